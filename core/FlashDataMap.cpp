@@ -1,0 +1,3 @@
+#include "FlashDataMap.h"
+
+FlashDataMap CurrentDataMap{};

@@ -1,0 +1,77 @@
+#include "TestHome.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+    QMutex allowedMutex;
+    QStringList& allowedMessages()
+    {
+        static QStringList allowed;
+        return allowed;
+    }
+
+    QtMessageHandler previousHandler = nullptr;
+
+    void strictHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        static const char* const fatalTexts[] = {
+            "QObject::connect: No such signal", "QObject::connect: No such slot", "QObject::connect: Cannot queue",
+            "Cannot queue arguments",           "No matching signal for",         "Dead lock detected",
+        };
+        bool fatal = false;
+        for (const char* text : fatalTexts)
+            fatal = fatal || message.contains(QLatin1String(text));
+        if (fatal) {
+            QMutexLocker lock(&allowedMutex);
+            for (const QString& allowed : allowedMessages())
+                fatal = fatal && !message.contains(allowed);
+        }
+        if (previousHandler)
+            previousHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        if (fatal) {
+            std::fprintf(stderr, "FAIL: unexpected Qt warning: %s\n", qPrintable(message));
+            std::abort();
+        }
+    }
+} // namespace
+
+TestHome::TestHome()
+    : m_oldHome(qgetenv("HOME"))
+{
+    m_dir.setAutoRemove(true);
+    const QByteArray root = QFile::encodeName(m_dir.path());
+    QDir(m_dir.path()).mkpath(".local/share");
+    QDir(m_dir.path()).mkpath(".config");
+    qputenv("HOME", root);
+    qputenv("XDG_DATA_HOME", root + "/.local/share");
+    qputenv("XDG_CONFIG_HOME", root + "/.config");
+}
+
+TestHome::~TestHome()
+{
+    qputenv("HOME", m_oldHome);
+}
+
+QString TestHome::path() const
+{
+    return m_dir.path();
+}
+
+void TestHome::installStrictMessageHandler()
+{
+    previousHandler = qInstallMessageHandler(strictHandler);
+}
+
+void TestHome::allowMessage(const QString& text)
+{
+    QMutexLocker lock(&allowedMutex);
+    allowedMessages() << text;
+}
