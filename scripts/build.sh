@@ -2,6 +2,8 @@
 # build.sh <build dir> [cmake options...]: configures once and builds.
 set -euo pipefail
 dir=$1; shift
+# Lets ccache share objects between checkouts of the tree.
+export CCACHE_BASEDIR="$(cd "$(dirname "$0")/.." && pwd)"
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$(dirname "$0")/.." -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
