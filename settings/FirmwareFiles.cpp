@@ -1,0 +1,142 @@
+#include "FirmwareFiles.h"
+
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+#include <utility>
+
+QList<QByteArray> FoundFirmwareImages;
+int UpdateCid = 0;
+
+namespace
+{
+    constexpr int VersionOffset = 16;
+    constexpr int KindOffset = 20;
+    constexpr int CidOffset = 21;
+    constexpr int MidOffset = 22;
+    constexpr int NameOffset = 87;
+    constexpr int NameSize = 64;
+
+    QString firmwareFolderOverride;
+
+    // (major, minor) of a number text "1.a" (major decimal, minor hexadecimal). Compared as a pair so
+    // that "1.10" (minor 16) and "1.1" stay apart; a text that is not a version reads as 0.0.
+    std::pair<qulonglong, qulonglong> versionNumber(const QString& text)
+    {
+        const QStringList parts = text.split(QLatin1Char('.'));
+        bool majorOk = false;
+        bool minorOk = true;
+        const qulonglong major = parts.value(0).toULongLong(&majorOk, 10);
+        const qulonglong minor = parts.size() > 1 ? parts.at(1).toULongLong(&minorOk, 16) : 0;
+        if (parts.size() > 2 || !majorOk || !minorOk)
+            return {0, 0};
+        return {major, minor};
+    }
+
+    // The search shared by FindNewFirmware and FindFirmwareImage; kept receives the accepted image.
+    bool searchImages(uint8_t kind, const QString& versionText, const QString& imageName, uint8_t cid, uint8_t mid,
+                      QByteArray* kept)
+    {
+        const QString deviceNumber = versionText.isEmpty() ? QStringLiteral("0.0")
+                                                           : QString(versionText).remove(QLatin1Char('v'));
+        const QDir folder(FirmwareFolder());
+        if (!folder.exists())
+            return false;
+        const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.bin")}, QDir::Files,
+                                                         QDir::Name | QDir::IgnoreCase);
+        bool found = false;
+        for (const QFileInfo& info : files) {
+            QFile file(info.filePath());
+            if (!file.open(QIODevice::ReadOnly)) {
+                if (kept)
+                    kept->clear();
+                return false;
+            }
+            FirmwareImageHeader header;
+            // A file shorter than its header matches nothing.
+            if (!ReadFirmwareImageHeader(file.read(FirmwareHeaderSize), header))
+                continue;
+            if (header.kind != kind || header.cid != cid || header.mid != mid || header.name != imageName)
+                continue;
+            const QString imageNumber = FirmwareVersionText(header.version).remove(QLatin1Char('v'));
+            if (!versionText.isEmpty()) {
+                if (imageNumber == deviceNumber)
+                    continue;
+                if (versionNumber(imageNumber) == versionNumber(deviceNumber))
+                    return found;
+            }
+            found = true;
+            if (kept && file.seek(0))
+                *kept = file.readAll();
+        }
+        return found;
+    }
+} // namespace
+
+QString FirmwareFolder()
+{
+    return firmwareFolderOverride.isEmpty() ? ProgramFile(QStringLiteral("bin")) : firmwareFolderOverride;
+}
+
+void SetFirmwareFolder(const QString& path)
+{
+    firmwareFolderOverride = path;
+}
+
+bool ReadFirmwareImageHeader(const QByteArray& data, FirmwareImageHeader& header)
+{
+    if (data.size() < FirmwareHeaderSize)
+        return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+    header.version = uint32_t(bytes[VersionOffset]) | uint32_t(bytes[VersionOffset + 1]) << 8
+                     | uint32_t(bytes[VersionOffset + 2]) << 16 | uint32_t(bytes[VersionOffset + 3]) << 24;
+    header.kind = bytes[KindOffset];
+    header.cid = bytes[CidOffset];
+    header.mid = bytes[MidOffset];
+    const char* name = data.constData() + NameOffset;
+    const void* end = std::memchr(name, 0, NameSize);
+    const int nameLength = end ? int(static_cast<const char*>(end) - name) : NameSize;
+    header.name = QString::fromUtf8(name, nameLength);
+    return true;
+}
+
+QString FirmwareVersionText(uint32_t version)
+{
+    return QStringLiteral("v%1.%2").arg(version >> 8).arg(version & 0xFF, 0, 16);
+}
+
+int ReceiverClassFromMode(int mode)
+{
+    switch (mode) {
+    case 1:
+        return 4;
+    case 4:
+        return 2;
+    case 0:
+        return 1;
+    case 5:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool FindNewFirmware(uint8_t kind, QString versionText, QString imageName, uint8_t cid, uint8_t mid)
+{
+    FoundFirmwareImages.clear();
+    QByteArray image;
+    if (!searchImages(kind, versionText, imageName, cid, mid, &image))
+        return false;
+    FoundFirmwareImages.append(image);
+    return true;
+}
+
+bool FindFirmwareImage(uint8_t kind, QString versionText, QString imageName, uint8_t cid, uint8_t mid)
+{
+    if (versionText.isEmpty())
+        return false;
+    return searchImages(kind, versionText, imageName, cid, mid, nullptr);
+}

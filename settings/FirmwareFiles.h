@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// Firmware images shipped as <program folder>/bin/*.bin. Only the first 728 bytes (the header) are
+// read here; the whole file is what the device library flashes.
+
+constexpr int FirmwareHeaderSize = 728;
+constexpr uint8_t MouseImageKind = 210;
+constexpr uint8_t ReceiverImageKind = 211;
+
+struct FirmwareImageHeader
+{
+    uint32_t version = 0; // bits 0-7 minor, 8-31 major
+    uint8_t kind = 0;
+    uint8_t cid = 0;
+    uint8_t mid = 0;
+    QString name;
+};
+
+// False when the data is shorter than the header; the header is then left untouched.
+bool ReadFirmwareImageHeader(const QByteArray& data, FirmwareImageHeader& header);
+
+// "v" + major in decimal + "." + minor in lower-case hexadecimal: 0x010B gives "v1.b".
+QString FirmwareVersionText(uint32_t version);
+
+// Receiver class in kHz of a connection mode byte: 1 -> 4, 4 -> 2, 0 -> 1, 5 -> 8, else 0 (no receiver).
+int ReceiverClassFromMode(int mode);
+
+// <program folder>/bin; tests point it elsewhere (an empty path restores the default).
+QString FirmwareFolder();
+void SetFirmwareFolder(const QString& path);
+
+// Searches bin/ for an image of this kind, customer, model and name whose version differs from
+// versionText (empty: no version known). Empties FoundFirmwareImages first; on true it holds the
+// image that was accepted last in name order.
+bool FindNewFirmware(uint8_t kind, QString versionText, QString imageName, uint8_t cid, uint8_t mid);
+// The same search without side effects; false at once for an empty version text.
+bool FindFirmwareImage(uint8_t kind, QString versionText, QString imageName, uint8_t cid, uint8_t mid);
+
+// The image kept by the last FindNewFirmware; the upgrade reads element 0. GUI thread only.
+extern QList<QByteArray> FoundFirmwareImages;
+// Option/CID as read by the last CheckFirmwareFile or update run (0 when not a number).
+extern int UpdateCid;

@@ -1,0 +1,237 @@
+#include "settings/FirmwareFiles.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace
+{
+    struct ImageFile
+    {
+        QString file;
+        int kind = MouseImageKind;
+        int cid = 0x2B;
+        int mid = 0x11;
+        uint32_t version = 0x0102;
+        QString name = QStringLiteral("MouseImage");
+        int size = FirmwareHeaderSize + 64; // a file shorter than the header when below 728
+    };
+
+    QByteArray makeImage(const ImageFile& spec)
+    {
+        QByteArray data(spec.size, '\0');
+        QByteArray header(FirmwareHeaderSize + 64, '\0');
+        header[16] = char(spec.version & 0xFF);
+        header[17] = char(spec.version >> 8 & 0xFF);
+        header[18] = char(spec.version >> 16 & 0xFF);
+        header[19] = char(spec.version >> 24 & 0xFF);
+        header[20] = char(spec.kind);
+        header[21] = char(spec.cid);
+        header[22] = char(spec.mid);
+        const QByteArray name = spec.name.toUtf8().left(64);
+        header.replace(87, name.size(), name);
+        for (int i = FirmwareHeaderSize; i < header.size(); ++i)
+            header[i] = char(i); // payload bytes tell the kept image apart from its header
+        header[FirmwareHeaderSize] = spec.file.isEmpty() ? 'x' : spec.file.at(0).toLatin1();
+        data.replace(0, qMin(spec.size, header.size()), header.left(spec.size));
+        return data;
+    }
+
+    ImageFile image(const QString& file, uint32_t version)
+    {
+        ImageFile spec;
+        spec.file = file;
+        spec.version = version;
+        return spec;
+    }
+
+    void writeImages(const QString& folder, const QVector<ImageFile>& images)
+    {
+        for (const ImageFile& spec : images) {
+            QFile file(QDir(folder).filePath(spec.file));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(makeImage(spec));
+        }
+    }
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<ImageFile>)
+
+class TestFirmwareFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        SetFirmwareFolder(QString());
+        FoundFirmwareImages.clear();
+    }
+
+    void versionText_data()
+    {
+        QTest::addColumn<uint>("version");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("large major") << uint(258 << 8 | 3) << "v258.3";
+        QTest::newRow("minor 10 is a") << uint(0x010A) << "v1.a";
+        QTest::newRow("minor 16 is 10") << uint(0x0110) << "v1.10";
+        QTest::newRow("no leading zero") << uint(0x010B) << "v1.b";
+        QTest::newRow("zero") << 0u << "v0.0";
+    }
+    void versionText()
+    {
+        QFETCH(uint, version);
+        QFETCH(QString, text);
+        QCOMPARE(FirmwareVersionText(version), text);
+    }
+
+    void receiverClass_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("receiverClass");
+        QTest::newRow("1 kHz") << 0 << 1;
+        QTest::newRow("2 kHz") << 4 << 2;
+        QTest::newRow("4 kHz") << 1 << 4;
+        QTest::newRow("8 kHz") << 5 << 8;
+        QTest::newRow("cable") << 2 << 0;
+        QTest::newRow("cable high bit") << 0x80 << 0;
+    }
+    void receiverClass()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, receiverClass);
+        QCOMPARE(ReceiverClassFromMode(mode), receiverClass);
+    }
+
+    void header()
+    {
+        ImageFile spec = image(QStringLiteral("a.bin"), 0x123456);
+        spec.kind = ReceiverImageKind;
+        spec.name = QString(70, QLatin1Char('n'));
+        FirmwareImageHeader header;
+        QVERIFY(ReadFirmwareImageHeader(makeImage(spec), header));
+        QCOMPARE(header.version, 0x123456u);
+        QCOMPARE(int(header.kind), int(ReceiverImageKind));
+        QCOMPARE(header.name, QString(64, QLatin1Char('n'))); // no terminator: the whole field
+
+        header.kind = 7;
+        QVERIFY(!ReadFirmwareImageHeader(makeImage(spec).left(FirmwareHeaderSize - 1), header));
+        QCOMPARE(int(header.kind), 7);
+    }
+
+    // kept: the first payload byte of the image FindNewFirmware keeps (the file name's first letter).
+    void search_data()
+    {
+        QTest::addColumn<QVector<ImageFile>>("images");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("foundNew");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("foundImage");
+
+        const QString mouse = QStringLiteral("MouseImage");
+        QTest::newRow("empty folder") << QVector<ImageFile>{} << "v1.1" << mouse << false << "" << false;
+        QTest::newRow("both newer, last in case-blind name order kept")
+            << QVector<ImageFile>{image("B.bin", 0x0103), image("a.bin", 0x0102)} << "v1.1" << mouse << true << "B"
+            << true;
+        QTest::newRow("same version") << QVector<ImageFile>{image("a.bin", 0x0103)} << "v1.3" << mouse << false << ""
+                                      << false;
+        QTest::newRow("older image is different") << QVector<ImageFile>{image("a.bin", 0x0102)} << "v1.3" << mouse
+                                                  << true << "a" << true;
+        QTest::newRow("1.10 and 1.1 differ") << QVector<ImageFile>{image("a.bin", 0x0101)} << "v1.10" << mouse << true
+                                             << "a" << true;
+        QTest::newRow("1.1 and 1.10 differ") << QVector<ImageFile>{image("a.bin", 0x0110)} << "v1.1" << mouse << true
+                                             << "a" << true;
+        QTest::newRow("hex minor equal") << QVector<ImageFile>{image("a.bin", 0x010A)} << "v1.a" << mouse << false << ""
+                                         << false;
+        QTest::newRow("equal as numbers stops the search")
+            << QVector<ImageFile>{image("a.bin", 0x0102), image("b.bin", 0x0103), image("c.bin", 0x0105)} << "v1.03"
+            << mouse << true << "a" << true;
+        QTest::newRow("empty version takes any, last kept")
+            << QVector<ImageFile>{image("a.bin", 0x0102), image("b.bin", 0x0101)} << "" << mouse << true << "b"
+            << false;
+
+        ImageFile kind = image("a.bin", 0x0105);
+        kind.kind = ReceiverImageKind;
+        QTest::newRow("other kind") << QVector<ImageFile>{kind} << "v1.1" << mouse << false << "" << false;
+        ImageFile cid = image("a.bin", 0x0105);
+        cid.cid = 0x2C;
+        QTest::newRow("other customer") << QVector<ImageFile>{cid} << "v1.1" << mouse << false << "" << false;
+        ImageFile mid = image("a.bin", 0x0105);
+        mid.mid = 0x12;
+        QTest::newRow("other model") << QVector<ImageFile>{mid} << "v1.1" << mouse << false << "" << false;
+        QTest::newRow("other name") << QVector<ImageFile>{image("a.bin", 0x0105)} << "v1.1" << "MouseImag" << false
+                                    << "" << false;
+
+        ImageFile longName = image("a.bin", 0x0105);
+        longName.name = QString(64, QLatin1Char('L'));
+        QTest::newRow("64-byte name without terminator") << QVector<ImageFile>{longName} << "v1.1"
+                                                         << QString(64, QLatin1Char('L')) << true << "a" << true;
+
+        ImageFile shortFile = image("a.bin", 0x0105);
+        shortFile.size = FirmwareHeaderSize - 1;
+        ImageFile tiny = image("c.bin", 0x0105);
+        tiny.size = 100;
+        QTest::newRow("files shorter than the header match nothing")
+            << QVector<ImageFile>{shortFile, image("b.bin", 0x0104), tiny} << "v1.1" << mouse << true << "b" << true;
+
+        ImageFile other = image("a.bin", 0x0105);
+        other.file = QStringLiteral("a.txt");
+        QTest::newRow("only .bin files") << QVector<ImageFile>{other} << "v1.1" << mouse << false << "" << false;
+    }
+    void search()
+    {
+        QFETCH(QVector<ImageFile>, images);
+        QFETCH(QString, version);
+        QFETCH(QString, name);
+        QFETCH(bool, foundNew);
+        QFETCH(QString, kept);
+        QFETCH(bool, foundImage);
+
+        QTemporaryDir bin;
+        writeImages(bin.path(), images);
+        SetFirmwareFolder(bin.path());
+        FoundFirmwareImages = {QByteArray("stale")};
+
+        QCOMPARE(FindNewFirmware(MouseImageKind, version, name, 0x2B, 0x11), foundNew);
+        if (kept.isEmpty()) {
+            QVERIFY(FoundFirmwareImages.isEmpty());
+        } else {
+            QCOMPARE(FoundFirmwareImages.size(), 1);
+            const QByteArray& image = FoundFirmwareImages.first();
+            QVERIFY(image.size() > FirmwareHeaderSize);
+            QCOMPARE(image.at(FirmwareHeaderSize), kept.at(0).toLatin1());
+        }
+
+        FoundFirmwareImages.clear();
+        QCOMPARE(FindFirmwareImage(MouseImageKind, version, name, 0x2B, 0x11), foundImage);
+        QVERIFY(FoundFirmwareImages.isEmpty());
+    }
+
+    void missingFolder()
+    {
+        QTemporaryDir home;
+        SetFirmwareFolder(home.filePath(QStringLiteral("bin")));
+        FoundFirmwareImages = {QByteArray("stale")};
+        QVERIFY(!FindNewFirmware(MouseImageKind, QString(), QStringLiteral("MouseImage"), 0x2B, 0x11));
+        QVERIFY(FoundFirmwareImages.isEmpty());
+    }
+
+    // An image that cannot be opened ends the search, dropping what was accepted before it.
+    void unreadableFileEndsSearch()
+    {
+        QTemporaryDir bin;
+        writeImages(bin.path(), {image("a.bin", 0x0102), image("b.bin", 0x0103), image("c.bin", 0x0104)});
+        QFile locked(bin.filePath(QStringLiteral("b.bin")));
+        QVERIFY(locked.setPermissions(QFileDevice::Permissions()));
+        if (locked.open(QIODevice::ReadOnly))
+            QSKIP("file permissions do not apply to this user");
+        SetFirmwareFolder(bin.path());
+        QVERIFY(!FindNewFirmware(MouseImageKind, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
+        QVERIFY(FoundFirmwareImages.isEmpty());
+    }
+};
+
+VVM_TEST_GUILESS_MAIN(TestFirmwareFiles)
+#include "TestFirmwareFiles.moc"
