@@ -1,5 +1,9 @@
 // Placeholder translation unit until the simulated device library lands.
-extern "C" __attribute__((visibility("default"))) int HIDUsb_Placeholder()
+#include "FirmwareImageFormat.h"
+#include "HIDUsb.h"
+#include "HIDUsbSim.h"
+
+extern "C" HIDUSB_API int HIDUsb_Placeholder()
 {
     return 0;
 }

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/FlashDataMap.h"
+#include "HIDUsb.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <functional>
+
+// Control of the simulated devices behind the device library, for tests and manual runs.
+// Every function is safe from any thread and, like the library's own calls, never waits for the
+// library thread. Device-side actions send their events to the open connection when it is that device's.
+namespace HIDUsbSim
+{
+    constexpr uint16_t DefaultVid = 0x39A1;
+    constexpr uint8_t DefaultCid = 0x2B;
+    constexpr uint8_t Model1Mid = 0x11; // sensor "3395"
+    constexpr uint8_t Model2Mid = 0x12; // sensor "3950"
+    constexpr uint16_t CablePidModel1 = 0xC001;
+    constexpr uint16_t CablePidModel2 = 0xC002;
+    constexpr uint16_t Receiver1kPid = 0xD001;
+    constexpr uint16_t Receiver2kPid = 0xD002;
+    constexpr uint16_t Receiver4kPid = 0xD004;
+    constexpr uint16_t Receiver8kPid = 0xD008;
+    constexpr uint8_t CableMode = 2;
+
+    // One USB device: a mouse on its cable, or a receiver with the mouse paired to it.
+    struct Device
+    {
+        bool receiver = false;
+        uint16_t vid = DefaultVid;
+        uint16_t pid = CablePidModel1;
+        uint8_t cid = DefaultCid; // ids the device reports (a receiver: those of its mouse model)
+        uint8_t mid = Model1Mid;
+        uint8_t mode = CableMode; // receivers 0/4/1/5 for 1/2/4/8 kHz
+        uint16_t version = 0x0100;      // this USB device's firmware (a receiver: its own)
+        uint16_t mouseVersion = 0x0100; // the mouse's firmware (a receiver: its paired mouse's)
+        std::array<uint8_t, 3> receiverId{}; // a receiver: its id; a cable mouse: the id it was given
+        uint8_t receiverClassCode = 0;       // a cable mouse: DongleId[4] it was given
+        bool paired = true;       // a receiver has a paired mouse
+        bool mousePowered = true; // the mouse is switched on
+        bool mouseInRange = true; // the mouse answers the receiver
+        uint8_t battery = 100;
+        bool charging = false;
+        uint8_t ledMeaning = 0; // receivers with an LED record (mode 1): 1..3
+        bool longRangeSupported = false;
+        bool longRange = false;
+        bool slaveVersionAnswers = true;
+        int zeroAnswers = 0; // leading all-zero identification answers still to give
+        bool bootMode = false; // waiting for firmware; invisible to normal discovery
+        uint8_t activeProfile = 0;
+        std::array<FlashDataMap, HIDUSB_PROFILE_COUNT> profiles{};
+        FlashDataMap factory{};
+    };
+
+    // A mouse of a given model: factory record filled, every profile a copy of it.
+    HIDUSB_API Device cableMouse(uint8_t mid);
+    // A receiver of class 1, 2, 4 or 8 kHz paired with a mouse of that model.
+    HIDUSB_API Device receiver(int khz, uint8_t mid);
+    HIDUSB_API FlashDataMap factoryRecord(uint8_t mid);
+
+    // The default set (or the set of the file named by VVM_SIM_DEVICES). Closes the connection,
+    // clears scripts, delays and the call log. No hot-plug calls.
+    HIDUSB_API void resetToDefaults();
+    // No devices at all; otherwise as resetToDefaults.
+    HIDUSB_API void resetEmpty();
+
+    // Attach and detach each give one hot-plug call. Handles and paths are never reused.
+    HIDUSB_API int attach(const Device& device);
+    HIDUSB_API bool detach(int handle);
+    HIDUSB_API QList<int> handles();
+    HIDUSB_API QByteArray path(int handle);
+    HIDUSB_API int handleOf(const QByteArray& path); // -1 when unknown
+    HIDUSB_API Device device(int handle);            // a copy; default Device when unknown
+    // Changes a device silently (no event, no hot-plug call).
+    HIDUSB_API bool modify(int handle, const std::function<void(Device&)>& change);
+
+    // The mouse switched on/off, or in/out of range. Not USB changes: no hot-plug call. A whole-image
+    // read held back while offline is answered when the mouse comes back.
+    HIDUSB_API void setPower(int handle, bool on);
+    HIDUSB_API void setOnline(int handle, bool inRange);
+    HIDUSB_API void setZeroAnswers(int handle, int count);
+
+    // Device-side changes: update the device, then a status change (kind 10) with that flag.
+    HIDUSB_API void setBattery(int handle, uint8_t percent, bool charging); // flag [6]
+    HIDUSB_API void pressDpi(int handle, uint8_t level);                     // flag [0]
+    HIDUSB_API void changeReportRate(int handle, uint8_t rate);              // flag [1]
+    HIDUSB_API void switchProfile(int handle, uint8_t profile);              // flag [2]
+    HIDUSB_API void changeDpiLight(int handle, uint8_t mode, uint8_t brightness, uint8_t speed, bool on); // [3]
+    HIDUSB_API void changeLightBar(int handle, uint8_t mode, uint8_t red, uint8_t green, uint8_t blue,
+                                   uint8_t speed, uint8_t brightness, bool on); // flag [5]
+    HIDUSB_API void changeReceiverLed(int handle, uint8_t meaning); // kind 21
+    HIDUSB_API void switchLongRangeOff(int handle);                 // kind 23, 10-byte payload
+    // Any event, as it stands, to the open connection.
+    HIDUSB_API void injectEvent(const QByteArray& header, const QByteArray& payload);
+
+    // Delay before each event of the library thread is delivered (default 5 ms).
+    HIDUSB_API void setAnswerDelay(int ms);
+
+    // Pairing: mice in pairing mode in range. EnterDonglePairOnlyCid pairs with the first of that
+    // customer id after the pairing delay (default 50 ms).
+    HIDUSB_API void addPairingMouse(uint8_t cid, uint8_t mid, uint16_t version);
+    HIDUSB_API void clearPairingMice();
+    HIDUSB_API void setPairingDelay(int ms);
+    enum class PairOutcome
+    {
+        Natural, // success when a mouse of that customer id is in pairing mode
+        Fail,
+        Silent, // no result event
+    };
+    HIDUSB_API void scriptPairing(PairOutcome outcome);
+
+    // Firmware upgrade.
+    enum class UpgradeOutcome
+    {
+        Succeed,
+        FailAt,  // failure result once progress reaches the given percent
+        Silent,  // progress stops at the given percent; the time limit ends it with a failure
+        Refuse,  // UsbUpgrade_Start returns false
+    };
+    HIDUSB_API void scriptUpgrade(UpgradeOutcome outcome, int percent = 50);
+    HIDUSB_API void setUpgradeStepDelay(int ms); // between progress packets (default 5 ms, 10 % steps)
+    HIDUSB_API bool upgradeRunning();
+    // A valid image (header fields, our length and checksum) with a payload of payloadLength bytes.
+    HIDUSB_API QByteArray firmwareImage(uint8_t kind, uint8_t cid, uint8_t mid, uint32_t version,
+                                        const QByteArray& name, uint8_t receiverClassKhz,
+                                        int payloadLength = 256);
+
+    // Every library call, in order.
+    struct Call
+    {
+        QString name;
+        QStringList args;
+        Qt::HANDLE thread = nullptr;
+    };
+    HIDUSB_API QVector<Call> calls();
+    HIDUSB_API QStringList callNames();
+    HIDUSB_API void clearCalls();
+} // namespace HIDUsbSim
