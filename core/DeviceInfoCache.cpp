@@ -1,0 +1,47 @@
+#include "DeviceInfoCache.h"
+
+#include "platform/Paths.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+QString DeviceCacheName(uint16_t ids)
+{
+    return QString::asprintf("Device_CID%02X_MID%02X.bin", unsigned(ids & 0xFF), unsigned(ids >> 8));
+}
+
+QString DeviceCacheFile(const QString& name)
+{
+    return AppDataFolder() + QStringLiteral("/Device_Info/") + name;
+}
+
+void WriteDeviceInfoFile(QString name, FlashDataMap record)
+{
+    QSaveFile file(DeviceCacheFile(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QDataStream stream(&file);
+    stream.writeBytes(reinterpret_cast<const char*>(&record), sizeof record);
+    if (stream.status() == QDataStream::Ok)
+        file.commit();
+}
+
+bool ReadDeviceInfoFile(QString name, FlashDataMap& record)
+{
+    QFile file(DeviceCacheFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream stream(&file);
+    quint32 length = 0;
+    stream >> length;
+    // 0xFFFFFFFF marks an absent block; a shorter or cut-off block would mix old and new bytes.
+    if (stream.status() != QDataStream::Ok || length == 0xFFFFFFFFu || length < sizeof record
+        || file.size() - file.pos() < qint64(length))
+        return false;
+    FlashDataMap read;
+    if (stream.readRawData(reinterpret_cast<char*>(&read), sizeof read) != int(sizeof read))
+        return false;
+    record = read;
+    return true;
+}
