@@ -13,12 +13,7 @@ int UpdateCid = 0;
 
 namespace
 {
-    constexpr int VersionOffset = 16;
-    constexpr int KindOffset = 20;
-    constexpr int CidOffset = 21;
-    constexpr int MidOffset = 22;
-    constexpr int NameOffset = 87;
-    constexpr int NameSize = 64;
+    using namespace FirmwareImageFormat;
 
     QString firmwareFolderOverride;
 
@@ -57,7 +52,7 @@ namespace
             }
             FirmwareImageHeader header;
             // A file shorter than its header matches nothing.
-            if (!ReadFirmwareImageHeader(file.read(FirmwareHeaderSize), header))
+            if (!ReadFirmwareImageHeader(file.read(HeaderSize), header))
                 continue;
             if (header.kind != kind || header.cid != cid || header.mid != mid || header.name != imageName)
                 continue;
@@ -88,7 +83,8 @@ void SetFirmwareFolder(const QString& path)
 
 bool ReadFirmwareImageHeader(const QByteArray& data, FirmwareImageHeader& header)
 {
-    if (data.size() < FirmwareHeaderSize)
+    using namespace FirmwareImageFormat;
+    if (size_t(data.size()) < HeaderSize)
         return false;
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
     header.version = uint32_t(bytes[VersionOffset]) | uint32_t(bytes[VersionOffset + 1]) << 8

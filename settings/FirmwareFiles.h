@@ -1,17 +1,15 @@
 #pragma once
 
+#include "FirmwareImageFormat.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 
-// Firmware images shipped as <program folder>/bin/*.bin. Only the first 728 bytes (the header) are
-// read here; the whole file is what the device library flashes.
-
-constexpr int FirmwareHeaderSize = 728;
-constexpr uint8_t MouseImageKind = 210;
-constexpr uint8_t ReceiverImageKind = 211;
+// Firmware images shipped as <program folder>/bin/*.bin (layout: FirmwareImageFormat.h). Only the
+// header is read here; the whole file is what the device library flashes.
 
 struct FirmwareImageHeader
 {

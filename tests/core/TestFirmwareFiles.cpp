@@ -7,35 +7,33 @@
 
 namespace
 {
+    constexpr int HeaderSize = int(FirmwareImageFormat::HeaderSize);
+
     struct ImageFile
     {
         QString file;
-        int kind = MouseImageKind;
+        int kind = FirmwareImageFormat::KindMouse;
         int cid = 0x2B;
         int mid = 0x11;
         uint32_t version = 0x0102;
         QString name = QStringLiteral("MouseImage");
-        int size = FirmwareHeaderSize + 64; // a file shorter than the header when below 728
+        int size = HeaderSize + 64; // a file shorter than the header when below 728
     };
 
     QByteArray makeImage(const ImageFile& spec)
     {
-        QByteArray data(spec.size, '\0');
-        QByteArray header(FirmwareHeaderSize + 64, '\0');
-        header[16] = char(spec.version & 0xFF);
-        header[17] = char(spec.version >> 8 & 0xFF);
-        header[18] = char(spec.version >> 16 & 0xFF);
-        header[19] = char(spec.version >> 24 & 0xFF);
-        header[20] = char(spec.kind);
-        header[21] = char(spec.cid);
-        header[22] = char(spec.mid);
-        const QByteArray name = spec.name.toUtf8().left(64);
-        header.replace(87, name.size(), name);
-        for (int i = FirmwareHeaderSize; i < header.size(); ++i)
-            header[i] = char(i); // payload bytes tell the kept image apart from its header
-        header[FirmwareHeaderSize] = spec.file.isEmpty() ? 'x' : spec.file.at(0).toLatin1();
-        data.replace(0, qMin(spec.size, header.size()), header.left(spec.size));
-        return data;
+        using namespace FirmwareImageFormat;
+        QByteArray full(HeaderSize + 64, '\0');
+        for (int i = 0; i < 4; ++i)
+            full[int(VersionOffset) + i] = char(spec.version >> (8 * i) & 0xFF);
+        full[int(KindOffset)] = char(spec.kind);
+        full[int(CidOffset)] = char(spec.cid);
+        full[int(MidOffset)] = char(spec.mid);
+        const QByteArray name = spec.name.toUtf8().left(int(NameSize));
+        full.replace(int(NameOffset), name.size(), name);
+        // The payload's first byte tells the kept image apart: the file name's first letter.
+        full[int(HeaderSize)] = spec.file.isEmpty() ? 'x' : spec.file.at(0).toLatin1();
+        return full.left(spec.size);
     }
 
     ImageFile image(const QString& file, uint32_t version)
@@ -107,16 +105,16 @@ private Q_SLOTS:
     void header()
     {
         ImageFile spec = image(QStringLiteral("a.bin"), 0x123456);
-        spec.kind = ReceiverImageKind;
+        spec.kind = FirmwareImageFormat::KindReceiver;
         spec.name = QString(70, QLatin1Char('n'));
         FirmwareImageHeader header;
         QVERIFY(ReadFirmwareImageHeader(makeImage(spec), header));
         QCOMPARE(header.version, 0x123456u);
-        QCOMPARE(int(header.kind), int(ReceiverImageKind));
+        QCOMPARE(int(header.kind), int(FirmwareImageFormat::KindReceiver));
         QCOMPARE(header.name, QString(64, QLatin1Char('n'))); // no terminator: the whole field
 
         header.kind = 7;
-        QVERIFY(!ReadFirmwareImageHeader(makeImage(spec).left(FirmwareHeaderSize - 1), header));
+        QVERIFY(!ReadFirmwareImageHeader(makeImage(spec).left(HeaderSize - 1), header));
         QCOMPARE(int(header.kind), 7);
     }
 
@@ -153,7 +151,7 @@ private Q_SLOTS:
             << false;
 
         ImageFile kind = image("a.bin", 0x0105);
-        kind.kind = ReceiverImageKind;
+        kind.kind = FirmwareImageFormat::KindReceiver;
         QTest::newRow("other kind") << QVector<ImageFile>{kind} << "v1.1" << mouse << false << "" << false;
         ImageFile cid = image("a.bin", 0x0105);
         cid.cid = 0x2C;
@@ -170,7 +168,7 @@ private Q_SLOTS:
                                                          << QString(64, QLatin1Char('L')) << true << "a" << true;
 
         ImageFile shortFile = image("a.bin", 0x0105);
-        shortFile.size = FirmwareHeaderSize - 1;
+        shortFile.size = HeaderSize - 1;
         ImageFile tiny = image("c.bin", 0x0105);
         tiny.size = 100;
         QTest::newRow("files shorter than the header match nothing")
@@ -194,18 +192,18 @@ private Q_SLOTS:
         SetFirmwareFolder(bin.path());
         FoundFirmwareImages = {QByteArray("stale")};
 
-        QCOMPARE(FindNewFirmware(MouseImageKind, version, name, 0x2B, 0x11), foundNew);
+        QCOMPARE(FindNewFirmware(FirmwareImageFormat::KindMouse, version, name, 0x2B, 0x11), foundNew);
         if (kept.isEmpty()) {
             QVERIFY(FoundFirmwareImages.isEmpty());
         } else {
             QCOMPARE(FoundFirmwareImages.size(), 1);
             const QByteArray& image = FoundFirmwareImages.first();
-            QVERIFY(image.size() > FirmwareHeaderSize);
-            QCOMPARE(image.at(FirmwareHeaderSize), kept.at(0).toLatin1());
+            QVERIFY(image.size() > HeaderSize);
+            QCOMPARE(image.at(HeaderSize), kept.at(0).toLatin1());
         }
 
         FoundFirmwareImages.clear();
-        QCOMPARE(FindFirmwareImage(MouseImageKind, version, name, 0x2B, 0x11), foundImage);
+        QCOMPARE(FindFirmwareImage(FirmwareImageFormat::KindMouse, version, name, 0x2B, 0x11), foundImage);
         QVERIFY(FoundFirmwareImages.isEmpty());
     }
 
@@ -214,7 +212,7 @@ private Q_SLOTS:
         QTemporaryDir home;
         SetFirmwareFolder(home.filePath(QStringLiteral("bin")));
         FoundFirmwareImages = {QByteArray("stale")};
-        QVERIFY(!FindNewFirmware(MouseImageKind, QString(), QStringLiteral("MouseImage"), 0x2B, 0x11));
+        QVERIFY(!FindNewFirmware(FirmwareImageFormat::KindMouse, QString(), QStringLiteral("MouseImage"), 0x2B, 0x11));
         QVERIFY(FoundFirmwareImages.isEmpty());
     }
 
@@ -228,7 +226,7 @@ private Q_SLOTS:
         if (locked.open(QIODevice::ReadOnly))
             QSKIP("file permissions do not apply to this user");
         SetFirmwareFolder(bin.path());
-        QVERIFY(!FindNewFirmware(MouseImageKind, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
+        QVERIFY(!FindNewFirmware(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
         QVERIFY(FoundFirmwareImages.isEmpty());
     }
 };
