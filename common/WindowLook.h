@@ -1,9 +1,43 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <Qt>
+
+class QDialog;
+class QWidget;
 
 // What every window repeats: picture folders, colours, style-sheet shapes, fonts, placement.
 namespace WindowLook
 {
     QString pictureFolder(const QString& page); // <program folder>/Picture/<page>/
+
+    // "r,g,b" from the first three items of an Option colour list; missing items read as 0.
+    QString rgbText(const QStringList& colourList);
+
+    // "QLabel{color: rgb(<colour>;);}" - the semicolon inside the parentheses is the sheet as designed.
+    QString labelColour(const QString& colourText);
+    // "#<objectName>{border:0px;...;background-image: url(<folder><file><closing>"
+    QString centredPicture(const QString& objectName, const QString& folder, const QString& file,
+                           const QString& closing = QStringLiteral(");}"));
+    // Tool button with a centred background picture per state: normal, hover, pressed.
+    QString pictureButton(const QString& folder, const QString& normal, const QString& hover, const QString& pressed);
+    // Tool button stretched over a border image, text in the colour; its own picture when pressed.
+    QString borderImageButton(const QString& colourText, const QString& folder, const QString& normal,
+                              const QString& pressed);
+
+    // 96 over the primary screen's logical resolution, in single precision as the forms were tuned.
+    double fontFactor();
+    double fontFactor(int logicalDpi);
+    // Records every size before setting any; pins keepName at its own size so it does not follow its parent.
+    void scaleFonts(QWidget* root, double factor, const QString& keepName = {});
+
+    // Centres dialog over anchor (integer halves toward zero), then shifts it; a null anchor leaves it.
+    void placeOver(QDialog& dialog, const QWidget* anchor, QPoint shift = {});
+
+    // Frameless notice flags of the forms (SubWindow, bypass, frameless, system menu, minimise).
+    constexpr Qt::WindowFlags NoticeFlags = Qt::WindowFlags(0x6C12);
+    // Every window sets its flags here: on X11 the bypass hint makes a window that never gets keyboard focus.
+    void setWindowFlags(QWidget& window, Qt::WindowFlags flags);
 } // namespace WindowLook

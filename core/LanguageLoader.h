@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QXmlStreamReader>
+
+struct LanguageSection;
+
+// Fills the language tables from "0-English.xml" (root Total) and then "Net.xml" (root Profile).
+// Errors are reported nowhere: a reader error ends that file and keeps the rows stored before it.
+class LanguageLoader
+{
+public:
+    // languageFolder defaults to <program folder>/Language.
+    void LoadLanguageFiles(const QString& languageFolder = {});
+
+    // Passes over the element whose start the reader stands on, with all it contains, and leaves
+    // the reader on the token after its end tag.
+    static void SkipElement(QXmlStreamReader& reader);
+
+private:
+    // False when the file cannot be opened.
+    bool ReadFile(const QString& path, const QString& rootName);
+    void ReadLanguageSections();
+    void ReadSection(const LanguageSection& section);
+
+    QXmlStreamReader m_reader;
+};

@@ -1,0 +1,142 @@
+#include "common/ModalRunner.h"
+#include "common/WindowLook.h"
+#include "platform/ScreenDpi.h"
+#include "tests/support/TestMain.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+
+class TestWindowLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rgbText_data();
+    void rgbText();
+    void fontFactor_data();
+    void fontFactor();
+    void scaleFonts_data();
+    void scaleFonts();
+    void placeOver_data();
+    void placeOver();
+    void noticeFlagsLeaveOutBypass();
+    void modalRunnerIsReplaceable();
+};
+
+void TestWindowLook::rgbText_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three items") << QStringList{"1", "2", "3"} << "1,2,3";
+    QTest::newRow("extra items ignored") << QStringList{"1", "2", "3", "4"} << "1,2,3";
+    QTest::newRow("short list padded, never read past") << QStringList{"9"} << "9,0,0";
+    QTest::newRow("empty list") << QStringList{} << "0,0,0";
+}
+
+void TestWindowLook::rgbText()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, text);
+    QCOMPARE(WindowLook::rgbText(list), text);
+}
+
+void TestWindowLook::fontFactor_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<double>("label11");
+    QTest::newRow("96") << 96 << 11.0;
+    QTest::newRow("120") << 120 << 8.8;
+    QTest::newRow("144") << 144 << 11.0 * 96 / 144;
+}
+
+void TestWindowLook::fontFactor()
+{
+    QFETCH(int, dpi);
+    QFETCH(double, label11);
+    setLogicalDpiXOverride(dpi);
+    const double factor = WindowLook::fontFactor();
+    setLogicalDpiXOverride(0);
+    QVERIFY(qAbs(11.0 * factor - label11) < 1e-4);
+}
+
+void TestWindowLook::scaleFonts_data()
+{
+    QTest::addColumn<QString>("keepName");
+    QTest::addColumn<qreal>("editSize");
+    QTest::newRow("inherited size scaled once") << QString() << 5.0;
+    QTest::newRow("kept field stays at its size") << QStringLiteral("lineEdit") << 10.0;
+}
+
+void TestWindowLook::scaleFonts()
+{
+    QFETCH(QString, keepName);
+    QFETCH(qreal, editSize);
+    QWidget root;
+    root.setFont(QFont(QStringLiteral("Sans"), 10));
+    auto* edit = new QLineEdit(&root); // inherits 10 pt
+    edit->setObjectName("lineEdit");
+    auto* label = new QLabel(&root);
+    label->setFont(QFont(QStringLiteral("Sans"), 12)); // its own size
+    auto* nested = new QLabel(label);                  // inherits 12 pt through two levels
+    WindowLook::scaleFonts(&root, 0.5, keepName);
+    QCOMPARE(root.font().pointSizeF(), 5.0);
+    QCOMPARE(edit->font().pointSizeF(), editSize);
+    QCOMPARE(label->font().pointSizeF(), 6.0);
+    QCOMPARE(nested->font().pointSizeF(), 6.0);
+}
+
+void TestWindowLook::placeOver_data()
+{
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QPoint>("shift");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("centred") << QRect(100, 50, 700, 440) << QPoint() << QPoint(100 + 200, 50 + 150);
+    QTest::newRow("shifted") << QRect(100, 50, 700, 440) << QPoint(-75, -65) << QPoint(225, 135);
+    // (301 - 300) / 2 and (139 - 140) / 2 both truncate to 0
+    QTest::newRow("odd halves truncate toward zero") << QRect(10, 20, 301, 139) << QPoint() << QPoint(10, 20);
+}
+
+void TestWindowLook::placeOver()
+{
+    QFETCH(QRect, anchor);
+    QFETCH(QPoint, shift);
+    QFETCH(QPoint, position);
+    QWidget opener;
+    opener.setGeometry(anchor);
+    QDialog dialog;
+    dialog.resize(300, 140);
+    WindowLook::placeOver(dialog, &opener, shift);
+    QCOMPARE(dialog.pos(), position);
+}
+
+void TestWindowLook::noticeFlagsLeaveOutBypass()
+{
+    QDialog dialog;
+    WindowLook::setWindowFlags(dialog, WindowLook::NoticeFlags);
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::BypassWindowManagerHint));
+    QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(dialog.isWindow());
+}
+
+void TestWindowLook::modalRunnerIsReplaceable()
+{
+    QStringList shown;
+    const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
+        shown << dialog.objectName();
+        return 7;
+    });
+    QWidget opener;
+    opener.setGeometry(0, 0, 400, 200);
+    QDialog dialog;
+    dialog.setObjectName("first");
+    dialog.resize(100, 100);
+    QCOMPARE(ModalRunner::exec(dialog, &opener, QPoint(0, -20)), 7);
+    QCOMPARE(dialog.pos(), QPoint(150, 30));
+    const auto mine = ModalRunner::setRunner(previous);
+    QVERIFY(bool(mine));
+    QCOMPARE(shown, QStringList{"first"});
+}
+
+VVM_TEST_MAIN(TestWindowLook)
+#include "TestWindowLook.moc"
