@@ -1,0 +1,95 @@
+#include "ConfigExportFile.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace
+{
+    constexpr int FieldLength = 12;
+    const QByteArray Tag("Quelb");
+
+    QByteArray zeroPadded(QByteArray bytes)
+    {
+        bytes.truncate(FieldLength);
+        bytes.append(QByteArray(FieldLength - bytes.size(), '\0'));
+        return bytes;
+    }
+
+    // One field whose length must be exactly expected; a longer or shorter one is no export of ours.
+    bool readField(QDataStream& in, quint32 expected, char* data)
+    {
+        quint32 length = 0;
+        in >> length;
+        if (in.status() != QDataStream::Ok || length != expected)
+            return false;
+        return in.readRawData(data, static_cast<int>(expected)) == static_cast<int>(expected);
+    }
+} // namespace
+
+QByteArray ConfigExportSensorField(const QString& sensor)
+{
+    return zeroPadded(sensor.toUtf8());
+}
+
+bool WriteConfigExportFile(const QString& path, const QString& sensor, const FlashDataMap& record)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    const QByteArray tag = zeroPadded(Tag);
+    const QByteArray sensorField = ConfigExportSensorField(sensor);
+    out.writeBytes(tag.constData(), static_cast<uint>(tag.size()));
+    out.writeBytes(sensorField.constData(), static_cast<uint>(sensorField.size()));
+    out.writeBytes(reinterpret_cast<const char*>(&record), sizeof(FlashDataMap));
+    if (out.status() != QDataStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLevels, FlashDataMap& out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "failed";
+        return ImportUnreadable;
+    }
+    QDataStream in(&file);
+    char tag[FieldLength];
+    char sensorField[FieldLength];
+    FlashDataMap record;
+    if (!readField(in, FieldLength, tag) || !readField(in, FieldLength, sensorField)
+        || !readField(in, sizeof(FlashDataMap), reinterpret_cast<char*>(&record)))
+        return ImportUnreadable;
+    if (QByteArray(tag, static_cast<int>(strnlen(tag, FieldLength))) != Tag)
+        return ImportUnreadable;
+    if (QByteArray(sensorField, FieldLength) != ConfigExportSensorField(sensor))
+        return ImportOtherModel;
+    if (!RecordCountsPlausible(record))
+        return ImportUnreadable;
+    if (record.dpiLevelCount > maxLevels)
+        return ImportOtherModel;
+    out = record;
+    return ImportAccepted;
+}
+
+bool RecordCountsPlausible(const FlashDataMap& record)
+{
+    if (record.dpiLevelCount < 1 || record.dpiLevelCount > 8 || record.currentDpiLevel >= record.dpiLevelCount)
+        return false;
+    for (const KeyRecord& key : record.keyRecords) {
+        if (key.count > 6)
+            return false;
+    }
+    for (const MacroBlock& block : record.macroBlocks) {
+        if (block.count > 70 || block.nameLength > 30)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,189 @@
+#include "core/ConfigExportFile.h"
+#include "tests/support/TestMain.h"
+
+#include <QDataStream>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <functional>
+
+namespace
+{
+    // A plausible record whose padding bytes are not zero, so a copy that skips them shows.
+    FlashDataMap sampleRecord()
+    {
+        FlashDataMap record;
+        std::memset(&record, 0, sizeof(record));
+        record.dpiLevelCount = 4;
+        record.currentDpiLevel = 1;
+        record.reserved3 = 0x33;
+        record.reserved4 = 0x44;
+        record.padding7A[0] = 0x7A;
+        record.padding7A[1] = 0x7B;
+        record.keyRecords[3].count = 6;
+        record.keyRecords[3].padding[1] = 0x5A;
+        record.macroBlocks[15].count = 70;
+        record.macroBlocks[15].nameLength = 30;
+        record.macroBlocks[15].events[69].delay = 0xDEADBEEF;
+        return record;
+    }
+
+    // Writes the three fields by hand so each length can be wrong on its own.
+    QByteArray fields(const QByteArray& tag, const QByteArray& sensor, const QByteArray& record)
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.writeBytes(tag.constData(), static_cast<uint>(tag.size()));
+        out.writeBytes(sensor.constData(), static_cast<uint>(sensor.size()));
+        out.writeBytes(record.constData(), static_cast<uint>(record.size()));
+        return bytes;
+    }
+
+    QByteArray recordBytes(const FlashDataMap& record)
+    {
+        return QByteArray(reinterpret_cast<const char*>(&record), sizeof(record));
+    }
+
+    QByteArray padded(const char* text, int length)
+    {
+        QByteArray bytes(text);
+        bytes.append(QByteArray(length - bytes.size(), '\0'));
+        return bytes;
+    }
+
+    FlashDataMap changed(const std::function<void(FlashDataMap&)>& change)
+    {
+        FlashDataMap record = sampleRecord();
+        change(record);
+        return record;
+    }
+} // namespace
+
+Q_DECLARE_METATYPE(FlashDataMap)
+
+class TestConfigExportFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exportLayout()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.bin");
+        const FlashDataMap record = sampleRecord();
+        QVERIFY(WriteConfigExportFile(path, "3395", record));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 10464);
+        QCOMPARE(bytes.mid(0, 4), QByteArray::fromHex("0000000c"));
+        QCOMPARE(bytes.mid(4, 12), padded("Quelb", 12));
+        QCOMPARE(bytes.mid(16, 4), QByteArray::fromHex("0000000c"));
+        QCOMPARE(bytes.mid(20, 12), padded("3395", 12));
+        QCOMPARE(bytes.mid(32, 4), QByteArray::fromHex("000028bc"));
+        QCOMPARE(bytes.mid(36), recordBytes(record));
+    }
+
+    void exportToUnwritablePlace()
+    {
+        QVERIFY(!WriteConfigExportFile("/nonexistent-folder/config.bin", "3395", sampleRecord()));
+        QVERIFY(!QFile::exists("/nonexistent-folder/config.bin"));
+    }
+
+    void import_data()
+    {
+        QTest::addColumn<QString>("sensor");   // the connected model's sensor text
+        QTest::addColumn<int>("maxLevels");    // its DPIMaxGrade
+        QTest::addColumn<QByteArray>("file");  // file contents; empty name below means no file
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<FlashDataMap>("record"); // what an accepted import yields
+
+        const FlashDataMap good = sampleRecord();
+        const QByteArray tag = padded("Quelb", 12);
+        const QByteArray sensor = padded("3395", 12);
+        const QByteArray body = recordBytes(good);
+        auto row = [&](const char* name, const QByteArray& file, int expected, const QString& model = "3395",
+                       int maxLevels = 8, bool exists = true) {
+            QTest::newRow(name) << model << maxLevels << file << exists << expected << good;
+        };
+
+        row("own export", fields(tag, sensor, body), 0);
+        row("exactly the model's level count", fields(tag, sensor, body), 0, "3395", 4);
+        // The field keeps the first 12 bytes of a longer text; the reader compares the same form.
+        QTest::newRow("long sensor text, own export")
+            << QString("PAW3395-DW-LONG") << 8 << fields(tag, padded("PAW3395-DW-L", 12), body) << true << 0
+            << good;
+        row("missing file", {}, 1, "3395", 8, false);
+        row("empty file", {}, 1);
+        row("another program's file", QByteArray("[General]\nkey=value\n").repeated(40), 1);
+        row("wrong tag", fields(padded("Quelc", 12), sensor, body), 1);
+        row("wrong sensor", fields(tag, padded("3950", 12), body), 2);
+        row("more levels than the model", fields(tag, sensor, body), 2, "3395", 3);
+        row("no level limit known", fields(tag, sensor, body), 2, "3395", 0);
+        row("tag field 11 bytes", fields(tag.left(11), sensor, body), 1);
+        row("tag field 13 bytes", fields(tag + '\0', sensor, body), 1);
+        row("sensor field 13 bytes", fields(tag, sensor + '\0', body), 1);
+        row("record field 10,427 bytes", fields(tag, sensor, body.left(10427)), 1);
+        row("record field 10,429 bytes", fields(tag, sensor, body + '\0'), 1);
+        row("record cut short", fields(tag, sensor, body).left(5000), 1);
+        row("length only", fields(tag, sensor, body).left(36), 1);
+        const struct
+        {
+            const char* name;
+            std::function<void(FlashDataMap&)> damage;
+        } damaged[] = {
+            {"no DPI level", [](FlashDataMap& r) { r.dpiLevelCount = 0; }},
+            {"nine DPI levels", [](FlashDataMap& r) { r.dpiLevelCount = 9; }},
+            {"current level not below the count", [](FlashDataMap& r) { r.currentDpiLevel = 4; }},
+            {"key record of 7 events", [](FlashDataMap& r) { r.keyRecords[15].count = 7; }},
+            {"macro block of 71 events", [](FlashDataMap& r) { r.macroBlocks[0].count = 71; }},
+            {"macro name of 31 bytes", [](FlashDataMap& r) { r.macroBlocks[7].nameLength = 31; }},
+        };
+        for (const auto& d : damaged)
+            row(d.name, fields(tag, sensor, recordBytes(changed(d.damage))), 1, "3395", 9);
+    }
+
+    void import()
+    {
+        QFETCH(QString, sensor);
+        QFETCH(int, maxLevels);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, exists);
+        QFETCH(int, expected);
+        QFETCH(FlashDataMap, record);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("import.bin");
+        if (exists) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        FlashDataMap result;
+        std::memset(&result, 0xA5, sizeof(result));
+        const QByteArray before = recordBytes(result);
+        QCOMPARE(ReadConfigExportFile(path, sensor, maxLevels, result), expected);
+        QCOMPARE(recordBytes(result), expected == 0 ? recordBytes(record) : before);
+    }
+
+    void ownExportRoundTrip_data()
+    {
+        QTest::addColumn<QString>("sensor");
+        QTest::newRow("short text") << "3395";
+        QTest::newRow("exactly 12 bytes") << "PAW3395-DW12";
+        QTest::newRow("longer than the field") << "PAW3395-DW-LONG-NAME";
+    }
+    void ownExportRoundTrip()
+    {
+        QFETCH(QString, sensor);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.bin");
+        QVERIFY(WriteConfigExportFile(path, sensor, sampleRecord()));
+        FlashDataMap result;
+        QCOMPARE(ReadConfigExportFile(path, sensor, 8, result), 0);
+        QCOMPARE(recordBytes(result), recordBytes(sampleRecord()));
+    }
+};
+
+VVM_TEST_GUILESS_MAIN(TestConfigExportFile)
+#include "TestConfigExportFile.moc"
