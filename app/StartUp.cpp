@@ -1,0 +1,92 @@
+#include "StartUp.h"
+
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QLockFile>
+
+namespace
+{
+    const qint64 secondsPerDay = 86400;
+    const qint64 keepDays = 7;
+    const int scaleStep = 1920;
+} // namespace
+
+void StartUp::prepareUserFolders()
+{
+    const QDir base(AppDataFolder());
+    static const char* const folders[] = {
+        "Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage", "usersetting/MacroPage",
+        "usersetting/SensorPage",
+    };
+    for (const char* folder : folders)
+        base.mkpath(QLatin1String(folder));
+
+    const QString macroIni = base.filePath(QStringLiteral("Macro.ini"));
+    if (!QFileInfo::exists(macroIni)) {
+        // NewOnly: never truncate one that appeared meanwhile.
+        QFile file(macroIni);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::NewOnly))
+            file.close();
+    }
+}
+
+QByteArray StartUp::scaleFactorFor(int desktopWidth)
+{
+    if (desktopWidth <= scaleStep)
+        return {};
+    return QByteArray::number(desktopWidth / scaleStep);
+}
+
+void StartUp::applyScaleFactor(int desktopWidth)
+{
+    const QByteArray factor = scaleFactorFor(desktopWidth);
+    if (!factor.isEmpty())
+        qputenv("QT_SCALE_FACTOR", factor);
+}
+
+qint64 StartUp::ageInDays(const QDateTime& lastModified, const QDateTime& now)
+{
+    const qint64 seconds = now.toSecsSinceEpoch() - lastModified.toSecsSinceEpoch();
+    // Floor, so a file dated in the future gets a negative age and is kept.
+    return seconds >= 0 ? seconds / secondsPerDay : -((-seconds + secondsPerDay - 1) / secondsPerDay);
+}
+
+void StartUp::RemoveOldFiles(const QString& folder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files);
+    for (const QFileInfo& entry : entries) {
+        if (ageInDays(entry.lastModified(), now) > keepDays)
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+QString StartUp::instanceLockPath()
+{
+    return QDir(AppDataFolder()).filePath(QStringLiteral("instance.lock"));
+}
+
+bool StartUp::claimInstance(QLockFile& lock)
+{
+    // Only a dead or foreign owner makes a lock stale, never its age: the first instance may run for days.
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return true;
+    return lock.error() != QLockFile::LockFailedError;
+}
+
+void StartUp::substituteFormFonts()
+{
+    const QStringList installed{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                                QStringLiteral("Droid Sans Fallback")};
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), installed);
+    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), installed);
+    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei UI"), installed);
+    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei UI Light"),
+                               QStringList{QStringLiteral("WenQuanYi Micro Hei Light")} + installed);
+}

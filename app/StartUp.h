@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+class QLockFile;
+
+// The widget-free steps of start-up, in the order main runs them.
+namespace StartUp
+{
+    // Creates the per-user folders and an empty Macro.ini when missing; failures are passed over.
+    void prepareUserFolders();
+
+    // QT_SCALE_FACTOR for a desktop this many pixels wide: the whole multiples of 1920, empty up to 1920.
+    QByteArray scaleFactorFor(int desktopWidth);
+    // Sets QT_SCALE_FACTOR for that width; must run before the application object exists.
+    void applyScaleFactor(int desktopWidth);
+
+    // Whole days from lastModified to now; negative for a file dated in the future.
+    qint64 ageInDays(const QDateTime& lastModified, const QDateTime& now);
+    // Deletes the files of one folder older than 7 whole days; sub-folders are left alone.
+    void RemoveOldFiles(const QString& folder);
+
+    // The per-user lock that keeps a second instance from running.
+    QString instanceLockPath();
+    // True when this process holds the lock, or the lock cannot be made at all (we run anyway).
+    // False only when another live process holds it. A lock left by a dead process is taken over.
+    bool claimInstance(QLockFile& lock);
+
+    // The forms name fonts Debian lacks; substitute an installed CJK-capable family.
+    void substituteFormFonts();
+} // namespace StartUp

@@ -1,0 +1,166 @@
+#include "app/StartUp.h"
+#include "platform/Paths.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace
+{
+    void touch(const QString& path, const QDateTime& modified)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+} // namespace
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void scaleFactor_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("factor");
+        QTest::newRow("no display") << 0 << QByteArray();
+        QTest::newRow("1366 untouched") << 1366 << QByteArray();
+        QTest::newRow("1920 untouched") << 1920 << QByteArray();
+        QTest::newRow("1921") << 1921 << QByteArray("1");
+        QTest::newRow("2560") << 2560 << QByteArray("1");
+        QTest::newRow("3839") << 3839 << QByteArray("1");
+        QTest::newRow("3840") << 3840 << QByteArray("2");
+        QTest::newRow("5759") << 5759 << QByteArray("2");
+        QTest::newRow("5760") << 5760 << QByteArray("3");
+    }
+    void scaleFactor()
+    {
+        QFETCH(int, width);
+        QFETCH(QByteArray, factor);
+        QCOMPARE(StartUp::scaleFactorFor(width), factor);
+
+        qunsetenv("QT_SCALE_FACTOR");
+        StartUp::applyScaleFactor(width);
+        QCOMPARE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), !factor.isEmpty());
+        QCOMPARE(qgetenv("QT_SCALE_FACTOR"), factor);
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+
+    void removeOldFiles_data()
+    {
+        QTest::addColumn<qint64>("ageSeconds");
+        QTest::addColumn<bool>("kept");
+        const qint64 day = 86400;
+        QTest::newRow("fresh") << qint64(60) << true;
+        QTest::newRow("7 days 23 hours") << 7 * day + 23 * 3600 << true;
+        QTest::newRow("8 days") << 8 * day + 60 << false;
+        QTest::newRow("a year") << 365 * day << false;
+        QTest::newRow("an hour in the future") << qint64(-3600) << true;
+        QTest::newRow("ten days in the future") << -10 * day << true;
+    }
+    void removeOldFiles()
+    {
+        QFETCH(qint64, ageSeconds);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("2026-01-01.txt");
+        touch(path, QDateTime::currentDateTime().addSecs(-ageSeconds));
+        StartUp::RemoveOldFiles(dir.path());
+        QCOMPARE(QFile::exists(path), kept);
+    }
+
+    void removeOldFilesKeepsSubFoldersAndTakesEveryOldFile()
+    {
+        QTemporaryDir dir;
+        const QDateTime old = QDateTime::currentDateTime().addDays(-9);
+        const QStringList oldFiles{"a.dmp", "b.dmp", "c.dmp"};
+        for (const QString& name : oldFiles)
+            touch(dir.filePath(name), old);
+        touch(dir.filePath("new.dmp"), QDateTime::currentDateTime());
+        QVERIFY(QDir(dir.path()).mkpath("sub"));
+        touch(dir.filePath("sub/inner.dmp"), old);
+
+        StartUp::RemoveOldFiles(dir.path());
+
+        for (const QString& name : oldFiles)
+            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+        QVERIFY(QFile::exists(dir.filePath("new.dmp")));
+        QVERIFY(QFile::exists(dir.filePath("sub/inner.dmp")));
+    }
+
+    void removeOldFilesOnMissingFolder()
+    {
+        StartUp::RemoveOldFiles(QStringLiteral("/nonexistent/for/sure"));
+    }
+
+    void userFolders()
+    {
+        QDir(AppDataFolder()).removeRecursively();
+        StartUp::prepareUserFolders();
+        for (const char* sub : {"Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage",
+                                "usersetting/MacroPage", "usersetting/SensorPage"})
+            QVERIFY2(QDir(AppDataFolder()).exists(sub), sub);
+        const QString macroIni = QDir(AppDataFolder()).filePath("Macro.ini");
+        QVERIFY(QFile::exists(macroIni));
+        QCOMPARE(QFileInfo(macroIni).size(), 0);
+
+        // An existing Macro.ini is kept as it is.
+        QFile file(macroIni);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Language]\nLanguage=3\n");
+        file.close();
+        StartUp::prepareUserFolders();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[Language]\nLanguage=3\n"));
+    }
+
+    void singleInstance()
+    {
+        StartUp::prepareUserFolders();
+        QLockFile first(StartUp::instanceLockPath());
+        QVERIFY(StartUp::claimInstance(first));
+        QVERIFY(first.isLocked());
+
+        // A live owner refuses the next claim, however long it has run.
+        QLockFile second(StartUp::instanceLockPath());
+        QVERIFY(!StartUp::claimInstance(second));
+        first.unlock();
+        QVERIFY(StartUp::claimInstance(second));
+        second.unlock();
+    }
+
+    void lockOfDeadProcessIsTakenOver()
+    {
+        StartUp::prepareUserFolders();
+        // What a killed instance leaves behind: the lock file naming a process that no longer exists.
+        QProcess child;
+        child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(child.waitForStarted());
+        const qint64 deadPid = child.processId();
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QFile file(StartUp::instanceLockPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(deadPid) + "\n" + QFile::encodeName(QCoreApplication::applicationFilePath())
+                   + "\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        file.close();
+
+        QLockFile lock(StartUp::instanceLockPath());
+        QVERIFY(StartUp::claimInstance(lock));
+        lock.unlock();
+    }
+
+    void unwritableFolderStillRuns()
+    {
+        QLockFile lock(QStringLiteral("/proc/vvm-no-such-folder/instance.lock"));
+        QVERIFY(StartUp::claimInstance(lock));
+    }
+};
+
+VVM_TEST_GUILESS_MAIN(TestStartUp)
+#include "TestStartUp.moc"
