@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QLockFile>
 
 namespace
@@ -78,15 +77,4 @@ bool StartUp::claimInstance(QLockFile& lock)
     if (lock.tryLock(0))
         return true;
     return lock.error() != QLockFile::LockFailedError;
-}
-
-void StartUp::substituteFormFonts()
-{
-    const QStringList installed{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                                QStringLiteral("Droid Sans Fallback")};
-    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), installed);
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), installed);
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei UI"), installed);
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei UI Light"),
-                               QStringList{QStringLiteral("WenQuanYi Micro Hei Light")} + installed);
 }

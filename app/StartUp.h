@@ -27,7 +27,4 @@ namespace StartUp
     // True when this process holds the lock, or the lock cannot be made at all (we run anyway).
     // False only when another live process holds it. A lock left by a dead process is taken over.
     bool claimInstance(QLockFile& lock);
-
-    // The forms name fonts Debian lacks; substitute an installed CJK-capable family.
-    void substituteFormFonts();
 } // namespace StartUp

@@ -15,6 +15,7 @@ namespace
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");
+        file.flush(); // a later flush would stamp the file again
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
 } // namespace
