@@ -116,6 +116,3 @@ static_assert(offsetof(FlashDataMap, keyRecords) == 0x7C, "keyRecords");
 static_assert(offsetof(FlashDataMap, macroBlocks) == 0x3BC, "macroBlocks");
 static_assert(alignof(FlashDataMap) == 4, "natural 4-byte alignment, no hidden padding");
 
-// The one live record. Reached from the GUI, device and library threads:
-// copy it out under the state lock (see the shared state), never hold a reference.
-extern FlashDataMap CurrentDataMap;

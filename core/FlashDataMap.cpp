@@ -1,3 +1,0 @@
-#include "FlashDataMap.h"
-
-FlashDataMap CurrentDataMap{};

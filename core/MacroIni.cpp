@@ -1,0 +1,67 @@
+#include "MacroIni.h"
+
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+    QMutex instanceMutex;
+    MacroIni* instance = nullptr;
+
+    QString keyPath(const QString& group, const QString& key)
+    {
+        return group + QLatin1Char('/') + key;
+    }
+} // namespace
+
+MacroIni* MacroIni::Instance()
+{
+    QMutexLocker lock(&instanceMutex);
+    if (!instance) {
+        // Kept until the process ends.
+        instance = new MacroIni(AppDataFolder() + QStringLiteral("/Macro.ini"));
+    }
+    return instance;
+}
+
+MacroIni::MacroIni(const QString& path)
+    : m_path(path)
+    , m_settings(path, QSettings::IniFormat)
+{
+    m_settings.setIniCodec("UTF-8");
+}
+
+QString MacroIni::Path() const
+{
+    return m_path;
+}
+
+QString MacroIni::GetValue(const QString& group, const QString& key)
+{
+    QMutexLocker lock(&m_lock);
+    return m_settings.value(keyPath(group, key)).toString();
+}
+
+QStringList MacroIni::GetValueList(const QString& group, const QString& key)
+{
+    QMutexLocker lock(&m_lock);
+    return m_settings.value(keyPath(group, key)).toStringList();
+}
+
+void MacroIni::SetValue(const QString& group, const QString& key, const QString& value)
+{
+    QMutexLocker lock(&m_lock);
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    m_settings.setValue(keyPath(group, key), value);
+    // The tray's exit ends the process without returning to the event loop that would write it.
+    m_settings.sync();
+}
+
+void MacroIni::RemoveKey(const QString& group, const QString& key)
+{
+    QMutexLocker lock(&m_lock);
+    m_settings.remove(keyPath(group, key));
+    m_settings.sync();
+}

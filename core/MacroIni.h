@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMutex>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+// The user's Macro.ini in the per-user folder: language index, start-with-Windows choice, notice flag.
+// Every write is flushed at once, so it survives the tray's immediate exit.
+class MacroIni
+{
+public:
+    static MacroIni* Instance();
+
+    QString GetValue(const QString& group, const QString& key);
+    QStringList GetValueList(const QString& group, const QString& key);
+    void SetValue(const QString& group, const QString& key, const QString& value);
+    void RemoveKey(const QString& group, const QString& key);
+
+    QString Path() const;
+
+private:
+    explicit MacroIni(const QString& path);
+
+    QMutex m_lock;
+    const QString m_path;
+    QSettings m_settings;
+};

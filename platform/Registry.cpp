@@ -1,0 +1,67 @@
+#include "Registry.h"
+
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QSettings>
+#include <QStringList>
+
+namespace
+{
+    QMutex registryMutex;
+
+    QString settingsKey(QString keyPath, const QString& name)
+    {
+        keyPath.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const QString hive = QStringLiteral("HKEY_CURRENT_USER\\");
+        if (keyPath.startsWith(hive, Qt::CaseInsensitive))
+            keyPath.remove(0, hive.size());
+        QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+        // A "/" in a value name would open a sub-group in the file.
+        QString valueName = name;
+        valueName.replace(QLatin1Char('/'), QLatin1Char('|'));
+        parts << (valueName.isEmpty() ? QStringLiteral("@Default") : valueName);
+        return parts.join(QLatin1Char('/'));
+    }
+} // namespace
+
+namespace Registry
+{
+    QString filePath()
+    {
+        return AppDataFolder() + QStringLiteral("/registry.ini");
+    }
+
+    QVariant value(const QString& keyPath, const QString& name)
+    {
+        QMutexLocker lock(&registryMutex);
+        QSettings settings(filePath(), QSettings::IniFormat);
+        const QVariant data = settings.value(settingsKey(keyPath, name));
+        // An unquoted "a,b" in the file reads as a list; the value is the whole text.
+        if (data.type() == QVariant::StringList)
+            return data.toStringList().join(QLatin1Char(','));
+        return data;
+    }
+
+    bool setValue(const QString& keyPath, const QString& name, const QVariant& data)
+    {
+        QMutexLocker lock(&registryMutex);
+        QDir().mkpath(AppDataFolder());
+        QSettings settings(filePath(), QSettings::IniFormat);
+        settings.setValue(settingsKey(keyPath, name), data);
+        settings.sync();
+        return settings.status() == QSettings::NoError;
+    }
+
+    void remove(const QString& keyPath, const QString& name)
+    {
+        QMutexLocker lock(&registryMutex);
+        QSettings settings(filePath(), QSettings::IniFormat);
+        const QString key = settingsKey(keyPath, name);
+        if (!settings.contains(key))
+            return;
+        settings.remove(key);
+        settings.sync();
+    }
+} // namespace Registry

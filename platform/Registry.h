@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The per-user registry values the program keeps, under HKEY_CURRENT_USER. Stored in one INI file,
+// AppDataFolder()/registry.ini; a key path becomes a group. Safe to call from any thread.
+// Key paths may carry the "HKEY_CURRENT_USER\" prefix or not; both name the same key.
+namespace Registry
+{
+    // A missing value gives an invalid QVariant (reads as empty text or 0).
+    QVariant value(const QString& keyPath, const QString& name);
+    bool setValue(const QString& keyPath, const QString& name, const QVariant& data);
+    void remove(const QString& keyPath, const QString& name);
+    QString filePath();
+} // namespace Registry

@@ -1,0 +1,75 @@
+#include "core/Globals.h"
+#include "tests/support/TestMain.h"
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+class TestGlobals : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startValues()
+    {
+        QVERIFY(ScanAllowed);
+        QCOMPARE(DevicePageActive.load(), 0);
+        QVERIFY(!WorkerRunRequested && !SensorApplied && !ButtonApplied && !UiMaySend);
+        QVERIFY(CurrentDevicePath().isEmpty());
+        QCOMPARE(CurrentDevicePath().constData()[0], '\0');
+        QVERIFY(CurrentDeviceInfo().path.isEmpty());
+        QVERIFY(!ReReadThrottle.isValid());
+        const FlashDataMap zero{};
+        const FlashDataMap live = CurrentDataMap();
+        QCOMPARE(std::memcmp(&live, &zero, sizeof zero), 0);
+    }
+
+    // The path is our own copy: reusing the caller's buffer must not change it.
+    void devicePathKeptByValue()
+    {
+        char buffer[] = "/sim/hid/0001";
+        SetCurrentDevicePath(QByteArray::fromRawData(buffer, int(std::strlen(buffer))));
+        std::memset(buffer, 'x', sizeof buffer - 1);
+        QCOMPARE(CurrentDevicePath(), QByteArray("/sim/hid/0001"));
+        QCOMPARE(CurrentDevicePath().constData()[13], '\0');
+        SetCurrentDevicePath({});
+    }
+
+    // Readers on other threads always see a whole path, never a freed or half-written one.
+    void devicePathReadWhileReassigned()
+    {
+        const QByteArray a("/sim/hid/cable-0001");
+        const QByteArray b("/sim/hid/receiver-000002");
+        std::atomic<bool> stop{false};
+        std::atomic<int> torn{0};
+        std::thread reader([&] {
+            while (!stop) {
+                const QByteArray path = CurrentDevicePath();
+                if (!path.isEmpty() && path != a && path != b)
+                    ++torn;
+            }
+        });
+        for (int i = 0; i < 20000; ++i)
+            SetCurrentDevicePath(QByteArray((i % 2) ? b : a).append('\0').chopped(1));
+        stop = true;
+        reader.join();
+        QCOMPARE(torn.load(), 0);
+        SetCurrentDevicePath({});
+    }
+
+    void editReturnsTheEditedRecord()
+    {
+        const FlashDataMap sent = EditCurrentDataMap([](FlashDataMap& record) { record.debounce = 6; });
+        QCOMPARE(sent.debounce, uint8_t(6));
+        QCOMPARE(CurrentDataMap().debounce, uint8_t(6));
+        SetCurrentDataMap(FlashDataMap{});
+
+        const DeviceAllInfo info = EditCurrentDeviceInfo([](DeviceAllInfo& record) { record.version = "v1.2"; });
+        QCOMPARE(info.version, QStringLiteral("v1.2"));
+        QCOMPARE(CurrentDeviceInfo().version, QStringLiteral("v1.2"));
+        SetCurrentDeviceInfo(DeviceAllInfo());
+    }
+};
+
+VVM_TEST_GUILESS_MAIN(TestGlobals)
+#include "TestGlobals.moc"

@@ -1,0 +1,79 @@
+#include "core/MacroIni.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+class TestMacroIni : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Child mode: write one value and leave at once, as the tray's exit does.
+        if (qEnvironmentVariableIsSet("VVM_MACROINI_WRITE_AND_EXIT")) {
+            std::printf("%s\n", qPrintable(MacroIni::Instance()->Path()));
+            std::fflush(stdout);
+            MacroIni::Instance()->SetValue("Language", "Language", "3");
+            ::_exit(0);
+        }
+    }
+
+    void setValueReachesTheFile()
+    {
+        MacroIni::Instance()->SetValue("FindNew", "IsShow", "1");
+        QSettings fresh(MacroIni::Instance()->Path(), QSettings::IniFormat);
+        QCOMPARE(fresh.value("FindNew/IsShow").toString(), QStringLiteral("1"));
+        QCOMPARE(MacroIni::Instance()->GetValue("FindNew", "IsShow"), QStringLiteral("1"));
+        MacroIni::Instance()->RemoveKey("FindNew", "IsShow");
+        QCOMPARE(MacroIni::Instance()->GetValue("FindNew", "IsShow"), QString());
+    }
+
+    void missingKeyIsEmpty()
+    {
+        QCOMPARE(MacroIni::Instance()->GetValue("AutoStart", "Enable"), QString());
+        QVERIFY(MacroIni::Instance()->GetValueList("AutoStart", "Enable").isEmpty());
+    }
+
+    void writeSurvivesImmediateExit()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VVM_MACROINI_WRITE_AND_EXIT", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(30000));
+        const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().split('\n');
+        const QString path = lines.last();
+        QVERIFY(path.startsWith(QDir::tempPath()) && path.endsWith(QLatin1String("/Macro.ini")));
+        QSettings written(path, QSettings::IniFormat);
+        QCOMPARE(written.value("Language/Language").toString(), QStringLiteral("3"));
+        // The child's temporary home is ours to clean: it left without running its destructors.
+        QDir childHome(path);
+        for (int i = 0; i < 4; ++i)
+            childHome.cdUp();
+        QVERIFY(childHome.path().startsWith(QDir::tempPath()));
+        childHome.removeRecursively();
+    }
+
+    void firstUseFromTwoThreadsGivesOneStore()
+    {
+        MacroIni* a = nullptr;
+        MacroIni* b = nullptr;
+        std::thread first([&a] { a = MacroIni::Instance(); });
+        std::thread second([&b] { b = MacroIni::Instance(); });
+        first.join();
+        second.join();
+        QVERIFY(a != nullptr);
+        QCOMPARE(a, b);
+    }
+};
+
+VVM_TEST_GUILESS_MAIN(TestMacroIni)
+#include "TestMacroIni.moc"
