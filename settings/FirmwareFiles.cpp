@@ -1,9 +1,15 @@
 #include "FirmwareFiles.h"
 
+#include "core/ConfigIni.h"
+#include "core/Globals.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextStream>
 
 #include <cstring>
 #include <utility>
@@ -104,22 +110,6 @@ QString FirmwareVersionText(uint32_t version)
     return QStringLiteral("v%1.%2").arg(version >> 8).arg(version & 0xFF, 0, 16);
 }
 
-int ReceiverClassFromMode(int mode)
-{
-    switch (mode) {
-    case 1:
-        return 4;
-    case 4:
-        return 2;
-    case 0:
-        return 1;
-    case 5:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 bool FindNewFirmware(uint8_t kind, QString versionText, QString imageName, uint8_t cid, uint8_t mid)
 {
     FoundFirmwareImages.clear();
@@ -135,4 +125,75 @@ bool FindFirmwareImage(uint8_t kind, QString versionText, QString imageName, uin
     if (versionText.isEmpty())
         return false;
     return searchImages(kind, versionText, imageName, cid, mid, nullptr);
+}
+
+bool CheckFirmwareFile(int kind, QString versionText, int receiverClass)
+{
+    ConfigIni* config = ConfigIni::Instance();
+    UpdateCid = config->GetValue(QStringLiteral("Option"), QStringLiteral("CID")).toInt();
+    const QString group = QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);
+    QString nameKey;
+    if (kind == FirmwareImageFormat::KindMouse) {
+        nameKey = QStringLiteral("MM");
+    } else {
+        switch (receiverClass) {
+        case 1:
+            nameKey = QStringLiteral("DM");
+            break;
+        case 2:
+            nameKey = QStringLiteral("D2M");
+            break;
+        case 4:
+            nameKey = QStringLiteral("D4M");
+            break;
+        case 8:
+            nameKey = QStringLiteral("D8M");
+            break;
+        default:
+            return false;
+        }
+    }
+    const int mid = config->GetValue(group, QStringLiteral("MID")).toInt();
+    return FindFirmwareImage(uint8_t(kind), versionText, config->GetValue(group, nameKey), uint8_t(UpdateCid),
+                             uint8_t(mid));
+}
+
+QString MouseDriveTestKey()
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\Software\\%1\\%1\\Mouse Drive Test").arg(QLatin1String(AppName));
+}
+
+QString MouseVerValueName(int driveIndex)
+{
+    ConfigIni* config = ConfigIni::Instance();
+    return QStringLiteral("MouseVer") + config->GetValue(QStringLiteral("Option"), QStringLiteral("CID"))
+           + config->GetValue(QStringLiteral("Drive%1").arg(driveIndex + 1), QStringLiteral("MID"));
+}
+
+void WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid)
+{
+    Registry::setValue(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo"),
+                       QStringLiteral("%1,%2,%3,%4").arg(kind).arg(receiverClass).arg(cid).arg(mid));
+}
+
+QString ReadUpdateFailInfo()
+{
+    return Registry::value(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo")).toString();
+}
+
+void RemoveUpdateFailInfo()
+{
+    Registry::remove(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo"));
+}
+
+void WriteUpdateLog(const QStringList& lines)
+{
+    QSaveFile file(AppDataFolder() + QStringLiteral("/Exception/UpDateLog.txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    for (const QString& line : lines)
+        out << line << '\n';
+    out.flush();
+    file.commit();
 }

@@ -23,11 +23,9 @@ struct FirmwareImageHeader
 // False when the data is shorter than the header; the header is then left untouched.
 bool ReadFirmwareImageHeader(const QByteArray& data, FirmwareImageHeader& header);
 
-// "v" + major in decimal + "." + minor in lower-case hexadecimal: 0x010B gives "v1.b".
+// "v" + major in decimal + "." + minor in lower-case hexadecimal: 0x010B gives "v1.b". Unlike a
+// device's 16-bit version word, an image header's major number takes 24 bits.
 QString FirmwareVersionText(uint32_t version);
-
-// Receiver class in kHz of a connection mode byte: 1 -> 4, 4 -> 2, 0 -> 1, 5 -> 8, else 0 (no receiver).
-int ReceiverClassFromMode(int mode);
 
 // <program folder>/bin; tests point it elsewhere (an empty path restores the default).
 QString FirmwareFolder();
@@ -44,3 +42,18 @@ bool FindFirmwareImage(uint8_t kind, QString versionText, QString imageName, uin
 extern QList<QByteArray> FoundFirmwareImages;
 // Option/CID as read by the last CheckFirmwareFile or update run (0 when not a number).
 extern int UpdateCid;
+
+// Whether bin/ holds an update for CurrentDeviceInfo: kind 210 is the mouse image (Drive<N>/MM),
+// 211 the receiver image of receiver class 1, 2, 4 or 8 (DM, D2M, D4M, D8M). Sets UpdateCid.
+bool CheckFirmwareFile(int kind, QString versionText, int receiverClass);
+
+// Firmware bookkeeping in the registry, key HKEY_CURRENT_USER\Software\<AppName>\<AppName>\Mouse Drive Test.
+QString MouseDriveTestKey();
+// "MouseVer" + the Option/CID text + the Drive<N>/MID text, as Config.ini gives them.
+QString MouseVerValueName(int driveIndex);
+// UpdateFailInfo: "kind,receiver class,cid,mid" of a failed update.
+void WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid);
+QString ReadUpdateFailInfo();
+void RemoveUpdateFailInfo();
+// <per-user folder>/Exception/UpDateLog.txt, rewritten with the upgrade log lines, one per line.
+void WriteUpdateLog(const QStringList& lines);

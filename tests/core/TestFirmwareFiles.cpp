@@ -1,4 +1,7 @@
 #include "settings/FirmwareFiles.h"
+#include "core/ConfigIni.h"
+#include "core/Globals.h"
+#include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -82,24 +85,6 @@ private Q_SLOTS:
         QFETCH(uint, version);
         QFETCH(QString, text);
         QCOMPARE(FirmwareVersionText(version), text);
-    }
-
-    void receiverClass_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("receiverClass");
-        QTest::newRow("1 kHz") << 0 << 1;
-        QTest::newRow("2 kHz") << 4 << 2;
-        QTest::newRow("4 kHz") << 1 << 4;
-        QTest::newRow("8 kHz") << 5 << 8;
-        QTest::newRow("cable") << 2 << 0;
-        QTest::newRow("cable high bit") << 0x80 << 0;
-    }
-    void receiverClass()
-    {
-        QFETCH(int, mode);
-        QFETCH(int, receiverClass);
-        QCOMPARE(ReceiverClassFromMode(mode), receiverClass);
     }
 
     void header()
@@ -228,6 +213,86 @@ private Q_SLOTS:
         SetFirmwareFolder(bin.path());
         QVERIFY(!FindNewFirmware(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
         QVERIFY(FoundFirmwareImages.isEmpty());
+    }
+
+    // Over the shipped catalogue and the sample images generated into the program folder's bin/.
+    void checkShippedImages_data()
+    {
+        QTest::addColumn<int>("driveIndex");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("receiverClass");
+        QTest::addColumn<bool>("available");
+
+        const int mouse = FirmwareImageFormat::KindMouse;
+        const int receiver = FirmwareImageFormat::KindReceiver;
+        QTest::newRow("3395 mouse newer") << 0 << mouse << "v1.0" << 0 << true;
+        QTest::newRow("3395 mouse same") << 0 << mouse << "v1.2" << 0 << false;
+        QTest::newRow("3395 mouse version unknown") << 0 << mouse << "" << 0 << false;
+        QTest::newRow("3950 mouse newer") << 1 << mouse << "v1.0" << 4 << true;
+        for (int receiverClass : {1, 2, 4, 8}) {
+            QTest::addRow("3395 %d kHz receiver", receiverClass) << 0 << receiver << "v1.0" << receiverClass << true;
+            QTest::addRow("3950 %d kHz receiver", receiverClass) << 1 << receiver << "v1.0" << receiverClass << true;
+        }
+        QTest::newRow("receiver same version") << 0 << receiver << "v1.2" << 4 << false;
+        QTest::newRow("no such receiver class") << 0 << receiver << "v1.0" << 3 << false;
+        QTest::newRow("cable has no receiver image") << 0 << receiver << "v1.0" << 0 << false;
+        QTest::newRow("uncatalogued device") << 2 << mouse << "v1.0" << 0 << false;
+    }
+    void checkShippedImages()
+    {
+        QFETCH(int, driveIndex);
+        QFETCH(int, kind);
+        QFETCH(QString, version);
+        QFETCH(int, receiverClass);
+        QFETCH(bool, available);
+
+        DeviceAllInfo info;
+        info.driveIndex = driveIndex;
+        SetCurrentDeviceInfo(info);
+        QCOMPARE(CheckFirmwareFile(kind, version, receiverClass), available);
+        QCOMPARE(UpdateCid, 43);
+        SetCurrentDeviceInfo(DeviceAllInfo());
+    }
+
+    // Only the low 8 bits of Option/CID are compared with the header's customer id.
+    void customerIdLowByte()
+    {
+        ConfigIni* config = ConfigIni::Instance();
+        const QString shipped = config->Path();
+        QTemporaryDir dir;
+        QFile fixture(dir.filePath(QStringLiteral("Config.ini")));
+        QVERIFY(fixture.open(QIODevice::WriteOnly));
+        fixture.write("[Option]\nCID=" + QByteArray("299").toBase64() + "\n[Drive1]\nMID=17\nMM="
+                      + QByteArray("VZ3395-Mouse").toBase64() + "\n");
+        fixture.close();
+        config->LoadFrom(fixture.fileName());
+        SetCurrentDeviceInfo(DeviceAllInfo());
+        const bool available = CheckFirmwareFile(FirmwareImageFormat::KindMouse, QStringLiteral("v1.0"), 0);
+        const int cid = UpdateCid;
+        config->LoadFrom(shipped);
+        QVERIFY(available);
+        QCOMPARE(cid, 299);
+    }
+
+    void registryRecords()
+    {
+        QCOMPARE(MouseVerValueName(0), QStringLiteral("MouseVer4317"));
+        QCOMPARE(MouseVerValueName(1), QStringLiteral("MouseVer4318"));
+        WriteUpdateFailInfo(211, 4, 43, 17);
+        QCOMPARE(ReadUpdateFailInfo(), QStringLiteral("211,4,43,17"));
+        RemoveUpdateFailInfo();
+        QCOMPARE(ReadUpdateFailInfo(), QString());
+    }
+
+    void updateLog()
+    {
+        QVERIFY(QDir().mkpath(AppDataFolder() + QStringLiteral("/Exception")));
+        QFile log(AppDataFolder() + QStringLiteral("/Exception/UpDateLog.txt"));
+        WriteUpdateLog({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")});
+        WriteUpdateLog({QStringLiteral("one"), QStringLiteral("two")});
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("one\ntwo\n"));
     }
 };
 
