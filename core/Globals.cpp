@@ -101,6 +101,12 @@ QString SensorModel;
 QStringList SensorDefineNames;
 QList<int> SensorDefineValues;
 
+DongleRGB DongleRGBBuffer{};
+OnlineStatus OnlineStatusBuffer{};
+OnlineStatus PageOnlineStatus{{0x31}, 0, {}};
+BatteryStatus BatteryStatusBuffer{};
+StatusChanged StatusChangedBuffer{};
+
 QElapsedTimer ReReadThrottle;
 
 std::atomic<int> DevicePageActive{0};

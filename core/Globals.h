@@ -2,6 +2,7 @@
 
 #include "core/DeviceAllInfo.h"
 #include "core/FlashDataMap.h"
+#include "platform/hidusb/HIDUsb.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -54,6 +55,15 @@ extern QString WiredModeText;
 extern QString SensorModel;
 extern QStringList SensorDefineNames;
 extern QList<int> SensorDefineValues;
+
+// Buffers the device library fills. The receiver LED record travels by pointer in SigRGBValue while
+// its writer waits in the blocking hand-over; the battery and change flags belong to the library's
+// thread, the online buffers to the GUI thread.
+extern DongleRGB DongleRGBBuffer;
+extern OnlineStatus OnlineStatusBuffer;
+extern OnlineStatus PageOnlineStatus;
+extern BatteryStatus BatteryStatusBuffer;
+extern StatusChanged StatusChangedBuffer;
 
 // Started by the device thread's constructor before the library thread first reads it.
 extern QElapsedTimer ReReadThrottle;

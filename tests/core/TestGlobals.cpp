@@ -19,6 +19,8 @@ private Q_SLOTS:
         QCOMPARE(CurrentDevicePath().constData()[0], '\0');
         QVERIFY(CurrentDeviceInfo().path.isEmpty());
         QVERIFY(!ReReadThrottle.isValid());
+        QCOMPARE(PageOnlineStatus.reserved[0], uint8_t(0x31));
+        QCOMPARE(OnlineStatusBuffer.online, uint8_t(0));
         const FlashDataMap zero{};
         const FlashDataMap live = CurrentDataMap();
         QCOMPARE(std::memcmp(&live, &zero, sizeof zero), 0);
