@@ -63,6 +63,10 @@ namespace HIDUsbSim
     // A receiver of class 1, 2, 4 or 8 kHz paired with a mouse of that model.
     HIDUSB_API Device receiver(int khz, uint8_t mid);
     HIDUSB_API FlashDataMap factoryRecord(uint8_t mid);
+    // The set described by the file named in VVM_SIM_DEVICES, else the built-in set: a model-1 cable
+    // mouse; a 4 kHz receiver with a model-2 mouse (battery 80 %); a 1 kHz receiver whose model-1
+    // mouse is switched off.
+    HIDUSB_API QVector<Device> defaultDevices();
 
     // The default set (or the set of the file named by VVM_SIM_DEVICES). Closes the connection,
     // clears scripts, delays and the call log. No hot-plug calls.

@@ -1,0 +1,391 @@
+#include "HIDUsbSim.h"
+
+#include "FirmwareImageFormat.h"
+#include "SimLibrary.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    SimLibrary& library()
+    {
+        return SimLibrary::instance();
+    }
+
+    // (code + 1) x 50 DPI for a sensor without a code table.
+    DpiLevel dpiLevel(int dpi, uint8_t red, uint8_t green, uint8_t blue)
+    {
+        const auto code = static_cast<uint8_t>(dpi / 50 - 1);
+        return DpiLevel{{code, code, 0}, red, green, blue};
+    }
+
+    uint16_t versionOfText(const QString& text, uint16_t fallback)
+    {
+        bool ok = false;
+        const uint value = text.toUInt(&ok, 0);
+        return ok && value <= 0xFFFF ? static_cast<uint16_t>(value) : fallback;
+    }
+
+    FlashDataMap& activeRecord(HIDUsbSim::Device& device)
+    {
+        return device.profiles[device.activeProfile % HIDUSB_PROFILE_COUNT];
+    }
+
+    // One [DeviceN] group of a VVM_SIM_DEVICES file.
+    HIDUsbSim::Device deviceFromSettings(const QSettings& settings)
+    {
+        const auto number = [&settings](const char* key, uint fallback) {
+            bool ok = false;
+            const uint value = settings.value(QLatin1String(key)).toString().toUInt(&ok, 0);
+            return ok ? value : fallback;
+        };
+        const auto flag = [&settings](const char* key, bool fallback) {
+            const QString value = settings.value(QLatin1String(key)).toString().trimmed().toLower();
+            return value.isEmpty() ? fallback : (value == QLatin1String("1") || value == QLatin1String("true"));
+        };
+        const uint8_t mid = static_cast<uint8_t>(number("mid", HIDUsbSim::Model1Mid));
+        const bool isReceiver = settings.value(QStringLiteral("type")).toString() == QLatin1String("receiver");
+        HIDUsbSim::Device device
+            = isReceiver ? HIDUsbSim::receiver(int(number("khz", 4)), mid) : HIDUsbSim::cableMouse(mid);
+        device.vid = static_cast<uint16_t>(number("vid", device.vid));
+        device.pid = static_cast<uint16_t>(number("pid", device.pid));
+        device.cid = static_cast<uint8_t>(number("cid", device.cid));
+        device.version = versionOfText(settings.value(QStringLiteral("version")).toString(), device.version);
+        device.mouseVersion
+            = versionOfText(settings.value(QStringLiteral("mouseVersion")).toString(), device.mouseVersion);
+        device.paired = flag("paired", device.paired);
+        device.mousePowered = flag("power", device.mousePowered);
+        device.mouseInRange = flag("online", device.mouseInRange);
+        device.battery = static_cast<uint8_t>(std::min(100u, number("battery", device.battery)));
+        device.charging = flag("charging", device.charging);
+        device.ledMeaning = static_cast<uint8_t>(std::min(3u, number("led", device.ledMeaning)));
+        device.longRangeSupported = flag("longRangeSupported", device.longRangeSupported);
+        device.longRange = flag("longRange", device.longRange);
+        device.zeroAnswers = int(number("zeroAnswers", 0));
+        device.bootMode = flag("boot", false);
+        const QStringList id = settings.value(QStringLiteral("receiverId")).toString().split(' ', Qt::SkipEmptyParts);
+        for (int i = 0; i < 3 && i < id.size(); ++i)
+            device.receiverId[i] = static_cast<uint8_t>(id[i].toUInt(nullptr, 16));
+        return device;
+    }
+
+    QVector<HIDUsbSim::Device> devicesFromFile(const QString& fileName)
+    {
+        QSettings settings(fileName, QSettings::IniFormat);
+        QStringList groups = settings.childGroups();
+        // Device2 before Device10.
+        std::sort(groups.begin(), groups.end(), [](const QString& a, const QString& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        QVector<HIDUsbSim::Device> devices;
+        for (const QString& group : groups) {
+            settings.beginGroup(group);
+            devices.append(deviceFromSettings(settings));
+            settings.endGroup();
+        }
+        return devices;
+    }
+} // namespace
+
+FlashDataMap HIDUsbSim::factoryRecord(uint8_t mid)
+{
+    FlashDataMap record{};
+    record.reportRate = 1; // 1000 Hz
+    record.dpiLevelCount = 6;
+    record.currentDpiLevel = 1;
+    record.liftOffDistance = 1;
+    record.debounce = 2;
+    record.motionSync = 1;
+    record.lightOffTime = 5;
+    const int top = mid == Model2Mid ? 6400 : 3200;
+    const DpiLevel levels[8] = {dpiLevel(400, 0xFF, 0x00, 0x00),     dpiLevel(800, 0x00, 0xFF, 0x00),
+                                dpiLevel(1600, 0x00, 0x00, 0xFF),    dpiLevel(2400, 0xFF, 0xFF, 0x00),
+                                dpiLevel(top, 0x00, 0xFF, 0xFF),     dpiLevel(top * 2, 0xFF, 0x00, 0xFF),
+                                dpiLevel(top * 2, 0xFF, 0xFF, 0xFF), dpiLevel(top * 2, 0xFF, 0xFF, 0xFF)};
+    std::copy(std::begin(levels), std::end(levels), record.dpiLevels);
+    record.dpiLightMode = 1;
+    record.dpiLightBrightness = 3;
+    record.dpiLightSpeed = 2;
+    record.dpiLightOn = 1;
+    record.lightMode = 1;
+    record.lightRed = 0x20;
+    record.lightGreen = 0x80;
+    record.lightBlue = 0xFF;
+    record.lightSpeed = 2;
+    record.lightBrightness = 3;
+    record.lightOn = 1;
+    // Left, right, middle, back, forward, DPI switch.
+    const KeyFunction buttons[6] = {{KeyMouseButton, 0x01, 0}, {KeyMouseButton, 0x02, 0}, {KeyMouseButton, 0x04, 0},
+                                    {KeyMouseButton, 0x08, 0}, {KeyMouseButton, 0x10, 0}, {KeyDpiSwitch, 0x01, 0}};
+    std::copy(std::begin(buttons), std::end(buttons), record.keyFunctions);
+    return record;
+}
+
+HIDUsbSim::Device HIDUsbSim::cableMouse(uint8_t mid)
+{
+    Device device;
+    device.receiver = false;
+    device.pid = mid == Model2Mid ? CablePidModel2 : CablePidModel1;
+    device.mid = mid;
+    device.mode = CableMode;
+    device.version = device.mouseVersion = 0x0102;
+    device.factory = factoryRecord(mid);
+    device.profiles.fill(device.factory);
+    device.charging = true;
+    return device;
+}
+
+HIDUsbSim::Device HIDUsbSim::receiver(int khz, uint8_t mid)
+{
+    Device device = cableMouse(mid);
+    device.receiver = true;
+    device.charging = false;
+    switch (khz) {
+    case 1:
+        device.pid = Receiver1kPid;
+        device.mode = 0;
+        break;
+    case 2:
+        device.pid = Receiver2kPid;
+        device.mode = 4;
+        break;
+    case 8:
+        device.pid = Receiver8kPid;
+        device.mode = 5;
+        break;
+    default:
+        device.pid = Receiver4kPid;
+        device.mode = 1;
+        device.ledMeaning = 1;
+        break;
+    }
+    device.version = 0x0105;
+    device.receiverId = {static_cast<uint8_t>(0x10 + khz), static_cast<uint8_t>(mid), 0x5A};
+    device.longRangeSupported = khz >= 4;
+    return device;
+}
+
+QVector<HIDUsbSim::Device> HIDUsbSim::defaultDevices()
+{
+    const QString fileName = qEnvironmentVariable("VVM_SIM_DEVICES");
+    if (!fileName.isEmpty())
+        return devicesFromFile(fileName);
+    Device receiver4k = receiver(4, Model2Mid);
+    receiver4k.battery = 80;
+    Device receiver1k = receiver(1, Model1Mid);
+    receiver1k.mousePowered = false;
+    return {cableMouse(Model1Mid), receiver4k, receiver1k};
+}
+
+void HIDUsbSim::resetToDefaults()
+{
+    library().reset(defaultDevices());
+}
+
+void HIDUsbSim::resetEmpty()
+{
+    library().reset({});
+}
+
+int HIDUsbSim::attach(const Device& device)
+{
+    return library().attach(device);
+}
+
+bool HIDUsbSim::detach(int handle)
+{
+    return library().detach(handle);
+}
+
+QList<int> HIDUsbSim::handles()
+{
+    return library().handles();
+}
+
+QByteArray HIDUsbSim::path(int handle)
+{
+    return library().path(handle);
+}
+
+int HIDUsbSim::handleOf(const QByteArray& path)
+{
+    return library().handleOf(path);
+}
+
+HIDUsbSim::Device HIDUsbSim::device(int handle)
+{
+    return library().device(handle);
+}
+
+bool HIDUsbSim::modify(int handle, const std::function<void(Device&)>& change)
+{
+    return library().modify(handle, change);
+}
+
+void HIDUsbSim::setPower(int handle, bool on)
+{
+    library().modify(handle, [on](Device& device) { device.mousePowered = on; });
+}
+
+void HIDUsbSim::setOnline(int handle, bool inRange)
+{
+    library().modify(handle, [inRange](Device& device) { device.mouseInRange = inRange; });
+}
+
+void HIDUsbSim::setZeroAnswers(int handle, int count)
+{
+    library().modify(handle, [count](Device& device) { device.zeroAnswers = std::max(0, count); });
+}
+
+void HIDUsbSim::setBattery(int handle, uint8_t percent, bool charging)
+{
+    library().deviceChange(handle, 6, [percent, charging](Device& device) {
+        device.battery = std::min<uint8_t>(percent, 100);
+        device.charging = charging;
+    });
+}
+
+void HIDUsbSim::pressDpi(int handle, uint8_t level)
+{
+    library().deviceChange(handle, 0, [level](Device& device) { activeRecord(device).currentDpiLevel = level; });
+}
+
+void HIDUsbSim::changeReportRate(int handle, uint8_t rate)
+{
+    library().deviceChange(handle, 1, [rate](Device& device) { activeRecord(device).reportRate = rate; });
+}
+
+void HIDUsbSim::switchProfile(int handle, uint8_t profile)
+{
+    library().deviceChange(handle, 2,
+                           [profile](Device& device) { device.activeProfile = profile % HIDUSB_PROFILE_COUNT; });
+}
+
+void HIDUsbSim::changeDpiLight(int handle, uint8_t mode, uint8_t brightness, uint8_t speed, bool on)
+{
+    library().deviceChange(handle, 3, [=](Device& device) {
+        FlashDataMap& record = activeRecord(device);
+        record.dpiLightMode = mode;
+        record.dpiLightBrightness = brightness;
+        record.dpiLightSpeed = speed;
+        record.dpiLightOn = on ? 1 : 0;
+    });
+}
+
+void HIDUsbSim::changeLightBar(int handle, uint8_t mode, uint8_t red, uint8_t green, uint8_t blue, uint8_t speed,
+                               uint8_t brightness, bool on)
+{
+    library().deviceChange(handle, 5, [=](Device& device) {
+        FlashDataMap& record = activeRecord(device);
+        record.lightMode = mode;
+        record.lightRed = red;
+        record.lightGreen = green;
+        record.lightBlue = blue;
+        record.lightSpeed = speed;
+        record.lightBrightness = brightness;
+        record.lightOn = on ? 1 : 0;
+    });
+}
+
+void HIDUsbSim::changeReceiverLed(int handle, uint8_t meaning)
+{
+    library().deviceEvent(handle, HIDUSB_EVENT_RECEIVER_LED, QByteArray(1, char(meaning)),
+                          [meaning](Device& device) { device.ledMeaning = std::min<uint8_t>(meaning, 3); });
+}
+
+void HIDUsbSim::switchLongRangeOff(int handle)
+{
+    library().deviceEvent(handle, HIDUSB_EVENT_LONG_RANGE_OFF, QByteArray(10, '\0'),
+                          [](Device& device) { device.longRange = false; });
+}
+
+void HIDUsbSim::injectEvent(const QByteArray& header, const QByteArray& payload)
+{
+    library().injectEvent(header, payload);
+}
+
+void HIDUsbSim::setAnswerDelay(int ms)
+{
+    library().setAnswerDelay(ms);
+}
+
+void HIDUsbSim::addPairingMouse(uint8_t cid, uint8_t mid, uint16_t version)
+{
+    library().addPairingMouse(cid, mid, version);
+}
+
+void HIDUsbSim::clearPairingMice()
+{
+    library().clearPairingMice();
+}
+
+void HIDUsbSim::setPairingDelay(int ms)
+{
+    library().setPairingDelay(ms);
+}
+
+void HIDUsbSim::scriptPairing(PairOutcome outcome)
+{
+    library().scriptPairing(outcome);
+}
+
+void HIDUsbSim::scriptUpgrade(UpgradeOutcome outcome, int percent)
+{
+    library().scriptUpgrade(outcome, percent);
+}
+
+void HIDUsbSim::setUpgradeStepDelay(int ms)
+{
+    library().setUpgradeStepDelay(ms);
+}
+
+bool HIDUsbSim::upgradeRunning()
+{
+    return library().upgradeRunning();
+}
+
+QByteArray HIDUsbSim::firmwareImage(uint8_t kind, uint8_t cid, uint8_t mid, uint32_t version, const QByteArray& name,
+                                    uint8_t receiverClassKhz, int payloadLength)
+{
+    namespace F = FirmwareImageFormat;
+    payloadLength = std::clamp(payloadLength, 0, int(F::MaxPayloadLength));
+    QByteArray image(int(F::HeaderSize) + payloadLength, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(image.data());
+    const auto putU32 = [bytes](std::size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    for (int i = 0; i < payloadLength; ++i)
+        bytes[F::HeaderSize + i] = static_cast<uint8_t>(i * 7 + 3);
+    std::memcpy(bytes + F::MagicOffset, F::Magic, sizeof(F::Magic));
+    putU32(F::PayloadLengthOffset, uint32_t(payloadLength));
+    putU32(F::PayloadCrcOffset, F::crc32(bytes + F::HeaderSize, std::size_t(payloadLength)));
+    bytes[F::ReceiverClassOffset] = receiverClassKhz;
+    putU32(F::VersionOffset, version);
+    bytes[F::KindOffset] = kind;
+    bytes[F::CidOffset] = cid;
+    bytes[F::MidOffset] = mid;
+    std::memcpy(bytes + F::NameOffset, name.constData(), std::min<std::size_t>(std::size_t(name.size()), F::NameSize));
+    return image;
+}
+
+QVector<HIDUsbSim::Call> HIDUsbSim::calls()
+{
+    return library().calls();
+}
+
+QStringList HIDUsbSim::callNames()
+{
+    QStringList names;
+    for (const Call& call : library().calls())
+        names << call.name;
+    return names;
+}
+
+void HIDUsbSim::clearCalls()
+{
+    library().clearCalls();
+}
