@@ -1,0 +1,182 @@
+#include "core/ConfigIni.h"
+#include "core/DeviceEnumeration.h"
+#include "core/Globals.h"
+#include "platform/hidusb/HIDUsbSim.h"
+#include "tests/support/TestMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace
+{
+    QByteArray base64(const QByteArray& text)
+    {
+        return text.toBase64();
+    }
+
+    // A catalogue of two groups on the simulated devices' ids.
+    QByteArray catalogue(int deviceTotal, const QList<int>& mids)
+    {
+        QByteArray text = "[Option]\nDeviceTotal=" + QByteArray::number(deviceTotal) + "\nCID=" + base64("43")
+                          + "\nVID=" + base64("0x39A1") + "\n";
+        for (int n = 0; n < mids.size(); ++n)
+            text += "[Drive" + QByteArray::number(n + 1) + "]\nMID=" + QByteArray::number(mids.at(n)) + "\n";
+        return text;
+    }
+} // namespace
+
+class TestDeviceEnumeration : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_shippedPath;
+
+    void useCatalogue(const QByteArray& text)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Config.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        ConfigIni::Instance()->LoadFrom(path);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_shippedPath = ConfigIni::Instance()->Path();
+    }
+    void init()
+    {
+        HIDUsbSim::resetEmpty();
+        SetCurrentDeviceInfo(DeviceAllInfo());
+        SetCurrentDevicePath({});
+        AttachedDevices.clear();
+        ConfigIni::Instance()->LoadFrom(m_shippedPath);
+    }
+    void cleanupTestCase()
+    {
+        HIDUsbSim::resetEmpty();
+        ConfigIni::Instance()->LoadFrom(m_shippedPath);
+    }
+
+    void matchDeviceInfo_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("cid");
+        QTest::addColumn<int>("mid");
+        QTest::addColumn<bool>("receiver");
+        QTest::addColumn<int>("zeroAnswers");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("driveIndex");
+        QTest::addColumn<int>("ids");
+        QTest::addColumn<bool>("wired");
+        const QByteArray two = catalogue(2, {0x11, 0x12});
+        QTest::newRow("cable mouse of group 1") << two << 0x2B << 0x11 << false << 0 << 1 << 0 << 0x112B << true;
+        QTest::newRow("receiver of group 2") << two << 0x2B << 0x12 << true << 0 << 1 << 1 << 0x122B << false;
+        QTest::newRow("ids valid at the 9th answer") << two << 0x2B << 0x11 << false << 8 << 1 << 0 << 0x112B << true;
+        QTest::newRow("ids valid at the 10th answer") << two << 0x2B << 0x11 << false << 9 << 0 << 2 << 0 << true;
+        QTest::newRow("own customer, unknown model") << two << 0x2B << 0x33 << false << 0 << 2 << 2 << 0 << true;
+        QTest::newRow("foreign customer") << two << 0x07 << 0x11 << true << 0 << 3 << 2 << 0 << false;
+        QTest::newRow("first matching group wins")
+            << catalogue(3, {0x40, 0x11, 0x11}) << 0x2B << 0x11 << false << 0 << 1 << 1 << 0x112B << true;
+        QTest::newRow("groups past DeviceTotal ignored")
+            << catalogue(1, {0x40, 0x11}) << 0x2B << 0x11 << false << 0 << 2 << 1 << 0 << true;
+        QTest::newRow("DeviceTotal 0 keeps the index") << catalogue(0, {0x11}) << 0x2B << 0x11 << false << 0 << 0
+                                                       << 7 << 0 << true;
+    }
+    void matchDeviceInfo()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(int, cid);
+        QFETCH(int, mid);
+        QFETCH(bool, receiver);
+        QFETCH(int, zeroAnswers);
+        QFETCH(int, result);
+        QFETCH(int, driveIndex);
+        QFETCH(int, ids);
+        QFETCH(bool, wired);
+        useCatalogue(config);
+        HIDUsbSim::Device device = receiver ? HIDUsbSim::receiver(2, uint8_t(mid)) : HIDUsbSim::cableMouse(uint8_t(mid));
+        device.cid = uint8_t(cid);
+        device.mid = uint8_t(mid);
+        device.zeroAnswers = zeroAnswers;
+        const int handle = HIDUsbSim::attach(device);
+        const QByteArray path = HIDUsbSim::path(handle);
+
+        DeviceAllInfo record;
+        record.path = QString::fromUtf8(path);
+        record.driveIndex = 7;
+        QCOMPARE(MatchDeviceInfo(record, path.constData()), result);
+        QCOMPARE(record.driveIndex, driveIndex);
+        QCOMPARE(int(record.ids), ids);
+        QCOMPARE(record.wired, wired);
+        QCOMPARE(record.online, result == 1);
+    }
+
+    void rescanRefreshesTheSelectedDeviceAndKeepsItsVersions()
+    {
+        HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, HIDUsbSim::Model1Mid);
+        receiver.receiverId = {0x0A, 0x0B, 0x0C};
+        const QByteArray path = HIDUsbSim::path(HIDUsbSim::attach(receiver));
+        DeviceAllInfo selected;
+        selected.path = QString::fromUtf8(path);
+        selected.version = "v1.5";
+        selected.firmwareVersion = "v2.3";
+        SetCurrentDeviceInfo(selected);
+
+        DeviceAllInfo record;
+        record.path = QString::fromUtf8(path);
+        record.version = "v1.0";
+        QCOMPARE(MatchDeviceInfo(record, path.constData()), int(MatchFound));
+        QVERIFY(record.online);
+        QCOMPARE(record.receiverFlags, QByteArray("\x0A\x0B\x0C", 3));
+        const DeviceAllInfo current = CurrentDeviceInfo();
+        QCOMPARE(current.mode, uint8_t(1));
+        QCOMPARE(current.receiverFlags, record.receiverFlags);
+        QCOMPARE(current.version, QStringLiteral("v1.5"));
+        QCOMPARE(current.firmwareVersion, QStringLiteral("v2.3"));
+    }
+
+    // The library is asked for five paths per product id; a sixth device is never listed.
+    void sixDevicesOnOneProductIdGiveFive()
+    {
+        for (int i = 0; i < 6; ++i)
+            HIDUsbSim::attach(HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid));
+        FindDevicesByPid("0x39A1", {"0xC001"});
+        QCOMPARE(AttachedDevices.size(), 5);
+        for (const DeviceAllInfo& record : qAsConst(AttachedDevices)) {
+            QCOMPARE(record.pid, QStringLiteral("0xC001"));
+            QCOMPARE(record.vid, QStringLiteral("0x39A1"));
+            QVERIFY(!record.version.isEmpty());
+            QVERIFY(!record.online); // unmatched while nothing is selected
+        }
+    }
+
+    void rescanWithSelectionKeepsOwnGroupAndStrangers()
+    {
+        const int mine = HIDUsbSim::attach(HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid));
+        HIDUsbSim::attach(HIDUsbSim::receiver(1, HIDUsbSim::Model2Mid)); // another group: dropped
+        HIDUsbSim::Device stranger = HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid);
+        stranger.pid = HIDUsbSim::CablePidModel2;
+        stranger.cid = 0x07;
+        HIDUsbSim::attach(stranger);
+
+        DeviceAllInfo selected;
+        selected.path = QString::fromUtf8(HIDUsbSim::path(mine));
+        selected.driveIndex = 0;
+        SetCurrentDeviceInfo(selected);
+        FindDevicesByPid("0x39A1", {"0xC001", "0xD001", "0xC002"});
+        QCOMPARE(AttachedDevices.size(), 2);
+        QCOMPARE(AttachedDevices.at(0).path, selected.path);
+        QCOMPARE(AttachedDevices.at(0).driveIndex, 0);
+        QCOMPARE(AttachedDevices.at(1).pid, QStringLiteral("0xC002"));
+        QCOMPARE(AttachedDevices.at(1).driveIndex, 2);
+        QCOMPARE(CurrentDevicePath(), HIDUsbSim::path(mine));
+    }
+};
+
+VVM_TEST_GUILESS_MAIN(TestDeviceEnumeration)
+#include "TestDeviceEnumeration.moc"
