@@ -116,6 +116,24 @@ private Q_SLOTS:
         QCOMPARE(record.online, result == 1);
     }
 
+    // Every device of the default simulation is found through the shipped product ids and identified.
+    void shippedCatalogueIdentifiesTheDefaultDevices()
+    {
+        HIDUsbSim::resetToDefaults();
+        ConfigIni* config = ConfigIni::Instance();
+        QStringList pids;
+        for (const char* key : {"USB_PID", "Wireless_PID", "Wireless2_PID", "Wireless4_PID", "Wireless8_PID"})
+            pids += config->GetValueList("Option", key);
+        FindDevicesByPid(config->GetValue("Option", "VID"), pids);
+        QCOMPARE(AttachedDevices.size(), HIDUsbSim::handles().size());
+        QVERIFY(!AttachedDevices.isEmpty());
+        for (DeviceAllInfo record : qAsConst(AttachedDevices)) {
+            QCOMPARE(MatchDeviceInfo(record, record.path.toUtf8().constData()), int(MatchFound));
+            const int mid = record.ids >> 8;
+            QCOMPARE(config->GetValue(QStringLiteral("Drive%1").arg(record.driveIndex + 1), "MID").toInt(), mid);
+        }
+    }
+
     void rescanRefreshesTheSelectedDeviceAndKeepsItsVersions()
     {
         HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, HIDUsbSim::Model1Mid);
