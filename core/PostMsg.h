@@ -81,6 +81,11 @@ public:
     void EmitUpdateFrame(bool IsVis);
 
 signals:
+    // Receivers connect SigUpDataConfigUI, SigUpDataLightUIButton, SigUpDataLightLight,
+    // SigUpDataLightSensor, SigUpDataReportRate, SigUpDataDPI, SigUpDataDPILed, SigBattery, SigRGBValue,
+    // SigLongRangeMode, SigForm and SigFormReset blocking queued: the device thread or the library's
+    // thread waits until the page has taken the record, so these are never emitted on the GUI thread.
+    // Every other connection is automatic; those carrying a record are emitted on the GUI thread only.
     void SigChangeMainDialog(int index);
     void SigChangeSize(int index);
     void SigUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEnable);
