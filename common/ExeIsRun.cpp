@@ -1,0 +1,140 @@
+#include "ExeIsRun.h"
+#include "ui_ExeIsRun.h"
+
+#include "common/NoticeFrame.h"
+#include "common/WindowLook.h"
+#include "core/LanguageLoader.h"
+#include "core/MacroIni.h"
+#include "core/PostMsg.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+
+ExeIsRun::ExeIsRun(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::ExeIsRun>())
+{
+    ui->setupUi(this);
+    // Nothing emits it; kept so the language can be changed like everywhere else.
+    connect(PostMsg::Instance(), &PostMsg::SigChangeLanguage, this, &ExeIsRun::SlotChangeLanguage);
+    m_pictureFolder = NoticeFrame::pictureFolder();
+    NoticeFrame::dress(*this, m_pictureFolder, ui->label, ui->CloseButton, ui->DeleteConfirmA, {ui->NewHong});
+    // A missing or non-numeric value reads as 0, English.
+    SlotChangeLanguage(MacroIni::Instance()->GetValue(QStringLiteral("Language"), QStringLiteral("Language")).toInt());
+    ScaleFonts(this, WindowLook::fontFactor());
+}
+
+ExeIsRun::~ExeIsRun() = default;
+
+void ExeIsRun::ScaleFonts(QWidget* widget, double factor)
+{
+    WindowLook::scaleFonts(widget, factor);
+}
+
+void ExeIsRun::SetSelectFirstText()
+{
+    ui->label->setText(SelectFirstText);
+}
+
+void ExeIsRun::SetStopFirstText()
+{
+    ui->label->setText(StopFirstText);
+}
+
+QString ExeIsRun::LanguageFile(int index)
+{
+    switch (index) {
+    case 1:
+        return QString::fromUtf8("/Language/1-简体中文.xml");
+    case 2:
+        return QString::fromUtf8("/Language/2-繁体中文.xml");
+    case 3:
+        return QStringLiteral("/Language/3-Korea.xml");
+    case 4:
+        return QStringLiteral("/Language/4-Russia.xml");
+    case 5:
+        return QStringLiteral("/Language/5-Japanese.xml");
+    default:
+        return QStringLiteral("/Language/0-English.xml");
+    }
+}
+
+void ExeIsRun::on_NewHong_clicked()
+{
+    close();
+}
+
+void ExeIsRun::on_CloseButton_clicked()
+{
+    close();
+}
+
+void ExeIsRun::SlotChangeLanguage(int index)
+{
+    QFile file(ProgramFolder() + LanguageFile(index));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    m_reader.setDevice(&file);
+    m_reader.readNext();
+    while (!m_reader.atEnd()) {
+        if (!m_reader.isStartElement())
+            m_reader.readNext();
+        else if (m_reader.name() == QLatin1String("Total"))
+            ReadRoot();
+        else
+            m_reader.raiseError(QStringLiteral("Not a labels file"));
+    }
+    m_reader.setDevice(nullptr);
+    file.close();
+}
+
+void ExeIsRun::ReadRoot()
+{
+    m_reader.readNext();
+    while (!m_reader.atEnd()) {
+        if (m_reader.isEndElement()) {
+            m_reader.readNext();
+            return;
+        }
+        if (!m_reader.isStartElement())
+            m_reader.readNext();
+        else if (m_reader.name() == QLatin1String("EXEIsRun"))
+            ReadSection();
+        else
+            LanguageLoader::SkipElement(m_reader);
+    }
+}
+
+void ExeIsRun::ReadSection()
+{
+    m_reader.readNext();
+    while (!m_reader.atEnd()) {
+        if (m_reader.isEndElement()) {
+            m_reader.readNext();
+            return;
+        }
+        if (!m_reader.isStartElement()) {
+            m_reader.readNext();
+            continue;
+        }
+        // Taken by name, not by position: each text is that of the last section holding it.
+        const QString name = m_reader.name().toString();
+        QString* member = name == QLatin1String("label_2")      ? &SelectFirstText
+                          : name == QLatin1String("PleaseStop") ? &StopFirstText
+                                                                : nullptr;
+        if (!member && name != QLatin1String("label") && name != QLatin1String("NewHong")) {
+            LanguageLoader::SkipElement(m_reader);
+            continue;
+        }
+        const QString text = m_reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_reader.hasError())
+            return; // a broken element keeps its previous text
+        if (member)
+            *member = text;
+        else if (name == QLatin1String("label"))
+            ui->label->setText(text);
+        else
+            ui->NewHong->setText(text);
+        m_reader.readNext();
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace Ui
+{
+    class ExeIsRun;
+}
+
+// Shown before the language tables exist (a second start), so it reads its texts itself from the
+// language file of the saved language. The macro page reuses it for two messages of its own.
+class ExeIsRun : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ExeIsRun(QWidget* parent = nullptr);
+    ~ExeIsRun() override;
+
+    void ScaleFonts(QWidget* widget, double factor);
+    void SetSelectFirstText();
+    void SetStopFirstText();
+
+    // The language file of a language index, relative to the program folder; English for any index without one.
+    static QString LanguageFile(int index);
+
+private slots:
+    void on_NewHong_clicked();
+    void on_CloseButton_clicked();
+    void SlotChangeLanguage(int index);
+
+private:
+    void ReadRoot();
+    void ReadSection();
+
+    const std::unique_ptr<Ui::ExeIsRun> ui;
+    QString m_pictureFolder;
+    QXmlStreamReader m_reader;
+    QString SelectFirstText;
+    QString StopFirstText;
+};

@@ -1,0 +1,35 @@
+#include "NoticeFrame.h"
+
+#include "common/WindowLook.h"
+#include "core/ConfigIni.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QToolButton>
+
+QString NoticeFrame::pictureFolder()
+{
+    return WindowLook::pictureFolder(QStringLiteral("WarningDialog"));
+}
+
+void NoticeFrame::dress(QDialog& dialog, const QString& folder, QLabel* label, QToolButton* closeButton,
+                        QWidget* background, std::initializer_list<QToolButton*> confirmButtons,
+                        const QString& confirmPicture, const QString& backgroundClosing)
+{
+    WindowLook::setWindowFlags(dialog, WindowLook::NoticeFlags);
+    ConfigIni* config = ConfigIni::Instance();
+    label->setStyleSheet(WindowLook::labelColour(
+        WindowLook::rgbText(config->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor")))));
+    if (confirmButtons.size() > 0) {
+        const QString colour =
+            WindowLook::rgbText(config->GetValueList(QStringLiteral("Option"), QStringLiteral("ButtonColor")));
+        const QString sheet = WindowLook::borderImageButton(colour, folder, confirmPicture + QStringLiteral(".png"),
+                                                            confirmPicture + QStringLiteral("Click.png"));
+        for (QToolButton* button : confirmButtons)
+            button->setStyleSheet(sheet);
+    }
+    closeButton->setStyleSheet(WindowLook::pictureButton(
+        folder, QStringLiteral("Close.png"), QStringLiteral("CloseHover.png"), QStringLiteral("CloseClick.png")));
+    background->setStyleSheet(WindowLook::centredPicture(background->objectName(), folder,
+                                                         QStringLiteral("BackGround.png"), backgroundClosing));
+}
