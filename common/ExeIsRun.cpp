@@ -90,33 +90,17 @@ void ExeIsRun::SlotChangeLanguage(int index)
 
 void ExeIsRun::ReadRoot()
 {
-    m_reader.readNext();
-    while (!m_reader.atEnd()) {
-        if (m_reader.isEndElement()) {
-            m_reader.readNext();
-            return;
-        }
-        if (!m_reader.isStartElement())
-            m_reader.readNext();
-        else if (m_reader.name() == QLatin1String("EXEIsRun"))
+    LanguageLoader::ReadChildren(m_reader, [this] {
+        if (m_reader.name() == QLatin1String("EXEIsRun"))
             ReadSection();
         else
             LanguageLoader::SkipElement(m_reader);
-    }
+    });
 }
 
 void ExeIsRun::ReadSection()
 {
-    m_reader.readNext();
-    while (!m_reader.atEnd()) {
-        if (m_reader.isEndElement()) {
-            m_reader.readNext();
-            return;
-        }
-        if (!m_reader.isStartElement()) {
-            m_reader.readNext();
-            continue;
-        }
+    LanguageLoader::ReadChildren(m_reader, [this] {
         // Taken by name, not by position: each text is that of the last section holding it.
         const QString name = m_reader.name().toString();
         QString* member = name == QLatin1String("label_2")      ? &SelectFirstText
@@ -124,11 +108,11 @@ void ExeIsRun::ReadSection()
                                                                 : nullptr;
         if (!member && name != QLatin1String("label") && name != QLatin1String("NewHong")) {
             LanguageLoader::SkipElement(m_reader);
-            continue;
+            return;
         }
         const QString text = m_reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_reader.hasError())
-            return; // a broken element keeps its previous text
+            return; // a broken element keeps its previous text; the reading ends here
         if (member)
             *member = text;
         else if (name == QLatin1String("label"))
@@ -136,5 +120,5 @@ void ExeIsRun::ReadSection()
         else
             ui->NewHong->setText(text);
         m_reader.readNext();
-    }
+    });
 }

@@ -38,54 +38,47 @@ bool LanguageLoader::ReadFile(const QString& path, const QString& rootName)
 
 void LanguageLoader::ReadLanguageSections()
 {
-    m_reader.readNext();
-    while (!m_reader.atEnd()) {
-        if (m_reader.isEndElement()) {
-            m_reader.readNext();
-            return;
-        }
-        if (!m_reader.isStartElement()) {
-            m_reader.readNext();
-            continue;
-        }
-        const LanguageSection* match = nullptr;
+    ReadChildren(m_reader, [this] {
         for (const LanguageSection& section : LanguageSections()) {
             if (m_reader.name() == section.name) {
-                match = &section;
-                break;
+                ReadSection(section);
+                return;
             }
         }
-        if (match)
-            ReadSection(*match);
-        else
-            SkipElement(m_reader);
-    }
+        SkipElement(m_reader);
+    });
 }
 
 void LanguageLoader::ReadSection(const LanguageSection& section)
 {
     const QString& closingName = section.elements.last();
-    QStringList row;
-    m_reader.readNext();
-    while (!m_reader.atEnd()) {
-        if (m_reader.isEndElement()) {
-            m_reader.readNext();
-            return;
-        }
-        if (!m_reader.isStartElement()) {
-            m_reader.readNext();
-            continue;
-        }
+    QStringList row; // a row not stored by its closing element is dropped
+    ReadChildren(m_reader, [&] {
         const QString name = m_reader.name().toString();
         if (!section.elements.contains(name)) {
             SkipElement(m_reader);
-            continue;
+            return;
         }
         // On an error inside the element this still gives the text read up to that point.
         row.append(m_reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
         if (name == closingName)
             section.table->append(row); // the row is kept and may go on growing
         m_reader.readNext();
+    });
+}
+
+void LanguageLoader::ReadChildren(QXmlStreamReader& reader, const std::function<void()>& readChild)
+{
+    reader.readNext();
+    while (!reader.atEnd()) {
+        if (reader.isEndElement()) {
+            reader.readNext();
+            return;
+        }
+        if (reader.isStartElement())
+            readChild();
+        else
+            reader.readNext();
     }
 }
 

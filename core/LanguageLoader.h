@@ -3,6 +3,8 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 struct LanguageSection;
 
 // Fills the language tables from "0-English.xml" (root Total) and then "Net.xml" (root Profile).
@@ -16,6 +18,9 @@ public:
     // Passes over the element whose start the reader stands on, with all it contains, and leaves
     // the reader on the token after its end tag.
     static void SkipElement(QXmlStreamReader& reader);
+    // Steps into the element the reader stands on and calls readChild on the start of each child,
+    // which must consume that child; returns standing on the token after the element's end tag.
+    static void ReadChildren(QXmlStreamReader& reader, const std::function<void()>& readChild);
 
 private:
     // False when the file cannot be opened.

@@ -1,5 +1,6 @@
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
+#include "platform/CjkFonts.h"
 #include "platform/ScreenDpi.h"
 #include "tests/support/TestMain.h"
 
@@ -22,6 +23,7 @@ private slots:
     void placeOver();
     void noticeFlagsLeaveOutBypass();
     void modalRunnerIsReplaceable();
+    void designFontRendersWithCjkGlyphs();
 };
 
 void TestWindowLook::rgbText_data()
@@ -136,6 +138,15 @@ void TestWindowLook::modalRunnerIsReplaceable()
     const auto mine = ModalRunner::setRunner(previous);
     QVERIFY(bool(mine));
     QCOMPARE(shown, QStringList{"first"});
+}
+
+void TestWindowLook::designFontRendersWithCjkGlyphs()
+{
+    installCjkFontSubstitutions();
+    const QString design = QString::fromUtf8("微软雅黑");
+    QVERIFY(QFont::substitutes(design).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
+    QVERIFY(QFont::substitutes(QStringLiteral("Microsoft YaHei UI Light"))
+                .contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
 }
 
 VVM_TEST_MAIN(TestWindowLook)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+class QWidget;
+
+// Helpers for tests that show our dialogs offscreen.
+namespace DialogProbe
+{
+    // Shows the dialog and waits until it is the active window, so shortcuts and keys reach it.
+    bool showActive(QDialog& dialog);
+    // Every url(...) named by a style sheet of root or its children, as written.
+    QStringList styleSheetUrls(const QWidget* root);
+    // Those urls whose file does not exist (names compare with their letter case).
+    QStringList missingPictures(const QWidget* root);
+} // namespace DialogProbe
