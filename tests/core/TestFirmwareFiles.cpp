@@ -227,14 +227,14 @@ private Q_SLOTS:
         const int mouse = FirmwareImageFormat::KindMouse;
         const int receiver = FirmwareImageFormat::KindReceiver;
         QTest::newRow("3395 mouse newer") << 0 << mouse << "v1.0" << 0 << true;
-        QTest::newRow("3395 mouse same") << 0 << mouse << "v1.2" << 0 << false;
+        QTest::newRow("3395 mouse same") << 0 << mouse << "v1.3" << 0 << false;
         QTest::newRow("3395 mouse version unknown") << 0 << mouse << "" << 0 << false;
         QTest::newRow("3950 mouse newer") << 1 << mouse << "v1.0" << 4 << true;
         for (int receiverClass : {1, 2, 4, 8}) {
             QTest::addRow("3395 %d kHz receiver", receiverClass) << 0 << receiver << "v1.0" << receiverClass << true;
             QTest::addRow("3950 %d kHz receiver", receiverClass) << 1 << receiver << "v1.0" << receiverClass << true;
         }
-        QTest::newRow("receiver same version") << 0 << receiver << "v1.2" << 4 << false;
+        QTest::newRow("receiver same version") << 0 << receiver << "v1.3" << 4 << false;
         QTest::newRow("no such receiver class") << 0 << receiver << "v1.0" << 3 << false;
         QTest::newRow("cable has no receiver image") << 0 << receiver << "v1.0" << 0 << false;
         QTest::newRow("uncatalogued device") << 2 << mouse << "v1.0" << 0 << false;

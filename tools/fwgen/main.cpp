@@ -4,8 +4,9 @@
 // Usage: vvm_fwgen <Config.ini> <output folder>
 //
 // Per Drive<N> group: one mouse image named by MM and one receiver image per class named by DM, D2M,
-// D4M and D8M (1, 2, 4, 8 kHz), for customer id Option/CID and model id Drive<N>/MID, at version 1.2
-// (the simulated devices run 1.0). Earlier *.bin files in the output folder are removed first.
+// D4M and D8M (1, 2, 4, 8 kHz), for customer id Option/CID and model id Drive<N>/MID, at version 1.3
+// (the simulated mice run 1.2, their receivers 1.5). Earlier *.bin files in the output folder are
+// removed first.
 
 #include "platform/hidusb/FirmwareImageFormat.h"
 
@@ -20,7 +21,7 @@
 
 namespace
 {
-    constexpr uint32_t SampleVersion = 0x0102;
+    constexpr uint32_t SampleVersion = 0x0103;
     constexpr uint32_t PayloadLength = 4096;
 
     // Config.ini keeps image names as Base64; line breaks and blanks are dropped after decoding.
