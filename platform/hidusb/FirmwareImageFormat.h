@@ -11,16 +11,16 @@ namespace FirmwareImageFormat
 {
     constexpr std::size_t HeaderSize = 728;
 
-    constexpr std::size_t MagicOffset = 0; // 4 bytes "VVFW"
-    constexpr std::size_t PayloadLengthOffset = 4; // u32: bytes after the header
-    constexpr std::size_t PayloadCrcOffset = 8; // u32: CRC-32 of the payload (crc32() below)
+    constexpr std::size_t MagicOffset = 0;          // 4 bytes "VVFW"
+    constexpr std::size_t PayloadLengthOffset = 4;  // u32: bytes after the header
+    constexpr std::size_t PayloadCrcOffset = 8;     // u32: CRC-32 of the payload (crc32() below)
     constexpr std::size_t ReceiverClassOffset = 12; // u8: receiver images: 1, 2, 4 or 8 (kHz); mouse images 0
     // 13..15 reserved, zero
     constexpr std::size_t VersionOffset = 16; // u32: bits 0-7 minor, 8-31 major
-    constexpr std::size_t KindOffset = 20; // u8
-    constexpr std::size_t CidOffset = 21; // u8
-    constexpr std::size_t MidOffset = 22; // u8
-    constexpr std::size_t NameOffset = 87; // 64 bytes, zero-terminated unless all 64 are used
+    constexpr std::size_t KindOffset = 20;    // u8
+    constexpr std::size_t CidOffset = 21;     // u8
+    constexpr std::size_t MidOffset = 22;     // u8
+    constexpr std::size_t NameOffset = 87;    // 64 bytes, zero-terminated unless all 64 are used
     constexpr std::size_t NameSize = 64;
 
     constexpr uint8_t KindMouse = 210;

@@ -1,7 +1,7 @@
 #include "FlashImage.h"
 
-#include "core/FlashDataMap.h"
 #include "FirmwareImageFormat.h"
+#include "core/FlashDataMap.h"
 
 #include <cstring>
 #include <vector>

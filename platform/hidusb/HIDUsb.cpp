@@ -1,8 +1,8 @@
 #include "HIDUsb.h"
 
-#include "core/FlashDataMap.h"
 #include "FlashImage.h"
 #include "SimLibrary.h"
+#include "core/FlashDataMap.h"
 
 #include <cstring>
 

@@ -48,14 +48,14 @@ namespace
         };
         const uint8_t mid = static_cast<uint8_t>(number("mid", HIDUsbSim::Model1Mid));
         const bool isReceiver = settings.value(QStringLiteral("type")).toString() == QLatin1String("receiver");
-        HIDUsbSim::Device device
-            = isReceiver ? HIDUsbSim::receiver(int(number("khz", 4)), mid) : HIDUsbSim::cableMouse(mid);
+        HIDUsbSim::Device device =
+            isReceiver ? HIDUsbSim::receiver(int(number("khz", 4)), mid) : HIDUsbSim::cableMouse(mid);
         device.vid = static_cast<uint16_t>(number("vid", device.vid));
         device.pid = static_cast<uint16_t>(number("pid", device.pid));
         device.cid = static_cast<uint8_t>(number("cid", device.cid));
         device.version = versionOfText(settings.value(QStringLiteral("version")).toString(), device.version);
-        device.mouseVersion
-            = versionOfText(settings.value(QStringLiteral("mouseVersion")).toString(), device.mouseVersion);
+        device.mouseVersion =
+            versionOfText(settings.value(QStringLiteral("mouseVersion")).toString(), device.mouseVersion);
         device.paired = flag("paired", device.paired);
         device.mousePowered = flag("power", device.mousePowered);
         device.mouseInRange = flag("online", device.mouseInRange);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FlashDataMap.h"
 #include "HIDUsb.h"
+#include "core/FlashDataMap.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,21 +37,21 @@ namespace HIDUsbSim
         uint16_t pid = CablePidModel1;
         uint8_t cid = DefaultCid; // ids the device reports (a receiver: those of its mouse model)
         uint8_t mid = Model1Mid;
-        uint8_t mode = CableMode; // receivers 0/4/1/5 for 1/2/4/8 kHz
-        uint16_t version = 0x0100;      // this USB device's firmware (a receiver: its own)
-        uint16_t mouseVersion = 0x0100; // the mouse's firmware (a receiver: its paired mouse's)
+        uint8_t mode = CableMode;            // receivers 0/4/1/5 for 1/2/4/8 kHz
+        uint16_t version = 0x0100;           // this USB device's firmware (a receiver: its own)
+        uint16_t mouseVersion = 0x0100;      // the mouse's firmware (a receiver: its paired mouse's)
         std::array<uint8_t, 3> receiverId{}; // a receiver: its id; a cable mouse: the id it was given
         uint8_t receiverClassCode = 0;       // a cable mouse: DongleId[4] it was given
-        bool paired = true;       // a receiver has a paired mouse
-        bool mousePowered = true; // the mouse is switched on
-        bool mouseInRange = true; // the mouse answers the receiver
+        bool paired = true;                  // a receiver has a paired mouse
+        bool mousePowered = true;            // the mouse is switched on
+        bool mouseInRange = true;            // the mouse answers the receiver
         uint8_t battery = 100;
         bool charging = false;
         uint8_t ledMeaning = 0; // receivers with an LED record (mode 1): 1..3
         bool longRangeSupported = false;
         bool longRange = false;
         bool slaveVersionAnswers = true;
-        int zeroAnswers = 0; // leading all-zero identification answers still to give
+        int zeroAnswers = 0;   // leading all-zero identification answers still to give
         bool bootMode = false; // waiting for firmware; invisible to normal discovery
         uint8_t activeProfile = 0;
         std::array<FlashDataMap, HIDUSB_PROFILE_COUNT> profiles{};
@@ -91,13 +91,13 @@ namespace HIDUsbSim
     HIDUSB_API void setZeroAnswers(int handle, int count);
 
     // Device-side changes: update the device, then a status change (kind 10) with that flag.
-    HIDUSB_API void setBattery(int handle, uint8_t percent, bool charging); // flag [6]
-    HIDUSB_API void pressDpi(int handle, uint8_t level);                     // flag [0]
-    HIDUSB_API void changeReportRate(int handle, uint8_t rate);              // flag [1]
-    HIDUSB_API void switchProfile(int handle, uint8_t profile);              // flag [2]
+    HIDUSB_API void setBattery(int handle, uint8_t percent, bool charging);                               // flag [6]
+    HIDUSB_API void pressDpi(int handle, uint8_t level);                                                  // flag [0]
+    HIDUSB_API void changeReportRate(int handle, uint8_t rate);                                           // flag [1]
+    HIDUSB_API void switchProfile(int handle, uint8_t profile);                                           // flag [2]
     HIDUSB_API void changeDpiLight(int handle, uint8_t mode, uint8_t brightness, uint8_t speed, bool on); // [3]
-    HIDUSB_API void changeLightBar(int handle, uint8_t mode, uint8_t red, uint8_t green, uint8_t blue,
-                                   uint8_t speed, uint8_t brightness, bool on); // flag [5]
+    HIDUSB_API void changeLightBar(int handle, uint8_t mode, uint8_t red, uint8_t green, uint8_t blue, uint8_t speed,
+                                   uint8_t brightness, bool on);    // flag [5]
     HIDUSB_API void changeReceiverLed(int handle, uint8_t meaning); // kind 21
     HIDUSB_API void switchLongRangeOff(int handle);                 // kind 23, 10-byte payload
     // Any event, as it stands, to the open connection.
@@ -123,17 +123,16 @@ namespace HIDUsbSim
     enum class UpgradeOutcome
     {
         Succeed,
-        FailAt,  // failure result once progress reaches the given percent
-        Silent,  // progress stops at the given percent; the time limit ends it with a failure
-        Refuse,  // UsbUpgrade_Start returns false
+        FailAt, // failure result once progress reaches the given percent
+        Silent, // progress stops at the given percent; the time limit ends it with a failure
+        Refuse, // UsbUpgrade_Start returns false
     };
     HIDUSB_API void scriptUpgrade(UpgradeOutcome outcome, int percent = 50);
     HIDUSB_API void setUpgradeStepDelay(int ms); // between progress packets (default 5 ms, 10 % steps)
     HIDUSB_API bool upgradeRunning();
     // A valid image (header fields, our length and checksum) with a payload of payloadLength bytes.
     HIDUSB_API QByteArray firmwareImage(uint8_t kind, uint8_t cid, uint8_t mid, uint32_t version,
-                                        const QByteArray& name, uint8_t receiverClassKhz,
-                                        int payloadLength = 256);
+                                        const QByteArray& name, uint8_t receiverClassKhz, int payloadLength = 256);
 
     // Every library call, in order.
     struct Call

@@ -1,8 +1,8 @@
 #include "SimLibrary.h"
 
-#include "core/FlashDataMap.h"
 #include "FirmwareImageFormat.h"
 #include "FlashImage.h"
+#include "core/FlashDataMap.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -143,8 +143,8 @@ void SimLibrary::postLocked(int delayMs, std::function<Delivery()> task)
 void SimLibrary::postAnswerLocked(std::function<Delivery()> task)
 {
     // Answers keep the order of their requests even when the answer delay shrinks meanwhile.
-    const Clock::time_point due
-        = std::max(Clock::now() + std::chrono::milliseconds(std::max(0, m_answerDelayMs)), m_lastAnswerDue);
+    const Clock::time_point due =
+        std::max(Clock::now() + std::chrono::milliseconds(std::max(0, m_answerDelayMs)), m_lastAnswerDue);
     m_lastAnswerDue = due;
     m_tasks.emplace(std::make_pair(due, m_sequence++), std::move(task));
     m_wake.notify_one();
@@ -491,8 +491,9 @@ bool SimLibrary::request(Request request, uint8_t argument)
         // A new attempt replaces a running one.
         const quint64 attempt = ++m_pairAttempt;
         m_pairStatus = 1;
-        postLocked(m_pairingDelayMs,
-                   [this, generation, attempt, argument] { return pairingResultLocked(generation, attempt, argument); });
+        postLocked(m_pairingDelayMs, [this, generation, attempt, argument] {
+            return pairingResultLocked(generation, attempt, argument);
+        });
         return true;
     }
     postAnswerLocked([this, generation, request, argument] { return answerLocked(generation, request, argument); });
@@ -687,7 +688,8 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
     m_upgrade.log << QStringLiteral("Upgrade started")
                   << QStringLiteral("Image: kind %1, CID %2, MID %3, version %4")
                          .arg(image[F::KindOffset])
-                         .arg(hex(image[F::CidOffset]), hex(image[F::MidOffset]), hex(readU32(image + F::VersionOffset)))
+                         .arg(hex(image[F::CidOffset]), hex(image[F::MidOffset]),
+                              hex(readU32(image + F::VersionOffset)))
                   << QStringLiteral("Target: %1").arg(QString::fromLatin1(entry.path))
                   << QStringLiteral("Payload: %1 bytes, checksum ok").arg(payloadLength);
     const bool enteredBoot = m_upgrade.ownFirmware && !entry.device.bootMode;
@@ -718,8 +720,8 @@ SimLibrary::Delivery SimLibrary::upgradeStepLocked(quint64 run)
 {
     if (!m_upgrade.running || run != m_upgrade.run)
         return {};
-    const bool scripted = m_upgradeOutcome == HIDUsbSim::UpgradeOutcome::FailAt
-                          || m_upgradeOutcome == HIDUsbSim::UpgradeOutcome::Silent;
+    const bool scripted =
+        m_upgradeOutcome == HIDUsbSim::UpgradeOutcome::FailAt || m_upgradeOutcome == HIDUsbSim::UpgradeOutcome::Silent;
     if (scripted && m_upgrade.percent >= m_upgradeScriptPercent) {
         if (m_upgradeOutcome == HIDUsbSim::UpgradeOutcome::Silent)
             return {}; // the device stops answering; the watch ends the run
@@ -772,8 +774,8 @@ SimLibrary::Delivery SimLibrary::upgradeResultLocked(bool success, const QString
         delivery.usbChanged = device.bootMode;
         device.bootMode = false;
     }
-    const qint64 elapsed
-        = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_upgrade.started).count();
+    const qint64 elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_upgrade.started).count();
     QStringList lines = m_upgrade.log;
     lines << QStringLiteral("Progress: %1 %").arg(m_upgrade.percent)
           << QStringLiteral("Result: %1").arg(success ? QStringLiteral("success") : QStringLiteral("failure"))

@@ -1,0 +1,375 @@
+#include "core/FlashDataMap.h"
+#include "platform/hidusb/HIDUsb.h"
+#include "platform/hidusb/HIDUsbSim.h"
+#include "tests/support/EventRecorder.h"
+#include "tests/support/TestMain.h"
+
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
+
+Q_DECLARE_METATYPE(std::function<bool()>)
+Q_DECLARE_METATYPE(std::function<void(int)>)
+
+class TestEventThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void answers_data();
+    void answers();
+    void eventsOffCallerThreadAndSerial();
+    void requestsInsideCallbackAreQueued();
+    void directCallsPromptWhileCallbackBlocked_data();
+    void directCallsPromptWhileCallbackBlocked();
+    void closedConnectionEventsDropped();
+    void wholeImageHeldWhileOffline();
+    void otherReadsDroppedWhileOffline();
+    void factoryReset();
+    void profileSwitch();
+    void deviceSideChanges_data();
+    void deviceSideChanges();
+    void receiverEvents();
+    void injectedEventAsItStands();
+
+private:
+    void open(int handle);
+    int m_mouse = -1;
+    int m_receiver = -1;
+};
+
+void TestEventThread::init()
+{
+    HIDUsbSim::resetEmpty();
+    HIDUsbSim::setAnswerDelay(0);
+    EventRecorder::clear();
+    m_mouse = HIDUsbSim::attach(HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid));
+    HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, HIDUsbSim::Model2Mid);
+    receiver.battery = 80;
+    receiver.ledMeaning = 2;
+    m_receiver = HIDUsbSim::attach(receiver);
+    open(m_receiver);
+}
+
+void TestEventThread::open(int handle)
+{
+    const QByteArray path = HIDUsbSim::path(handle);
+    QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::eventCallback));
+}
+
+void TestEventThread::answers_data()
+{
+    QTest::addColumn<std::function<bool()>>("request");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("payload"); // empty: only the length below is checked
+    QTest::addColumn<int>("length");
+
+    const FlashDataMap factory = HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid);
+    QTest::newRow("whole image") << std::function<bool()>(UsbServer_ReadAllFlashData) << 8 << 0 << QByteArray()
+                                 << int(HIDUSB_FLASH_IMAGE_SIZE);
+    QTest::newRow("report rate") << std::function<bool()>(UsbServer_ReadReportRate) << 8 << 0
+                                 << QByteArray(1, char(factory.reportRate)) << 1;
+    QTest::newRow("current DPI") << std::function<bool()>(UsbServer_ReadCurrentDPI) << 8 << 4
+                                 << QByteArray(1, char(factory.currentDpiLevel)) << 1;
+    QTest::newRow("DPI light") << std::function<bool()>(UsbServer_ReadDPILed) << 8 << 0x4C
+                               << QByteArray(reinterpret_cast<const char*>(&factory.dpiLightMode), 4)
+                                      + QByteArray(4, '\0')
+                               << 8;
+    QTest::newRow("light bar") << std::function<bool()>(UsbServer_ReadLedBar) << 8 << 0xA0
+                               << QByteArray(reinterpret_cast<const char*>(&factory.lightMode), 7) + QByteArray(2, '\0')
+                               << 9;
+    QTest::newRow("battery") << std::function<bool()>(UsbServer_ReadBatteryLevel) << 4 << 0 << QByteArray("\x50\x00", 2)
+                             << 2;
+    QTest::newRow("profile") << std::function<bool()>(UsbServer_ReadConfig) << 14 << 0 << QByteArray(1, '\0') << 1;
+    QTest::newRow("version") << std::function<bool()>(UsbServer_ReadVersion) << 18 << 0 << QByteArray() << 2;
+    QTest::newRow("pair status") << std::function<bool()>(UsbServer_ReadDonglePairStatus) << 6 << 0
+                                 << QByteArray(1, '\x02') << 1;
+}
+
+void TestEventThread::answers()
+{
+    QFETCH(std::function<bool()>, request);
+    QFETCH(int, kind);
+    QFETCH(int, command);
+    QFETCH(QByteArray, payload);
+    QFETCH(int, length);
+    QVERIFY(request());
+    QTRY_COMPARE(EventRecorder::events().size(), 1);
+    const EventRecorder::Event event = EventRecorder::events().first();
+    QCOMPARE(event.header.size(), HIDUSB_EVENT_HEADER_LENGTH);
+    QCOMPARE(event.kind(), kind);
+    QCOMPARE(int(uint8_t(event.header[3])), 0);
+    QCOMPARE(event.command(), command);
+    QCOMPARE(event.payload.size(), length);
+    if (!payload.isEmpty())
+        QCOMPARE(event.payload, payload);
+    if (kind == HIDUSB_EVENT_VERSION)
+        QCOMPARE(UsbFinderC_GetVersion(HIDUsbSim::path(m_receiver).constData()), 0x0102);
+}
+
+void TestEventThread::eventsOffCallerThreadAndSerial()
+{
+    // Requests from several threads at once; the callback lingers so overlap would show.
+    EventRecorder::setHook([](const EventRecorder::Event&) { QThread::usleep(200); });
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([] {
+            for (int i = 0; i < 10; ++i)
+                UsbServer_ReadBatteryLevel();
+        });
+    }
+    for (int i = 0; i < 10; ++i)
+        UsbServer_ReadConfig();
+    for (std::thread& caller : callers)
+        caller.join();
+    QTRY_COMPARE(EventRecorder::events().size(), 50);
+    QCOMPARE(EventRecorder::maxConcurrent(), 1);
+    const Qt::HANDLE libraryThread = EventRecorder::events().first().thread;
+    QVERIFY(libraryThread != QThread::currentThreadId());
+    for (const EventRecorder::Event& event : EventRecorder::events())
+        QCOMPARE(event.thread, libraryThread);
+}
+
+void TestEventThread::requestsInsideCallbackAreQueued()
+{
+    std::atomic<bool> inside{false};
+    std::atomic<int> reentered{0};
+    EventRecorder::setHook([&](const EventRecorder::Event& event) {
+        if (inside.exchange(true))
+            ++reentered;
+        if (event.kind() == HIDUSB_EVENT_READ_REPLY && event.payload.size() == HIDUSB_FLASH_IMAGE_SIZE) {
+            // What the program does with a whole image: parse, ask for the rest, send it back.
+            auto record = std::make_unique<FlashDataMap>();
+            ProtocolDataParser(reinterpret_cast<const uint8_t*>(event.payload.constData()), record.get());
+            UsbServer_ReadDPILed();
+            UsbServer_ReadBatteryLevel();
+            UsbServer_ReadVersion();
+            UsbServer_ReadConfig();
+            ProtocolDataUpdate(record.get());
+        }
+        inside = false;
+    });
+    QVERIFY(UsbServer_ReadAllFlashData());
+    QTRY_COMPARE(EventRecorder::events().size(), 5);
+    QCOMPARE(reentered.load(), 0);
+    QList<int> kinds;
+    for (const EventRecorder::Event& event : EventRecorder::events())
+        kinds << event.kind();
+    QCOMPARE(kinds, (QList<int>{8, 8, 4, 18, 14}));
+}
+
+void TestEventThread::directCallsPromptWhileCallbackBlocked_data()
+{
+    QTest::addColumn<std::function<void(int)>>("call");
+    const auto pathOf = [](int handle) { return HIDUsbSim::path(handle); };
+    QTest::newRow("UsbServer_Exit") << std::function<void(int)>([](int) { UsbServer_Exit(); });
+    QTest::newRow("UsbServerC_Start") << std::function<void(int)>([pathOf](int handle) {
+        UsbServerC_Start(pathOf(handle).constData(), pathOf(handle).constData(), EventRecorder::eventCallback);
+    });
+    QTest::newRow("ProtocolDataUpdate") << std::function<void(int)>([](int) {
+        const auto record = std::make_unique<FlashDataMap>(HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid));
+        ProtocolDataUpdate(record.get());
+    });
+    QTest::newRow("receiver queries") << std::function<void(int)>([pathOf](int handle) {
+        const QByteArray path = pathOf(handle);
+        DongleRGB rgb{};
+        UsbFinderC_Get4KDongleRGBValue(path.constData(), &rgb);
+        UsbFinderC_Set4KDongleRGB(path.constData(), &rgb);
+        uint8_t longRange = 0x73;
+        UsbFinderC_GetLongRangeMode(path.constData(), &longRange);
+        UsbFinderC_SetLongRangeMode(path.constData(), true);
+        OnlineStatus status{};
+        UsbFinderC_GetDeviceOnLineWithUsbAddress(path.constData(), &status);
+        UsbFinderC_GetDeviceOnLine(path.constData());
+        int version = 0;
+        UsbFinderC_GetSlaveVersion(path.constData(), &version);
+        UsbFinderC_GetVersion(path.constData());
+        int count = 5;
+        UsbFinderC_FindHidDevicesByDeviceId("0x39A1", "0xD004", 1, 5, &count);
+        UsbFinderC_GetDeviceInfo(nullptr, path.constData());
+    });
+    QTest::newRow("hot-plug registration") << std::function<void(int)>([](int) {
+        StartUsbChanged([] {}, 600);
+        StopUsbChanged();
+    });
+}
+
+void TestEventThread::directCallsPromptWhileCallbackBlocked()
+{
+    QFETCH(std::function<void(int)>, call);
+    // The callback blocks until released, as a blocking hand-over to a busy GUI thread would.
+    auto release = std::make_shared<QSemaphore>();
+    auto entered = std::make_shared<QSemaphore>();
+    std::atomic<bool> fromCallbackDone{false};
+    const int receiver = m_receiver;
+    EventRecorder::setHook([=, &fromCallbackDone](const EventRecorder::Event& event) {
+        if (event.kind() == HIDUSB_EVENT_BATTERY) {
+            call(receiver); // callable from inside the event callback too
+            fromCallbackDone = true;
+            entered->release();
+            release->acquire();
+        }
+    });
+    QVERIFY(UsbServer_ReadBatteryLevel());
+    QVERIFY(entered->tryAcquire(1, 5000));
+    QVERIFY(fromCallbackDone);
+
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        call(receiver);
+        done = true;
+    });
+    const bool prompt = QTest::qWaitFor([&] { return done.load(); }, 5000);
+    release->release();
+    caller.join();
+    QVERIFY(prompt);
+}
+
+void TestEventThread::closedConnectionEventsDropped()
+{
+    HIDUsbSim::setAnswerDelay(30);
+    QVERIFY(UsbServer_ReadBatteryLevel());
+    UsbServer_Exit();
+    QVERIFY(!UsbServer_ReadConfig());
+    // A new connection does not receive the old one's answers.
+    open(m_mouse);
+    QVERIFY(UsbServer_ReadVersion());
+    QTRY_COMPARE(EventRecorder::events().size(), 1);
+    QTest::qWait(60);
+    QCOMPARE(EventRecorder::events().size(), 1);
+    QCOMPARE(EventRecorder::events().first().kind(), int(HIDUSB_EVENT_VERSION));
+}
+
+void TestEventThread::wholeImageHeldWhileOffline()
+{
+    HIDUsbSim::setPower(m_receiver, false);
+    QVERIFY(!UsbFinderC_GetDeviceOnLine(HIDUsbSim::path(m_receiver).constData()));
+    QVERIFY(UsbServer_ReadAllFlashData());
+    QTest::qWait(30);
+    QVERIFY(EventRecorder::events().isEmpty());
+    HIDUsbSim::setPower(m_receiver, true);
+    QTRY_COMPARE(EventRecorder::events().size(), 1);
+    QCOMPARE(EventRecorder::events().first().payload.size(), HIDUSB_FLASH_IMAGE_SIZE);
+}
+
+void TestEventThread::otherReadsDroppedWhileOffline()
+{
+    HIDUsbSim::setOnline(m_receiver, false);
+    QVERIFY(UsbServer_ReadBatteryLevel());
+    QVERIFY(UsbServer_ReadCurrentDPI());
+    QTest::qWait(30);
+    HIDUsbSim::setOnline(m_receiver, true);
+    QVERIFY(UsbServer_ReadConfig());
+    QTRY_COMPARE(EventRecorder::events().size(), 1);
+    QCOMPARE(EventRecorder::events().first().kind(), int(HIDUSB_EVENT_PROFILE));
+}
+
+void TestEventThread::factoryReset()
+{
+    auto record = std::make_unique<FlashDataMap>(HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid));
+    record->reportRate = 8;
+    record->keyFunctions[0].type = KeyMacro;
+    QVERIFY(ProtocolDataUpdate(record.get()));
+    QVERIFY(UsbServer_SetClearSetting());
+    QTRY_COMPARE(EventRecorder::eventsOfKind(HIDUSB_EVENT_RESET_DONE).size(), 1);
+    QCOMPARE(EventRecorder::events().first().payload.size(), 0);
+    const HIDUsbSim::Device device = HIDUsbSim::device(m_receiver);
+    QCOMPARE(std::memcmp(&device.profiles[0], &device.factory, sizeof(FlashDataMap)), 0);
+}
+
+void TestEventThread::profileSwitch()
+{
+    HIDUsbSim::modify(m_receiver, [](HIDUsbSim::Device& device) { device.profiles[2].reportRate = 64; });
+    QVERIFY(!UsbServer_SetCurrentConfig(HIDUSB_PROFILE_COUNT));
+    QVERIFY(UsbServer_SetCurrentConfig(2));
+    QVERIFY(UsbServer_ReadConfig());
+    QVERIFY(UsbServer_ReadReportRate());
+    QTRY_COMPARE(EventRecorder::events().size(), 3);
+    const QVector<EventRecorder::Event> events = EventRecorder::events();
+    QCOMPARE(events[0].kind(), int(HIDUSB_EVENT_STATUS_CHANGED));
+    QCOMPARE(events[0].payload, QByteArray("\x00\x00\x01\x00\x00\x00\x00", 7));
+    QCOMPARE(events[1].payload, QByteArray(1, '\x02'));
+    QCOMPARE(events[2].payload, QByteArray(1, char(64)));
+}
+
+void TestEventThread::deviceSideChanges_data()
+{
+    QTest::addColumn<std::function<void(int)>>("action");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<std::function<bool()>>("reRead");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("DPI button") << std::function<void(int)>([](int h) { HIDUsbSim::pressDpi(h, 4); }) << 0
+                                << std::function<bool()>(UsbServer_ReadCurrentDPI) << QByteArray(1, '\x04');
+    QTest::newRow("report rate") << std::function<void(int)>([](int h) { HIDUsbSim::changeReportRate(h, 32); }) << 1
+                                 << std::function<bool()>(UsbServer_ReadReportRate) << QByteArray(1, char(32));
+    QTest::newRow("profile") << std::function<void(int)>([](int h) { HIDUsbSim::switchProfile(h, 3); }) << 2
+                             << std::function<bool()>(UsbServer_ReadConfig) << QByteArray(1, '\x03');
+    QTest::newRow("DPI light") << std::function<void(int)>([](int h) { HIDUsbSim::changeDpiLight(h, 2, 4, 1, true); })
+                               << 3 << std::function<bool()>(UsbServer_ReadDPILed)
+                               << QByteArray("\x02\x04\x01\x01\x00\x00\x00\x00", 8);
+    QTest::newRow("light bar") << std::function<void(int)>([](int h) {
+        HIDUsbSim::changeLightBar(h, 3, 10, 20, 30, 2, 5, false);
+    }) << 5 << std::function<bool()>(UsbServer_ReadLedBar)
+                               << QByteArray("\x03\x0A\x14\x1E\x02\x05\x00\x00\x00", 9);
+    QTest::newRow("battery") << std::function<void(int)>([](int h) { HIDUsbSim::setBattery(h, 15, true); }) << 6
+                             << std::function<bool()>(UsbServer_ReadBatteryLevel) << QByteArray("\x0F\x01", 2);
+}
+
+void TestEventThread::deviceSideChanges()
+{
+    QFETCH(std::function<void(int)>, action);
+    QFETCH(int, flag);
+    QFETCH(std::function<bool()>, reRead);
+    QFETCH(QByteArray, answer);
+    action(m_mouse); // not the open device: no event
+    action(m_receiver);
+    QTRY_COMPARE(EventRecorder::events().size(), 1);
+    const EventRecorder::Event changed = EventRecorder::events().first();
+    QCOMPARE(changed.kind(), int(HIDUSB_EVENT_STATUS_CHANGED));
+    QByteArray flags(7, '\0');
+    flags[flag] = 1;
+    QCOMPARE(changed.payload, flags);
+    QVERIFY(reRead());
+    QTRY_COMPARE(EventRecorder::events().size(), 2);
+    QCOMPARE(EventRecorder::events().last().payload, answer);
+}
+
+void TestEventThread::receiverEvents()
+{
+    HIDUsbSim::modify(m_receiver, [](HIDUsbSim::Device& device) {
+        device.longRangeSupported = true;
+        device.longRange = true;
+    });
+    HIDUsbSim::setPower(m_receiver, false); // the receiver speaks for itself
+    HIDUsbSim::changeReceiverLed(m_receiver, 3);
+    HIDUsbSim::switchLongRangeOff(m_receiver);
+    QTRY_COMPARE(EventRecorder::events().size(), 2);
+    QCOMPARE(EventRecorder::events()[0].kind(), int(HIDUSB_EVENT_RECEIVER_LED));
+    QCOMPARE(EventRecorder::events()[1].kind(), int(HIDUSB_EVENT_LONG_RANGE_OFF));
+    QCOMPARE(EventRecorder::events()[1].payload.size(), 10);
+    const QByteArray path = HIDUsbSim::path(m_receiver);
+    DongleRGB rgb{};
+    QVERIFY(UsbFinderC_Get4KDongleRGBValue(path.constData(), &rgb));
+    QCOMPARE(rgb.meaning, uint8_t(3));
+    uint8_t longRange = 0x73;
+    QVERIFY(UsbFinderC_GetLongRangeMode(path.constData(), &longRange));
+    QCOMPARE(longRange, uint8_t(0));
+}
+
+void TestEventThread::injectedEventAsItStands()
+{
+    HIDUsbSim::injectEvent(QByteArray(1, '\x08'), QByteArray(HIDUSB_FLASH_IMAGE_SIZE, '\x01'));
+    QTRY_COMPARE(EventRecorder::events().size(), 1);
+    QCOMPARE(EventRecorder::events().first().header, QByteArray(1, '\x08'));
+    QCOMPARE(EventRecorder::events().first().payload.size(), HIDUSB_FLASH_IMAGE_SIZE);
+}
+
+VVM_TEST_GUILESS_MAIN(TestEventThread)
+#include "TestEventThread.moc"
