@@ -59,7 +59,7 @@ namespace
         return QColor(text);
     }
 
-    struct Spec
+    struct Picture
     {
         QString file;
         QSize size;
@@ -283,19 +283,19 @@ namespace
         return name == "dot" || name == "record" || name == "stop" || name == "play" || name == "slider";
     }
 
-    QImage draw(const Spec& spec)
+    QImage draw(const Picture& picture)
     {
-        QImage image(spec.size, QImage::Format_ARGB32_Premultiplied);
+        QImage image(picture.size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
 
-        const auto key = [&](const QString& k, const QString& fallback = {}) { return spec.keys.value(k, fallback); };
+        const auto key = [&](const QString& k, const QString& fallback = {}) { return picture.keys.value(k, fallback); };
         const qreal inset = key("inset", "0").toDouble();
         const qreal bw = key("bw", "1").toDouble();
         const QString shape = key("shape", "rect");
-        QRectF body = QRectF(QPointF(0, 0), QSizeF(spec.size)).adjusted(inset, inset, -inset, -inset);
+        QRectF body = QRectF(QPointF(0, 0), QSizeF(picture.size)).adjusted(inset, inset, -inset, -inset);
         const QColor borderColour = parseColour(key("border"));
         if (borderColour.alpha() > 0)
             body = body.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
@@ -329,12 +329,12 @@ namespace
         const QString glyph = key("glyph");
         if (!glyph.isEmpty()) {
             const qreal scale = key("gs", "60").toDouble() / 100.0;
-            const qreal side = std::min(spec.size.width(), spec.size.height()) * scale;
-            const QRectF box(QPointF(spec.size.width() / 2.0 - side / 2, spec.size.height() / 2.0 - side / 2),
+            const qreal side = std::min(picture.size.width(), picture.size.height()) * scale;
+            const QRectF box(QPointF(picture.size.width() / 2.0 - side / 2, picture.size.height() / 2.0 - side / 2),
                              QSizeF(side, side));
             const QPainterPath path = glyphPath(glyph, box, key("level", "100").toInt());
             if (path.isEmpty()) {
-                std::fprintf(stderr, "picgen: unknown glyph %s in %s\n", qPrintable(glyph), qPrintable(spec.file));
+                std::fprintf(stderr, "picgen: unknown glyph %s in %s\n", qPrintable(glyph), qPrintable(picture.file));
             }
             if (isFilledGlyph(glyph)) {
                 p.setPen(Qt::NoPen);
@@ -351,16 +351,16 @@ namespace
             text = text.mid(1, text.size() - 2);
         if (!text.isEmpty()) {
             QFont font;
-            font.setPixelSize(key("ts", QString::number(std::max(8, spec.size.height() / 2))).toInt());
+            font.setPixelSize(key("ts", QString::number(std::max(8, picture.size.height() / 2))).toInt());
             font.setBold(true);
             p.setFont(font);
             p.setPen(fg);
-            p.drawText(QRectF(QPointF(0, 0), QSizeF(spec.size)), Qt::AlignCenter, text);
+            p.drawText(QRectF(QPointF(0, 0), QSizeF(picture.size)), Qt::AlignCenter, text);
         }
         return image;
     }
 
-    bool readTable(const QString& path, QList<Spec>& specs)
+    bool readTable(const QString& path, QList<Picture>& pictures)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -378,10 +378,10 @@ namespace
                 continue;
             const QStringList parts = tokens(line);
             const QStringList wh = parts.value(1).split('x');
-            Spec spec;
-            spec.file = parts.value(0);
-            spec.size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
-            if (parts.size() < 2 || wh.size() != 2 || spec.size.isEmpty() || !spec.file.endsWith(".png")) {
+            Picture picture;
+            picture.file = parts.value(0);
+            picture.size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+            if (parts.size() < 2 || wh.size() != 2 || picture.size.isEmpty() || !picture.file.endsWith(".png")) {
                 std::fprintf(stderr, "%s:%d: bad picture line\n", qPrintable(path), lineNo);
                 ok = false;
                 continue;
@@ -389,9 +389,9 @@ namespace
             for (int i = 2; i < parts.size(); ++i) {
                 const int eq = parts[i].indexOf('=');
                 if (eq > 0)
-                    spec.keys.insert(parts[i].left(eq), parts[i].mid(eq + 1));
+                    picture.keys.insert(parts[i].left(eq), parts[i].mid(eq + 1));
             }
-            specs << spec;
+            pictures << picture;
         }
         return ok;
     }
@@ -405,14 +405,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    QList<Spec> specs;
+    QList<Picture> pictures;
     bool ok = true;
     for (int i = 2; i < argc; ++i)
-        ok = readTable(QString::fromLocal8Bit(argv[i]), specs) && ok;
-    for (const Spec& spec : specs) {
-        const QString target = out.filePath(spec.file);
+        ok = readTable(QString::fromLocal8Bit(argv[i]), pictures) && ok;
+    for (const Picture& picture : pictures) {
+        const QString target = out.filePath(picture.file);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!draw(spec).save(target, "PNG")) {
+        if (!draw(picture).save(target, "PNG")) {
             std::fprintf(stderr, "picgen: cannot write %s\n", qPrintable(target));
             ok = false;
         }
