@@ -349,7 +349,7 @@ int SimLibrary::version(const char* path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Entry* entry = entryLocked(path);
-    if (!entry || (entry->device.receiver && !entry->device.paired))
+    if (!entry || entry->device.bootMode || (entry->device.receiver && !entry->device.paired))
         return 0;
     return entry->device.mouseVersion;
 }
@@ -358,7 +358,7 @@ bool SimLibrary::slaveVersion(const char* path, int* version)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Entry* entry = entryLocked(path);
-    if (!entry || !entry->device.receiver || !entry->device.slaveVersionAnswers || !version)
+    if (!entry || entry->device.bootMode || !entry->device.receiver || !entry->device.slaveVersionAnswers || !version)
         return false;
     *version = entry->device.version;
     return true;

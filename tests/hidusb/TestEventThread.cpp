@@ -241,9 +241,8 @@ void TestEventThread::closedConnectionEventsDropped()
     // A new connection does not receive the old one's answers.
     open(m_mouse);
     QVERIFY(UsbServer_ReadVersion());
+    // Answers come in order, so the old one was dropped before this arrives.
     QTRY_COMPARE(EventRecorder::events().size(), 1);
-    QTest::qWait(60);
-    QCOMPARE(EventRecorder::events().size(), 1);
     QCOMPARE(EventRecorder::events().first().kind(), int(HIDUSB_EVENT_VERSION));
 }
 
@@ -252,11 +251,12 @@ void TestEventThread::wholeImageHeldWhileOffline()
     HIDUsbSim::setPower(m_receiver, false);
     QVERIFY(!UsbFinderC_GetDeviceOnLine(HIDUsbSim::path(m_receiver).constData()));
     QVERIFY(UsbServer_ReadAllFlashData());
-    QTest::qWait(30);
-    QVERIFY(EventRecorder::events().isEmpty());
-    HIDUsbSim::setPower(m_receiver, true);
+    QVERIFY(UsbServer_ReadDonglePairStatus()); // the receiver itself answers: proves the read was passed
     QTRY_COMPARE(EventRecorder::events().size(), 1);
-    QCOMPARE(EventRecorder::events().first().payload.size(), HIDUSB_FLASH_IMAGE_SIZE);
+    QCOMPARE(EventRecorder::events().first().kind(), int(HIDUSB_EVENT_PAIRING));
+    HIDUsbSim::setPower(m_receiver, true);
+    QTRY_COMPARE(EventRecorder::events().size(), 2);
+    QCOMPARE(EventRecorder::events().last().payload.size(), HIDUSB_FLASH_IMAGE_SIZE);
 }
 
 void TestEventThread::otherReadsDroppedWhileOffline()
@@ -264,11 +264,13 @@ void TestEventThread::otherReadsDroppedWhileOffline()
     HIDUsbSim::setOnline(m_receiver, false);
     QVERIFY(UsbServer_ReadBatteryLevel());
     QVERIFY(UsbServer_ReadCurrentDPI());
-    QTest::qWait(30);
+    QVERIFY(UsbServer_ReadDonglePairStatus());
+    QTRY_COMPARE(EventRecorder::events().size(), 1);
     HIDUsbSim::setOnline(m_receiver, true);
     QVERIFY(UsbServer_ReadConfig());
-    QTRY_COMPARE(EventRecorder::events().size(), 1);
-    QCOMPARE(EventRecorder::events().first().kind(), int(HIDUSB_EVENT_PROFILE));
+    QTRY_COMPARE(EventRecorder::events().size(), 2);
+    QCOMPARE(EventRecorder::events().first().kind(), int(HIDUSB_EVENT_PAIRING));
+    QCOMPARE(EventRecorder::events().last().kind(), int(HIDUSB_EVENT_PROFILE));
 }
 
 void TestEventThread::factoryReset()
