@@ -10,6 +10,17 @@
 
 #include <QFile>
 
+#include <utility>
+
+namespace
+{
+    QString& languageRoot()
+    {
+        static QString root;
+        return root;
+    }
+} // namespace
+
 ExeIsRun::ExeIsRun(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::ExeIsRun>())
@@ -59,6 +70,11 @@ QString ExeIsRun::LanguageFile(int index)
     }
 }
 
+QString ExeIsRun::setLanguageRoot(const QString& folder)
+{
+    return std::exchange(languageRoot(), folder);
+}
+
 void ExeIsRun::on_NewHong_clicked()
 {
     close();
@@ -71,7 +87,8 @@ void ExeIsRun::on_CloseButton_clicked()
 
 void ExeIsRun::SlotChangeLanguage(int index)
 {
-    QFile file(ProgramFolder() + LanguageFile(index));
+    const QString root = languageRoot().isEmpty() ? ProgramFolder() : languageRoot();
+    QFile file(root + LanguageFile(index));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     m_reader.setDevice(&file);

@@ -26,6 +26,8 @@ public:
 
     // The language file of a language index, relative to the program folder; English for any index without one.
     static QString LanguageFile(int index);
+    // Tests read fixture files below another folder; an empty folder restores the program folder.
+    static QString setLanguageRoot(const QString& folder);
 
 private slots:
     void on_NewHong_clicked();

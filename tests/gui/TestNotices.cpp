@@ -24,6 +24,7 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -60,6 +61,8 @@ private slots:
     void exeIsRunFile_data();
     void exeIsRunFile();
     void exeIsRunIgnoresLanguageSignal();
+    void exeIsRunReading_data();
+    void exeIsRunReading();
     void progress();
     void picturesExist_data();
     void picturesExist();
@@ -518,6 +521,58 @@ void TestNotices::exeIsRunIgnoresLanguageSignal()
     const QString before = text(&notice, "label");
     emit PostMsg::Instance()->SigAllLanguage(1);
     QCOMPARE(text(&notice, "label"), before);
+}
+
+void TestNotices::exeIsRunReading_data()
+{
+    QTest::addColumn<QString>("file");      // null: no file
+    QTest::addColumn<QStringList>("texts"); // label, NewHong, then the two setters' texts
+
+    const QStringList form{"Confirm Delete", QString::fromUtf8("确定"), "", ""};
+    const QString section = "<EXEIsRun><label>L</label><label_2>S</label_2><NewHong>B</NewHong>"
+                            "<PleaseStop>P</PleaseStop></EXEIsRun>";
+    QTest::newRow("no file: form texts, empty setter texts") << QString() << form;
+    QTest::newRow("one section") << "<Total>" + section + "</Total>" << QStringList{"L", "B", "S", "P"};
+    QTest::newRow("second section wins")
+        << "<Total>" + section + "<EXEIsRun><label>L2</label><PleaseStop>P2</PleaseStop></EXEIsRun></Total>"
+        << QStringList{"L2", "B", "S", "P2"};
+    QTest::newRow("taken by name, in any order, other elements between")
+        << "<Total><Question/><EXEIsRun><PleaseStop>P</PleaseStop><x><label>no</label></x><NewHong>B</NewHong>"
+           "<!-- c --><label>L</label></EXEIsRun></Total>"
+        << QStringList{"L", "B", "", "P"};
+    QTest::newRow("nested section skipped")
+        << "<Total><Macro><EXEIsRun><label>no</label></EXEIsRun></Macro></Total>" << form;
+    QTest::newRow("wrong root") << "<Profile>" + section + "</Profile>" << form;
+    QTest::newRow("letter case differs") << "<Total><ExeIsRun><label>no</label></ExeIsRun></Total>" << form;
+    QTest::newRow("reading stops at a broken element, earlier texts stay")
+        << "<Total><EXEIsRun><label>L</label><NewHong>x<b/></NewHong><PleaseStop>P</PleaseStop></EXEIsRun></Total>"
+        << QStringList{"L", QString::fromUtf8("确定"), "", ""};
+}
+
+void TestNotices::exeIsRunReading()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, texts);
+
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("Language");
+    if (!file.isNull()) {
+        QFile xml(root.path() + ExeIsRun::LanguageFile(3));
+        QVERIFY(xml.open(QIODevice::WriteOnly));
+        xml.write(file.toUtf8());
+    }
+    MacroIni::Instance()->SetValue("Language", "Language", "3");
+    const QString previous = ExeIsRun::setLanguageRoot(root.path());
+    ExeIsRun notice;
+    ExeIsRun::setLanguageRoot(previous);
+    MacroIni::Instance()->RemoveKey("Language", "Language");
+
+    QStringList shown{text(&notice, "label"), text(&notice, "NewHong")};
+    notice.SetSelectFirstText();
+    shown << text(&notice, "label");
+    notice.SetStopFirstText();
+    shown << text(&notice, "label");
+    QCOMPARE(shown, texts);
 }
 
 void TestNotices::progress()
