@@ -12,7 +12,21 @@ namespace
     QMutex allowedMutex;
     QStringList& allowedMessages()
     {
-        static QStringList allowed;
+        // Slots the design leaves unbound: Qt names each when the window connects its slots by name.
+        static QStringList allowed{
+            // DialogChange: the picture and XML tools and the link slot have no widgets of their names.
+            "No matching signal for on_pushButton_clicked()",
+            "No matching signal for on_pushButton_2_clicked()",
+            "No matching signal for on_pushButton_3_clicked()",
+            "No matching signal for on_pushButton_4_clicked()",
+            "No matching signal for on_pushButton_5_clicked()",
+            "No matching signal for on_pushButton_6_clicked()",
+            "No matching signal for on_pushButton_7_clicked()",
+            "No matching signal for on_pushButton_8_clicked()",
+            "No matching signal for on_pushButton_9_clicked()",
+            "No matching signal for on_pushButton_10_clicked()",
+            "No matching signal for on_label_linkHovered(QString)",
+        };
         return allowed;
     }
 

@@ -1,0 +1,795 @@
+#include "DialogChange.h"
+#include "ui_DialogChange.h"
+
+#include "common/ModalRunner.h"
+#include "common/QuestiondialogB.h"
+#include "common/WindowLook.h"
+#include "common/mytoolButtonEnter.h"
+#include "core/ConfigIni.h"
+#include "core/Globals.h"
+#include "core/LanguageTables.h"
+#include "core/PostMsg.h"
+#include "core/Rgb565.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+
+#include "HIDUsb.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
+#include <QMap>
+#include <QPair>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTimer>
+#include <QtDebug>
+
+DialogChange* SelectionPage = nullptr;
+int CatalogueSize = 0;
+QString SelectionPictureDir;
+OnlineStatus PageOnlineStatus{{0x31, 0, 0, 0, 0, 0}, 0, {0, 0, 0}};
+QStringList UsbPids;
+QStringList WirelessPids;
+QStringList Wireless2Pids;
+QStringList Wireless4Pids;
+QStringList Wireless8Pids;
+QString ScreenPanelVid;
+QStringList ScreenPanelPids;
+QString ConnectHint;
+QString RepairHint;
+QString OfflineTip1;
+QString OfflineTip2;
+QList<mytoolButtonEnter*> TileButtons;
+QList<QLabel*> TileOfflineIcons;
+QList<QLabel*> TileConnectionIcons;
+QList<QLabel*> TileRateBadges;
+
+namespace
+{
+    const QString MouseDriveTestKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\") + AppName + QLatin1Char('\\')
+                                      + AppName + QStringLiteral("\\Mouse Drive Test");
+    const QString OptionGroup = QStringLiteral("Option");
+
+    // A scan or a tile's click handler on the stack. Their notices run nested event loops in which the
+    // library may call the hot-plug callback again; that rescan would empty the lists in use and delete
+    // the clicked tile under its own handler, so it waits and runs once when the last of them ends.
+    int SelectionBusyDepth = 0;
+    bool RescanPending = false;
+
+    // False while the device pages are shown: their own callback has replaced the page's.
+    bool SelectionPageCurrent()
+    {
+        if (!SelectionPage)
+            return false;
+        const auto* stack = qobject_cast<const QStackedWidget*>(SelectionPage->parentWidget());
+        return !stack || stack->currentWidget() == SelectionPage;
+    }
+
+    void RunPendingRescan()
+    {
+        if (!RescanPending || SelectionBusyDepth > 0)
+            return;
+        RescanPending = false;
+        if (SelectionPageCurrent())
+            DialogChange::UsbChangedCallback();
+    }
+
+    class SelectionBusy
+    {
+    public:
+        SelectionBusy()
+        {
+            ++SelectionBusyDepth;
+        }
+        ~SelectionBusy()
+        {
+            // Queued, so the handler that deferred it (a tile's release event) has returned first.
+            if (--SelectionBusyDepth == 0 && RescanPending && SelectionPage)
+                QTimer::singleShot(0, SelectionPage, &RunPendingRescan);
+        }
+        SelectionBusy(const SelectionBusy&) = delete;
+        SelectionBusy& operator=(const SelectionBusy&) = delete;
+    };
+
+    QString Colour(const QString& key)
+    {
+        return WindowLook::rgbText(ConfigIni::Instance()->GetValueList(OptionGroup, key));
+    }
+
+    QString TileSheet(const QString& picture)
+    {
+        return QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+                              "background-image: url(")
+               + SelectionPictureDir + picture + QStringLiteral(");color: rgb(255, 255, 255);}");
+    }
+
+    QString IconSheet(const QString& picture)
+    {
+        return QStringLiteral("QLabel{border:0px;background-position:center;background-repeat:no-repeat;"
+                              "background-image: url(")
+               + SelectionPictureDir + picture + QStringLiteral(");color: rgb(255, 255, 255);}");
+    }
+
+    QString BadgePicture(uint8_t mode)
+    {
+        switch (mode) {
+        case 4:
+            return QStringLiteral("2KHz.png");
+        case 1:
+            return QStringLiteral("4KHz.png");
+        case 0:
+            return QStringLiteral("1KHz.png");
+        case 5:
+        case 3:
+            return QStringLiteral("8KHz.png");
+        default:
+            return {};
+        }
+    }
+
+    // Row of the duplicate count: 0 cable, 1..4 receivers of 1, 2, 4, 8 kHz; -1 not counted.
+    int CountRow(const DeviceAllInfo& device)
+    {
+        if (device.wired)
+            return 0;
+        switch (device.mode) {
+        case 0:
+            return 1;
+        case 4:
+            return 2;
+        case 1:
+            return 3;
+        case 5:
+            return 4;
+        default:
+            return -1;
+        }
+    }
+
+    bool IsUncatalogued(const DeviceAllInfo& device)
+    {
+        return device.driveIndex == CatalogueSize;
+    }
+
+    int NumberAfter(QString name, const QString& prefix)
+    {
+        bool ok = false;
+        const int number = name.remove(prefix).toInt(&ok);
+        return ok ? number : -1;
+    }
+
+    // Old tiles may still be on the stack of an event handler: hidden and cut off now, deleted later.
+    void ReleaseTiles(DialogChange* page, QStackedWidget* stack)
+    {
+        for (mytoolButtonEnter* tile : qAsConst(TileButtons)) {
+            tile->disconnect(page);
+            tile->hide();
+        }
+        TileButtons.clear();
+        TileOfflineIcons.clear();
+        TileRateBadges.clear();
+        TileConnectionIcons.clear();
+        while (stack->count() > 0) {
+            QWidget* tilePage = stack->widget(0);
+            stack->removeWidget(tilePage);
+            tilePage->hide();
+            tilePage->deleteLater();
+        }
+    }
+
+    QString TestToolFile(const QString& name)
+    {
+        // The fixed test files of the picture and XML tools live in the home folder.
+        return QDir::home().filePath(name);
+    }
+
+    bool ReadXml(QDomDocument& document, const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        return document.setContent(&file);
+    }
+
+    void WriteXml(const QDomDocument& document, const QString& path)
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        QTextStream out(&file);
+        document.save(out, 4);
+        out.flush();
+        file.commit();
+    }
+} // namespace
+
+DialogChange::DialogChange(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::DialogChange)
+{
+    ui->setupUi(this);
+    SelectionPage = this;
+    SelectionPictureDir = WindowLook::pictureFolder(QStringLiteral("DialogChange"));
+    const QString& p = SelectionPictureDir;
+
+    const QString text = Colour(QStringLiteral("ComboxTextColor"));
+    const QString select = Colour(QStringLiteral("ComboxSelectColor"));
+    const QString ground = Colour(QStringLiteral("ComboxBackGroundColor"));
+    ui->frameChange->setStyleSheet(QStringLiteral("#frameChange{border-image: url(") + p
+                                   + QStringLiteral("MainBack.png);}"));
+    ui->CloseButton->setStyleSheet(WindowLook::pictureButton(p, QStringLiteral("Close.png"),
+                                                             QStringLiteral("CloseHover.png"),
+                                                             QStringLiteral("CloseClick.png")));
+    ui->MinButton->setStyleSheet(WindowLook::pictureButton(p, QStringLiteral("Min.png"),
+                                                           QStringLiteral("MinHover.png"),
+                                                           QStringLiteral("MinClick.png")));
+    ui->Repair->setStyleSheet(QStringLiteral("#Repair{border:0px;background-image: url(") + p
+                              + QStringLiteral("Repair.png);background-position:center;background-repeat:no-repeat;}"));
+    ui->RightButton->setStyleSheet(QStringLiteral("QToolButton{border-image: url(") + p
+                                   + QStringLiteral("Right.png);}QToolButton:hover{border-image: url(") + p
+                                   + QStringLiteral("RightClick.png);}"));
+    ui->LeftButton->setStyleSheet(QStringLiteral("QToolButton{border-image: url(") + p
+                                  + QStringLiteral("Left.png);}QToolButton:hover{border-image: url(") + p
+                                  + QStringLiteral("LeftClick.png);}"));
+    ui->comboBox->setStyleSheet(
+        QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text + QStringLiteral("); border-image: url(")
+        + p + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(")
+        + ground + QStringLiteral(");} QComboBox::down-arrow{image: url(") + p
+        + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + p
+        + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
+                         "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
+        + text + QStringLiteral("); border-image: url(") + p
+        + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select + QStringLiteral("); }"));
+
+    const QString w = WindowLook::pictureFolder(QStringLiteral("WarningDialog"));
+    const QString label = Colour(QStringLiteral("LabelColor"));
+    const QString button = Colour(QStringLiteral("ButtonColor"));
+    ui->FindVerlaebl->setStyleSheet(WindowLook::labelColour(label));
+    ui->NewHong->setStyleSheet(WindowLook::borderImageButton(button, w, QStringLiteral("Confirm.png"),
+                                                             QStringLiteral("ConfirmClick.png")));
+    ui->CloseButton_2->setStyleSheet(WindowLook::pictureButton(w, QStringLiteral("Close.png"),
+                                                               QStringLiteral("CloseHover.png"),
+                                                               QStringLiteral("CloseClick.png")));
+    ui->FindVer->setStyleSheet(WindowLook::centredPicture(QStringLiteral("FindVer"), w,
+                                                          QStringLiteral("BackGround.png")));
+    ui->NoApear->setStyleSheet(QStringLiteral("QCheckBox{color: rgb(") + label
+                               + QStringLiteral(";);}QCheckBox::indicator:checked {image: url(") + w
+                               + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator:unchecked {image: url(")
+                               + w + QStringLiteral("CheckBox.png);}"));
+
+    auto* popup = new QListView(ui->comboBox);
+    popup->setStyleSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + select
+                         + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + select
+                         + QStringLiteral(");}"));
+    ui->comboBox->setView(popup);
+    ui->comboBox->setMaxVisibleItems(5);
+
+    ui->label_2->show();
+    ui->label_3->show();
+    ui->RightButton->hide();
+    ui->LeftButton->hide();
+
+    PostMsg* hub = PostMsg::Instance();
+    connect(hub, &PostMsg::SigLanguageSameA, this, &DialogChange::SlotSameLanguageA);
+    connect(hub, &PostMsg::SigUpDateButton, this, &DialogChange::SlotUpDateButton);
+    connect(hub, &PostMsg::SigEnterKey, this, &DialogChange::SlotEnterKey);
+
+    ui->Repair->hide();
+    if (!Registry::value(MouseDriveTestKey, QStringLiteral("UpdateFailInfo")).toString().isEmpty())
+        ui->Repair->show();
+
+    CatalogueSize = ConfigIni::Instance()->GetValue(OptionGroup, QStringLiteral("DeviceTotal")).toInt();
+
+    connect(hub, &PostMsg::SigAllLanguage, this, &DialogChange::SlotAllLanguage);
+    SlotAllLanguage(CurrentLanguage);
+
+    ui->FindVer->hide();
+
+    // Last: the library calls the callback once right here, which builds the first tiles.
+    StartUsbChanged(&DialogChange::UsbChangedCallback, 600);
+}
+
+DialogChange::~DialogChange()
+{
+    // The tiles go with the widget tree; the lists must not keep pointing at them.
+    if (SelectionPage == this) {
+        SelectionPage = nullptr;
+        TileButtons.clear();
+        TileOfflineIcons.clear();
+        TileRateBadges.clear();
+        TileConnectionIcons.clear();
+    }
+}
+
+void DialogChange::UsbChangedCallback()
+{
+    if (!SelectionPage)
+        return;
+    if (SelectionBusyDepth > 0) {
+        RescanPending = true;
+        return;
+    }
+    const SelectionBusy busy;
+    RescanPending = false;
+    Ui::DialogChange* const ui = SelectionPage->ui.get();
+
+    const bool repairDue = !Registry::value(MouseDriveTestKey, QStringLiteral("UpdateFailInfo")).toString().isEmpty();
+    ui->Repair->setVisible(repairDue);
+    ui->label_2->setText(repairDue ? RepairHint : ConnectHint);
+
+    const ConfigIni* config = ConfigIni::Instance();
+    const QString vid = config->GetValue(OptionGroup, QStringLiteral("VID"));
+    FoundDevices.clear();
+    FoundDevicesCopy.clear();
+    const QStringList usb = config->GetValueList(OptionGroup, QStringLiteral("USB_PID"));
+    const QStringList wireless = config->GetValueList(OptionGroup, QStringLiteral("Wireless_PID"));
+    Wireless2Pids = config->GetValueList(OptionGroup, QStringLiteral("Wireless2_PID"));
+    Wireless4Pids = config->GetValueList(OptionGroup, QStringLiteral("Wireless4_PID"));
+    Wireless8Pids = config->GetValueList(OptionGroup, QStringLiteral("Wireless8_PID"));
+    WirelessPids = wireless;
+    UsbPids = usb;
+
+    QStringList pids;
+    for (const QStringList& list : {usb, wireless, Wireless2Pids, Wireless4Pids, Wireless8Pids}) {
+        for (const QString& pid : list) {
+            if (!pid.isEmpty())
+                pids << pid;
+        }
+    }
+    ScreenPanelVid = vid;
+    ScreenPanelPids = pids;
+
+    EnumerateDevices(vid, pids);
+    BuildDeviceTiles();
+
+    // XXX step 9
+}
+
+void DialogChange::EnumerateDevices(QString vid, QStringList pids)
+{
+    const QByteArray vidText = vid.toLatin1();
+    for (const QString& pid : qAsConst(pids)) {
+        int count = 5;
+        char** paths = UsbFinderC_FindHidDevicesByDefaultDeviceId(vidText.constData(), pid.toLatin1().constData(),
+                                                                   &count);
+        // Never index past the capacity handed in, whatever count comes back.
+        count = paths ? qBound(0, count, 5) : 0;
+        for (int i = 0; i < count; ++i) {
+            if (!paths[i])
+                continue;
+            DeviceAllInfo record;
+            record.path = QString::fromUtf8(paths[i]);
+            record.vid = vid;
+            record.pid = pid;
+            uint8_t attribute[12] = {};
+            UsbFinderC_GetUsbDeviceAttribute(paths[i], attribute);
+            record.version = VersionText(attribute[8] | attribute[9] << 8);
+            record.online = false;
+            if (IdentifyDevice(record)) {
+                FoundDevices.append(record);
+                FoundDevicesCopy.append(record);
+            }
+        }
+    }
+}
+
+bool DialogChange::IdentifyDevice(DeviceAllInfo& record)
+{
+    const QByteArray path = record.path.toUtf8();
+    uint8_t scratch[3] = {};
+    DeviceIds answer{};
+    bool identified = false;
+    for (int calls = 1;; ++calls) {
+        const DeviceIds* ids = UsbFinderC_GetDeviceInfo(scratch, path.constData());
+        answer = ids ? *ids : DeviceIds{};
+        if (calls == 10) // the tenth answer is not examined
+            break;
+        if (answer.cid != 0 || answer.mid != 0) {
+            identified = true;
+            break;
+        }
+    }
+
+    const ConfigIni* config = ConfigIni::Instance();
+    const int total = config->GetValue(OptionGroup, QStringLiteral("DeviceTotal")).toInt();
+    if (!identified) {
+        record.wired = IsWiredMode(answer.mode);
+        record.driveIndex = total;
+        return true;
+    }
+    const int cid = config->GetValue(OptionGroup, QStringLiteral("CID")).toInt();
+    for (int n = 1; n <= total; ++n) {
+        if (cid != answer.cid || config->GetValue(QStringLiteral("Drive%1").arg(n), QStringLiteral("MID")).toInt()
+                                     != answer.mid)
+            continue;
+        record.wired = IsWiredMode(answer.mode);
+        record.ids = uint16_t(answer.cid + 256 * answer.mid);
+        record.mode = answer.mode;
+        record.driveIndex = n - 1;
+        if (UsbFinderC_GetDeviceOnLine(path.constData()))
+            record.online = true;
+        return true;
+    }
+    if (total < 1)
+        return false;
+    record.wired = IsWiredMode(answer.mode);
+    record.driveIndex = total;
+    return true;
+}
+
+bool DialogChange::RefreshDeviceOnline(int index)
+{
+    if (index < 0 || index >= FoundDevices.size())
+        return false;
+    DeviceAllInfo copy = FoundDevices.at(index);
+    copy.receiverFlags.clear();
+    copy.online = false;
+    UsbFinderC_GetDeviceOnLineWithUsbAddress(copy.path.toUtf8().constData(), &PageOnlineStatus);
+    copy.online = PageOnlineStatus.online == 1;
+    copy.receiverFlags.append(reinterpret_cast<const char*>(PageOnlineStatus.receiverId), 3);
+    FoundDevices[index] = copy;
+    if (index < FoundDevicesCopy.size())
+        FoundDevicesCopy[index] = copy;
+    return PageOnlineStatus.receiverId[0] != 0 || PageOnlineStatus.receiverId[1] != 0
+           || PageOnlineStatus.receiverId[2] != 0;
+}
+
+void DialogChange::ShowHintOnly()
+{
+    ui->label_2->show();
+    ui->label_3->hide();
+    ui->RightButton->hide();
+    ui->LeftButton->hide();
+}
+
+void DialogChange::BuildDeviceTiles()
+{
+    DialogChange* const page = SelectionPage;
+    if (!page)
+        return;
+    Ui::DialogChange* const ui = page->ui.get();
+    ReleaseTiles(page, ui->stackedWidget);
+
+    if (FoundDevices.isEmpty()) {
+        page->ShowHintOnly();
+        return;
+    }
+
+    // Keyed by (row, catalogue index), so a catalogue of any size fits.
+    QMap<QPair<int, int>, int> counts;
+    for (int i = 0; i < FoundDevices.size(); ++i) {
+        const int row = CountRow(FoundDevices.at(i));
+        if (row >= 0)
+            ++counts[qMakePair(row, int(FoundDevices.at(i).driveIndex))];
+        RefreshDeviceOnline(i);
+    }
+    bool duplicate = false;
+    for (int count : qAsConst(counts))
+        duplicate = duplicate || count > 1;
+
+    if (duplicate) {
+        page->ShowHintOnly();
+        QuestiondialogB notice(nullptr);
+        ModalRunner::exec(notice, page);
+        return;
+    }
+
+    // A mouse on its cable hides the receivers of the same model.
+    for (int d = 0; d < CatalogueSize; ++d) {
+        if (counts.value(qMakePair(0, d)) != 1)
+            continue;
+        for (int i = FoundDevices.size() - 1; i >= 0; --i) {
+            if (FoundDevices.at(i).driveIndex == d && !FoundDevices.at(i).wired)
+                FoundDevices.removeAt(i);
+        }
+    }
+
+    ui->label_2->hide();
+    ui->label_3->show();
+    // x of tile, icon and badge by the number of tiles on the page and the tile's slot.
+    static const int tileX[3][3] = {{305}, {135, 445}, {0, 300, 600}};
+    static const int iconX[3][3] = {{530}, {360, 665}, {225, 525, 825}};
+    const QString offlineTip = OfflineTip1 + QLatin1Char('\n') + OfflineTip2;
+    const int n = FoundDevices.size();
+    for (int first = 0; first < n; first += 3) {
+        const int onPage = qMin(3, n - first);
+        auto* tilePage = new QWidget(ui->stackedWidget);
+        for (int slot = 0; slot < onPage; ++slot) {
+            const int index = first + slot;
+            const DeviceAllInfo& device = FoundDevices.at(index);
+            const QString number = QString::number(index);
+            auto* tile = new mytoolButtonEnter(tilePage);
+            auto* offline = new QLabel(tilePage);
+            auto* connection = new QLabel(tilePage);
+            tile->setObjectName(QStringLiteral("btn") + number);
+            offline->setObjectName(QStringLiteral("label") + number);
+            connection->setObjectName(QStringLiteral("UsbWifi") + number);
+
+            tile->setStyleSheet(TileSheet(IsUncatalogued(device) ? QStringLiteral("Unknow.png")
+                                                                 : QStringLiteral("DisOnlin0.png")));
+            connection->setStyleSheet(IconSheet(device.wired ? QStringLiteral("OnLineUsb.png")
+                                                             : QStringLiteral("OnLineWifi.png")));
+            offline->setStyleSheet(IconSheet(QStringLiteral("DisOnline.png")));
+
+            const int x = tileX[onPage - 1][slot];
+            tile->move(x, 0);
+            offline->move(iconX[onPage - 1][slot], 20);
+            connection->move(iconX[onPage - 1][slot], 20);
+            QLabel* badge = nullptr;
+            const QString badgePicture = BadgePicture(device.mode);
+            if (!badgePicture.isEmpty()) {
+                badge = new QLabel(tilePage);
+                badge->setStyleSheet(QStringLiteral("QLabel{background-image: url(") + SelectionPictureDir
+                                     + badgePicture + QStringLiteral(");}"));
+                badge->move(x + 7, 10);
+                badge->setFixedSize(42, 26);
+                badge->setFocusPolicy(Qt::NoFocus);
+            }
+
+            tile->setFixedSize(284, 360);
+            offline->setFixedSize(32, 32);
+            connection->setFixedSize(32, 32);
+            tile->setFocusPolicy(Qt::NoFocus);
+            offline->setFocusPolicy(Qt::NoFocus);
+            connection->setFocusPolicy(Qt::NoFocus);
+            offline->hide();
+            connection->hide();
+            offline->setToolTip(offlineTip);
+            offline->setFont(ui->NoApear->font());
+            if (onPage == 1) {
+                connection->setToolTip(offlineTip);
+                connection->setFont(ui->NoApear->font());
+            }
+
+            TileButtons.append(tile);
+            TileOfflineIcons.append(offline);
+            TileConnectionIcons.append(connection);
+            if (badge)
+                TileRateBadges.append(badge);
+        }
+        ui->stackedWidget->addWidget(tilePage);
+    }
+
+    ui->stackedWidget->setCurrentIndex(0);
+    ui->RightButton->setVisible(n > 3);
+    ui->LeftButton->hide();
+
+    const QList<mytoolButtonEnter*> tiles = TileButtons;
+    for (mytoolButtonEnter* tile : tiles) {
+        UpdateOnlineIcons(NumberAfter(tile->objectName(), QStringLiteral("btn")));
+        connect(tile, &QToolButton::clicked, page, &DialogChange::slotButtonClicked);
+    }
+}
+
+void DialogChange::UpdateOnlineIcons(int index)
+{
+    if (index < 0 || index >= FoundDevices.size() || index >= TileButtons.size())
+        return;
+    DeviceAllInfo copy = FoundDevices.at(index);
+    const QByteArray path = copy.path.toUtf8();
+    UsbFinderC_GetDeviceOnLineWithUsbAddress(path.constData(), &PageOnlineStatus);
+    IdentifyDevice(copy);
+    copy.online = PageOnlineStatus.online == 1;
+    copy.receiverFlags = QByteArray(reinterpret_cast<const char*>(PageOnlineStatus.receiverId), 3);
+
+    FoundDevices[index] = copy;
+    for (DeviceAllInfo& entry : FoundDevicesCopy) {
+        if (entry.path == copy.path) {
+            entry = copy;
+            break;
+        }
+    }
+
+    mytoolButtonEnter* tile = TileButtons.at(index);
+    QLabel* offline = TileOfflineIcons.at(index);
+    QLabel* connection = TileConnectionIcons.at(index);
+    if (IsUncatalogued(copy)) {
+        connection->show();
+        tile->setStyleSheet(TileSheet(QStringLiteral("Unknow.png")));
+    } else if (copy.online) {
+        connection->show();
+        offline->hide();
+        tile->setStyleSheet(TileSheet(QStringLiteral("OnLine0.png")));
+    } else {
+        tile->setStyleSheet(TileSheet(QStringLiteral("DisOnlin0.png")));
+        offline->show();
+        connection->hide();
+    }
+}
+
+void DialogChange::WaitWithEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void DialogChange::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    const bool blocked = ui->comboBox->blockSignals(true);
+    ui->retranslateUi(this);
+    ui->comboBox->setCurrentIndex(0);
+    ui->comboBox->blockSignals(blocked);
+}
+
+void DialogChange::SlotAllLanguage(int index)
+{
+    const LanguageTable& table = DialogChangeTexts;
+    ConnectHint = LanguageText(table, index, 0, ConnectHint);
+    if (!ui->Repair->isVisible())
+        ui->label_2->setText(ConnectHint);
+    ui->label_3->setText(LanguageText(table, index, 1, ui->label_3->text()));
+    OfflineTip1 = LanguageText(table, index, 5, OfflineTip1);
+    OfflineTip2 = LanguageText(table, index, 6, OfflineTip2);
+    RepairHint = LanguageText(table, index, 2, RepairHint);
+    if (ui->Repair->isVisible())
+        ui->label_2->setText(RepairHint);
+    ui->FindVerlaebl->setText(LanguageText(table, index, 3, ui->FindVerlaebl->text()));
+    ui->NewHong->setText(LanguageText(table, index, 4, ui->NewHong->text()));
+    ui->NoApear->setText(LanguageText(table, index, 7, ui->NoApear->text()));
+    NewestFirmwareText = LanguageText(table, index, 8, NewestFirmwareText);
+    for (QLabel* icon : qAsConst(TileOfflineIcons)) {
+        icon->setToolTip(OfflineTip1 + QLatin1Char('\n') + OfflineTip2);
+        icon->setFont(ui->NoApear->font());
+    }
+}
+
+void DialogChange::slotButtonClicked()
+{
+    // Hot-plug rescans wait until the click is handled: its dialogs run nested loops and the tile must
+    // outlive them.
+    const SelectionBusy busy;
+    PostMsg::Instance()->EmitSetver(6);
+    const int index = sender() ? NumberAfter(sender()->objectName(), QStringLiteral("btn")) : -1;
+    if (index < 0 || index >= FoundDevices.size())
+        return;
+}
+
+void DialogChange::WindowClosedA()
+{
+}
+
+void DialogChange::WindowMinA()
+{
+}
+
+void DialogChange::on_MinButton_clicked()
+{
+}
+
+void DialogChange::on_CloseButton_clicked()
+{
+}
+
+void DialogChange::on_RightButton_clicked()
+{
+}
+
+void DialogChange::on_LeftButton_clicked()
+{
+}
+
+void DialogChange::on_Repair_clicked()
+{
+}
+
+void DialogChange::on_comboBox_activated(int)
+{
+}
+
+void DialogChange::SlotSameLanguageA(int)
+{
+}
+
+void DialogChange::SlotUpDateButton(bool)
+{
+}
+
+void DialogChange::SlotEnterKey()
+{
+}
+
+void DialogChange::on_CloseButton_2_clicked()
+{
+}
+
+void DialogChange::on_NewHong_clicked()
+{
+}
+
+void DialogChange::on_NoApear_clicked(bool)
+{
+}
+
+void DialogChange::on_label_linkHovered(QString)
+{
+}
+
+void DialogChange::on_pushButton_clicked()
+{
+    QPixmap picture;
+    if (!picture.load(TestToolFile(QStringLiteral("12.png"))))
+        return;
+    const QByteArray data = Rgb565::fromImage(picture.toImage());
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("FileSave"), QDir::homePath(),
+                                                      QStringLiteral("File(*.bin)"));
+    if (name.isEmpty())
+        return;
+    QSaveFile file(name);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(data);
+        file.commit();
+    }
+}
+
+void DialogChange::on_pushButton_2_clicked()
+{
+    QFile file(TestToolFile(QStringLiteral("test2.bin")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "无法打开bin文件";
+        return;
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+    Rgb565::toImage(data).save(TestToolFile(QStringLiteral("image.png")), "PNG");
+}
+
+void DialogChange::on_pushButton_3_clicked()
+{
+}
+
+void DialogChange::on_pushButton_4_clicked()
+{
+    const QString path = TestToolFile(QStringLiteral("test.xml"));
+    QDomDocument document;
+    if (!ReadXml(document, path))
+        return;
+    const QDomNodeList found = document.elementsByTagName(QStringLiteral("你好"));
+    if (!found.isEmpty())
+        document.documentElement().removeChild(found.at(0));
+    WriteXml(document, path);
+}
+
+void DialogChange::on_pushButton_5_clicked()
+{
+    const QString path = TestToolFile(QStringLiteral("test.xml"));
+    QDomDocument document;
+    if (!ReadXml(document, path))
+        return;
+    QDomElement element = document.documentElement().firstChildElement(QStringLiteral("你好"));
+    qDebug() << element.text() << ":" << element.nodeName();
+    if (!element.isNull())
+        element.setTagName(QStringLiteral("15"));
+    qDebug() << element.text() << ":" << element.nodeName();
+    WriteXml(document, path);
+}
+
+void DialogChange::on_pushButton_6_clicked()
+{
+}
+
+void DialogChange::on_pushButton_7_clicked()
+{
+    ui->stackedWidget->setCurrentIndex(1);
+}
+
+void DialogChange::on_pushButton_8_clicked()
+{
+}
+
+void DialogChange::on_pushButton_9_clicked()
+{
+    ui->stackedWidget->setCurrentIndex(2);
+}
+
+void DialogChange::on_pushButton_10_clicked()
+{
+}

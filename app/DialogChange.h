@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/DeviceAllInfo.h"
+
+#include "HIDUsb.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class mytoolButtonEnter;
+
+namespace Ui
+{
+    class DialogChange;
+}
+
+// The device-selection page: one tile per attached mouse or receiver, rebuilt on every hot-plug call.
+class DialogChange : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DialogChange(QWidget* parent);
+    ~DialogChange() override;
+
+    // The hot-plug callback of the selection page: scans, identifies and rebuilds the tiles.
+    static void UsbChangedCallback();
+    static void EnumerateDevices(QString vid, QStringList pids);
+    // Completes record from the device and the catalogue; true when it is to be listed.
+    static bool IdentifyDevice(DeviceAllInfo& record);
+    // Online flag and receiver id of device index in both lists; true when a receiver id is reported.
+    static bool RefreshDeviceOnline(int index);
+    static void BuildDeviceTiles();
+    // Asks again about device index and sets its tile's pictures; an index without a tile does nothing.
+    static void UpdateOnlineIcons(int index);
+
+    void WaitWithEvents(int ms);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void WindowClosedA();
+    void WindowMinA();
+    void on_MinButton_clicked();
+    void on_CloseButton_clicked();
+    void on_pushButton_clicked();
+    void on_RightButton_clicked();
+    void on_LeftButton_clicked();
+    void on_pushButton_2_clicked();
+    void on_Repair_clicked();
+    void on_comboBox_activated(int index);
+    void SlotSameLanguageA(int index);
+    void SlotUpDateButton(bool IsHide);
+    void SlotEnterKey();
+    void on_pushButton_6_clicked();
+    void on_pushButton_7_clicked();
+    void on_pushButton_8_clicked();
+    void on_pushButton_9_clicked();
+    void on_pushButton_10_clicked();
+    void slotButtonClicked();
+    void on_pushButton_3_clicked();
+    void on_pushButton_4_clicked();
+    void on_pushButton_5_clicked();
+    void SlotAllLanguage(int index);
+    void on_CloseButton_2_clicked();
+    void on_NewHong_clicked();
+    void on_NoApear_clicked(bool checked);
+    void on_label_linkHovered(QString link);
+
+private:
+    void ShowHintOnly(); // no tiles: the hint line, no arrows
+
+    const std::unique_ptr<Ui::DialogChange> ui;
+};
+
+// Values of the page module, used on the GUI thread only.
+extern DialogChange* SelectionPage;
+extern int CatalogueSize; // Option/DeviceTotal at construction; a driveIndex equal to it is uncatalogued
+extern QString SelectionPictureDir;
+extern OnlineStatus PageOnlineStatus;
+extern QStringList UsbPids;
+extern QStringList WirelessPids;
+extern QStringList Wireless2Pids;
+extern QStringList Wireless4Pids;
+extern QStringList Wireless8Pids;
+// The vendor id and product ids of the last scan, for the screen panel's own device search.
+extern QString ScreenPanelVid;
+extern QStringList ScreenPanelPids;
+extern QString ConnectHint;
+extern QString RepairHint;
+extern QString OfflineTip1;
+extern QString OfflineTip2;
+// Index i of the first three belongs to device i of FoundDevices; the badges are in creation order.
+extern QList<mytoolButtonEnter*> TileButtons;
+extern QList<QLabel*> TileOfflineIcons;
+extern QList<QLabel*> TileConnectionIcons;
+extern QList<QLabel*> TileRateBadges;

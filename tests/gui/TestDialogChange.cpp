@@ -1,0 +1,743 @@
+#include "app/DialogChange.h"
+
+#include "common/ModalRunner.h"
+#include "common/mytoolButtonEnter.h"
+#include "core/ConfigIni.h"
+#include "core/Globals.h"
+#include "core/LanguageTables.h"
+#include "core/PostMsg.h"
+#include "platform/Registry.h"
+
+#include "HIDUsb.h"
+#include "HIDUsbSim.h"
+
+#include "tests/support/TestMain.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using HIDUsbSim::Device;
+using Devices = QList<Device>;
+Q_DECLARE_METATYPE(HIDUsbSim::Device)
+Q_DECLARE_METATYPE(Devices)
+
+namespace
+{
+    constexpr uint8_t ModelA = HIDUsbSim::Model1Mid;
+    constexpr uint8_t ModelB = HIDUsbSim::Model2Mid;
+    constexpr uint8_t ForeignCid = 0x55;
+    const QString RepairKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Vorn Vuzoza Mouse\\Vorn Vuzoza "
+                                             "Mouse\\Mouse Drive Test");
+
+    Device cable(uint8_t mid, uint8_t cid = HIDUsbSim::DefaultCid)
+    {
+        Device device = HIDUsbSim::cableMouse(mid);
+        device.cid = cid;
+        return device;
+    }
+
+    Device receiver(int khz, uint8_t mid, uint8_t cid = HIDUsbSim::DefaultCid)
+    {
+        Device device = HIDUsbSim::receiver(khz, mid);
+        device.cid = cid;
+        return device;
+    }
+
+    // Every receiver class of both models: eight devices that neither repeat nor hide each other.
+    Devices distinctReceivers(int count)
+    {
+        Devices all;
+        for (uint8_t mid : {ModelA, ModelB}) {
+            for (int khz : {1, 2, 4, 8})
+                all << receiver(khz, mid);
+        }
+        return all.mid(0, count);
+    }
+
+    QWidget* child(QWidget* page, const QString& name)
+    {
+        QWidget* widget = page->findChild<QWidget*>(name);
+        if (!widget)
+            qFatal("no widget %s", qPrintable(name));
+        return widget;
+    }
+
+    bool shows(const QWidget* widget, const QString& picture)
+    {
+        return widget->styleSheet().contains(QLatin1Char('/') + picture + QLatin1Char(')'));
+    }
+
+    int libraryCalls(const QString& name)
+    {
+        return HIDUsbSim::callNames().count(name);
+    }
+} // namespace
+
+class TestDialogChange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void identification_data();
+    void identification();
+    void scanListsEveryProductIdEntry();
+    void refreshReportsReceiverId_data();
+    void refreshReportsReceiverId();
+    void layout_data();
+    void layout();
+    void badge_data();
+    void badge();
+    void badgesSkipTilesWithout();
+    void duplicatesAndCable_data();
+    void duplicatesAndCable();
+    void uncataloguedTiles_data();
+    void uncataloguedTiles();
+    void largeCatalogueCounts();
+    void enteringTileRefreshesIt();
+    void updateOnlineIconsPastTheListDoesNothing();
+    void repairHintFollowsEveryScan();
+    void languageRestylesOfflineIcons();
+    void tenRebuildsConnectEachTileOnce();
+    void rebuildDuringClickIsDeferred();
+    void deferredRescanDroppedWhenDevicePagesOpen();
+    void hotPlugDuringDuplicateNoticeRescansAfter();
+    void pictureToolSlots();
+
+private:
+    DialogChange* makePage();
+    void useCatalogue(const QList<int>& mids);
+    void attachAll(const Devices& devices);
+
+    QTemporaryDir m_dir;
+    QString m_shippedConfig;
+    std::unique_ptr<DialogChange> m_page;
+    QStringList m_dialogsRun;
+    std::function<void(QDialog&)> m_onDialog;
+};
+
+void TestDialogChange::initTestCase()
+{
+    m_shippedConfig = ConfigIni::Instance()->Path();
+}
+
+void TestDialogChange::init()
+{
+    StopUsbChanged();
+    HIDUsbSim::resetEmpty();
+    ConfigIni::Instance()->LoadFrom(m_shippedConfig);
+    Registry::remove(RepairKey, QStringLiteral("UpdateFailInfo"));
+    m_dialogsRun.clear();
+    m_onDialog = nullptr;
+    ModalRunner::setRunner([this](QDialog& dialog) {
+        m_dialogsRun << QString::fromLatin1(dialog.metaObject()->className());
+        if (m_onDialog)
+            m_onDialog(dialog);
+        return int(QDialog::Rejected);
+    });
+}
+
+void TestDialogChange::cleanup()
+{
+    StopUsbChanged();
+    m_page.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ModalRunner::setRunner({});
+    FoundDevices.clear();
+    FoundDevicesCopy.clear();
+    ClearLanguageTables();
+}
+
+DialogChange* TestDialogChange::makePage()
+{
+    m_page.reset();
+    m_page = std::make_unique<DialogChange>(nullptr);
+    m_page->show();
+    if (!QTest::qWaitForWindowExposed(m_page.get()))
+        qFatal("page not shown");
+    return m_page.get();
+}
+
+void TestDialogChange::useCatalogue(const QList<int>& mids)
+{
+    const auto b64 = [](const char* text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
+    QString text = QStringLiteral("[Option]\nDeviceTotal=%1\nCID=%2\nVID=%3\nUSB_PID=%4,%5\nWireless_PID=%6\n"
+                                  "Wireless2_PID=%7\nWireless4_PID=%8\nWireless8_PID=%9\n")
+                       .arg(mids.size())
+                       .arg(b64("43"), b64("0x39A1"), b64("0xC001"), b64("0xC002"), b64("0xD001"), b64("0xD002"),
+                            b64("0xD004"), b64("0xD008"));
+    for (int i = 0; i < mids.size(); ++i)
+        text += QStringLiteral("[Drive%1]\nMID=%2\n").arg(i + 1).arg(mids.at(i));
+    const QString path = m_dir.filePath(QStringLiteral("Config%1.ini").arg(mids.size()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    ConfigIni::Instance()->LoadFrom(path);
+}
+
+void TestDialogChange::attachAll(const Devices& devices)
+{
+    for (const Device& device : devices)
+        HIDUsbSim::attach(device);
+}
+
+void TestDialogChange::identification_data()
+{
+    QTest::addColumn<QList<int>>("catalogue");
+    QTest::addColumn<Device>("device");
+    QTest::addColumn<int>("zeroAnswers");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<int>("driveIndex");
+    QTest::addColumn<int>("ids");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("wired");
+    QTest::addColumn<int>("infoCalls");
+
+    const QList<int> shipped{ModelA, ModelB};
+    const int idsB = HIDUsbSim::DefaultCid + 256 * ModelB;
+    QTest::newRow("immediate match") << shipped << receiver(4, ModelB) << 0 << true << 1 << idsB << 1 << false << 1;
+    QTest::newRow("valid at the 9th answer matches") << shipped << receiver(4, ModelB) << 8 << true << 1 << idsB << 1
+                                                     << false << 9;
+    QTest::newRow("valid only at the 10th answer") << shipped << cable(ModelB) << 9 << true << 2 << 0 << 0 << true
+                                                   << 10;
+    QTest::newRow("never answers") << shipped << receiver(1, ModelA) << 50 << true << 2 << 0 << 0 << false << 10;
+    QTest::newRow("own customer id, unknown model") << shipped << cable(0x40) << 0 << true << 2 << 0 << 0 << true
+                                                    << 1;
+    QTest::newRow("foreign customer id") << shipped << receiver(2, ModelA, ForeignCid) << 0 << true << 2 << 0 << 0
+                                         << false << 1;
+    QTest::newRow("duplicate model ids: first group wins")
+        << QList<int>{0x30, ModelB, ModelB} << cable(ModelB) << 0 << true << 1 << idsB << 2 << true << 1;
+    QTest::newRow("DeviceTotal 0, identified: not listed")
+        << QList<int>{} << cable(ModelA) << 0 << false << 0 << 0 << 0 << false << 1;
+    QTest::newRow("DeviceTotal 0, silent: listed uncatalogued")
+        << QList<int>{} << cable(ModelA) << 10 << true << 0 << 0 << 0 << false << 10;
+}
+
+void TestDialogChange::identification()
+{
+    QFETCH(QList<int>, catalogue);
+    QFETCH(Device, device);
+    QFETCH(int, zeroAnswers);
+    QFETCH(bool, listed);
+    QFETCH(int, driveIndex);
+    QFETCH(int, ids);
+    QFETCH(int, mode);
+    QFETCH(bool, wired);
+    QFETCH(int, infoCalls);
+
+    useCatalogue(catalogue);
+    device.zeroAnswers = zeroAnswers;
+    const int handle = HIDUsbSim::attach(device);
+    HIDUsbSim::clearCalls();
+
+    DeviceAllInfo record;
+    record.path = QString::fromUtf8(HIDUsbSim::path(handle));
+    QCOMPARE(DialogChange::IdentifyDevice(record), listed);
+    QCOMPARE(libraryCalls(QStringLiteral("UsbFinderC_GetDeviceInfo")), infoCalls);
+    QCOMPARE(record.driveIndex, driveIndex);
+    QCOMPARE(int(record.ids), ids);
+    QCOMPARE(int(record.mode), mode);
+    QCOMPARE(record.wired, wired);
+    // Only a catalogued match asks whether the device answers.
+    QCOMPARE(record.online, listed && ids != 0);
+
+    // The same rule decides what a scan lists.
+    HIDUsbSim::modify(handle, [&](Device& d) { d.zeroAnswers = zeroAnswers; });
+    makePage();
+    QCOMPARE(FoundDevicesCopy.size(), listed ? 1 : 0);
+    QCOMPARE(FoundDevices.size(), listed ? 1 : 0);
+}
+
+void TestDialogChange::scanListsEveryProductIdEntry()
+{
+    // A repeated product id finds its devices twice; an empty item is skipped; at most five per id.
+    const auto b64 = [](const char* text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
+    const QString path = m_dir.filePath(QStringLiteral("ConfigRepeat.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("[Option]\nDeviceTotal=1\nCID=%1\nVID=%2\nUSB_PID=%3,,%3\nWireless_PID=%4\n"
+                              "[Drive1]\nMID=17\n")
+                   .arg(b64("43"), b64("0x39A1"), b64("0xC001"), b64("0xD001"))
+                   .toUtf8());
+    file.close();
+    ConfigIni::Instance()->LoadFrom(path);
+    for (int i = 0; i < 6; ++i)
+        HIDUsbSim::attach(receiver(1, ModelA));
+    HIDUsbSim::attach(cable(ModelA));
+    makePage();
+    QCOMPARE(ScreenPanelPids, (QStringList{"0xC001", "0xC001", "0xD001"}));
+    QCOMPARE(ScreenPanelVid, QStringLiteral("0x39A1"));
+    QCOMPARE(FoundDevicesCopy.size(), 2 + 5);
+    QCOMPARE(FoundDevicesCopy.at(0).pid, QStringLiteral("0xC001"));
+    QCOMPARE(FoundDevicesCopy.at(1).path, FoundDevicesCopy.at(0).path);
+    QCOMPARE(FoundDevicesCopy.at(2).pid, QStringLiteral("0xD001"));
+    QCOMPARE(FoundDevicesCopy.at(0).version, QStringLiteral("v1.2"));
+
+    // Unplugging everything empties both lists at the next call.
+    for (int handle : HIDUsbSim::handles())
+        HIDUsbSim::detach(handle);
+    QTRY_VERIFY(FoundDevicesCopy.isEmpty());
+    QVERIFY(FoundDevices.isEmpty());
+    QVERIFY(TileButtons.isEmpty());
+}
+
+void TestDialogChange::refreshReportsReceiverId_data()
+{
+    QTest::addColumn<QByteArray>("receiverId");
+    QTest::addColumn<bool>("inRange");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("no id, online") << QByteArray(3, '\0') << true << false;
+    QTest::newRow("id, offline") << QByteArray("\x00\x00\x07", 3) << false << true;
+    QTest::newRow("id, online") << QByteArray("\x01\x02\x03", 3) << true << true;
+}
+
+void TestDialogChange::refreshReportsReceiverId()
+{
+    QFETCH(QByteArray, receiverId);
+    QFETCH(bool, inRange);
+    QFETCH(bool, result);
+    Device device = receiver(1, ModelA);
+    device.receiverId = {uint8_t(receiverId[0]), uint8_t(receiverId[1]), uint8_t(receiverId[2])};
+    device.mouseInRange = inRange;
+    HIDUsbSim::attach(device);
+    makePage();
+    QCOMPARE(DialogChange::RefreshDeviceOnline(0), result);
+    QCOMPARE(FoundDevices.at(0).online, inRange);
+    QCOMPARE(FoundDevices.at(0).receiverFlags, receiverId);
+    QCOMPARE(FoundDevicesCopy.at(0).receiverFlags, receiverId);
+    QVERIFY(!DialogChange::RefreshDeviceOnline(1)); // no such record
+}
+
+void TestDialogChange::layout_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QList<int>>("tileX");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("none") << 0 << 0 << QList<int>{} << false;
+    QTest::newRow("one") << 1 << 1 << QList<int>{305} << false;
+    QTest::newRow("two") << 2 << 1 << QList<int>{135, 445} << false;
+    QTest::newRow("three") << 3 << 1 << QList<int>{0, 300, 600} << false;
+    QTest::newRow("four") << 4 << 2 << QList<int>{0, 300, 600, 305} << true;
+    QTest::newRow("six") << 6 << 2 << QList<int>{0, 300, 600, 0, 300, 600} << true;
+    QTest::newRow("seven") << 7 << 3 << QList<int>{0, 300, 600, 0, 300, 600, 305} << true;
+}
+
+void TestDialogChange::layout()
+{
+    QFETCH(int, count);
+    QFETCH(int, pages);
+    QFETCH(QList<int>, tileX);
+    QFETCH(bool, right);
+    attachAll(distinctReceivers(count));
+    DialogChange* page = makePage();
+
+    auto* stack = page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    QCOMPARE(stack->count(), pages);
+    QCOMPARE(stack->currentIndex(), pages > 0 ? 0 : -1);
+    QCOMPARE(!child(page, "RightButton")->isHidden(), right);
+    QVERIFY(child(page, "LeftButton")->isHidden());
+    QCOMPARE(!child(page, "label_2")->isHidden(), count == 0);
+    QCOMPARE(!child(page, "label_3")->isHidden(), count > 0);
+    QCOMPARE(TileButtons.size(), count);
+    QCOMPARE(TileRateBadges.size(), count);
+
+    for (int i = 0; i < count; ++i) {
+        const QString n = QString::number(i);
+        QWidget* tilePage = stack->widget(i / 3);
+        auto* tile = tilePage->findChild<mytoolButtonEnter*>(QStringLiteral("btn") + n);
+        QVERIFY2(tile, qPrintable(n));
+        QCOMPARE(TileButtons.at(i), tile);
+        QCOMPARE(tile->pos(), QPoint(tileX.at(i), 0));
+        QCOMPARE(tile->size(), QSize(284, 360));
+        QCOMPARE(tile->focusPolicy(), Qt::NoFocus);
+        // The icons sit at the tile's top right, 20 px down; the last of two tiles 5 px further in.
+        const int iconX = tileX.at(i) + (tileX.at(i) == 445 ? 220 : 225);
+        QCOMPARE(tilePage->findChild<QLabel*>(QStringLiteral("label") + n)->pos(), QPoint(iconX, 20));
+        QCOMPARE(tilePage->findChild<QLabel*>(QStringLiteral("UsbWifi") + n)->pos(), QPoint(iconX, 20));
+        QCOMPARE(TileRateBadges.at(i)->pos(), QPoint(tileX.at(i) + 7, 10));
+        QCOMPARE(TileRateBadges.at(i)->parentWidget(), tilePage);
+        // Online receivers: the online picture and the wireless icon, no offline icon.
+        QVERIFY(shows(tile, "OnLine0.png"));
+        QVERIFY(!TileConnectionIcons.at(i)->isHidden());
+        QVERIFY(shows(TileConnectionIcons.at(i), "OnLineWifi.png"));
+        QVERIFY(TileOfflineIcons.at(i)->isHidden());
+    }
+}
+
+void TestDialogChange::badge_data()
+{
+    QTest::addColumn<Device>("device");
+    QTest::addColumn<QString>("picture");
+    const auto cableWithMode = [](uint8_t mode) {
+        Device device = cable(ModelA);
+        device.mode = mode;
+        return device;
+    };
+    QTest::newRow("mode 0") << receiver(1, ModelA) << QStringLiteral("1KHz.png");
+    QTest::newRow("mode 1") << receiver(4, ModelA) << QStringLiteral("4KHz.png");
+    QTest::newRow("mode 2") << cableWithMode(2) << QString();
+    QTest::newRow("mode 3 is a cable yet 8 kHz") << cableWithMode(3) << QStringLiteral("8KHz.png");
+    QTest::newRow("mode 4") << receiver(2, ModelA) << QStringLiteral("2KHz.png");
+    QTest::newRow("mode 5") << receiver(8, ModelA) << QStringLiteral("8KHz.png");
+    QTest::newRow("mode 6") << cableWithMode(6) << QString();
+}
+
+void TestDialogChange::badge()
+{
+    QFETCH(Device, device);
+    QFETCH(QString, picture);
+    HIDUsbSim::attach(device);
+    makePage();
+    QCOMPARE(TileButtons.size(), 1);
+    QCOMPARE(TileRateBadges.size(), picture.isEmpty() ? 0 : 1);
+    if (!picture.isEmpty()) {
+        QCOMPARE(TileRateBadges.at(0)->styleSheet(),
+                 QStringLiteral("QLabel{background-image: url(") + SelectionPictureDir + picture + QStringLiteral(");}"));
+        QCOMPARE(TileRateBadges.at(0)->size(), QSize(42, 26));
+    }
+}
+
+void TestDialogChange::badgesSkipTilesWithout()
+{
+    // Model A on its cable (no badge), then a receiver of model B: the one badge belongs to tile 1.
+    attachAll({cable(ModelA), receiver(2, ModelB)});
+    makePage();
+    QCOMPARE(TileButtons.size(), 2);
+    QCOMPARE(TileRateBadges.size(), 1);
+    QCOMPARE(TileRateBadges.at(0)->pos(), QPoint(452, 10));
+    QVERIFY(shows(TileConnectionIcons.at(0), "OnLineUsb.png"));
+    QVERIFY(shows(TileConnectionIcons.at(1), "OnLineWifi.png"));
+}
+
+void TestDialogChange::duplicatesAndCable_data()
+{
+    QTest::addColumn<Devices>("devices");
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<QList<int>>("shownMids"); // model ids of the tiles, in order
+    QTest::addColumn<int>("found");
+
+    QTest::newRow("two receivers, same model and class")
+        << Devices{receiver(2, ModelA), receiver(2, ModelA)} << true << QList<int>{} << 2;
+    QTest::newRow("two cabled mice, same model") << Devices{cable(ModelB), cable(ModelB)} << true << QList<int>{} << 2;
+    QTest::newRow("two uncatalogued receivers, same class")
+        << Devices{receiver(1, ModelA, ForeignCid), receiver(1, ModelB, ForeignCid)} << true << QList<int>{} << 2;
+    QTest::newRow("same model, different classes")
+        << Devices{receiver(1, ModelA), receiver(2, ModelA)} << false << QList<int>{ModelA, ModelA} << 2;
+    QTest::newRow("cable beats its receiver")
+        << Devices{receiver(4, ModelA), cable(ModelA)} << false << QList<int>{ModelA} << 2;
+    QTest::newRow("cable A, receiver A, receiver B")
+        << Devices{cable(ModelA), receiver(1, ModelA), receiver(2, ModelB)} << false << QList<int>{ModelA, ModelB}
+        << 3;
+    QTest::newRow("cable A keeps receivers of B") << Devices{cable(ModelA), receiver(8, ModelB), receiver(8, ModelA)}
+                                                  << false << QList<int>{ModelA, ModelB} << 3;
+}
+
+void TestDialogChange::duplicatesAndCable()
+{
+    QFETCH(Devices, devices);
+    QFETCH(bool, notice);
+    QFETCH(QList<int>, shownMids);
+    QFETCH(int, found);
+    attachAll(devices);
+    DialogChange* page = makePage();
+
+    QCOMPARE(m_dialogsRun, notice ? QStringList{"QuestiondialogB"} : QStringList{});
+    QCOMPARE(TileButtons.size(), shownMids.size());
+    QCOMPARE(FoundDevicesCopy.size(), found);
+    if (notice) {
+        QVERIFY(!child(page, "label_2")->isHidden());
+        QVERIFY(child(page, "label_3")->isHidden());
+        QVERIFY(child(page, "RightButton")->isHidden());
+        QVERIFY(child(page, "LeftButton")->isHidden());
+        QCOMPARE(page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->count(), 0);
+        return;
+    }
+    QCOMPARE(FoundDevices.size(), shownMids.size());
+    for (int i = 0; i < shownMids.size(); ++i)
+        QCOMPARE(int(FoundDevices.at(i).ids >> 8), shownMids.at(i));
+    // Every scanned device stays in the copy exactly once.
+    QSet<QString> paths;
+    for (const DeviceAllInfo& device : qAsConst(FoundDevicesCopy))
+        paths.insert(device.path);
+    QCOMPARE(paths.size(), found);
+    // A refreshed tile writes its device back to both lists, found by path in the copy.
+    const int last = FoundDevices.size() - 1;
+    HIDUsbSim::setOnline(HIDUsbSim::handleOf(FoundDevices.at(last).path.toUtf8()), false);
+    DialogChange::UpdateOnlineIcons(last);
+    QVERIFY(!FoundDevices.at(last).online || FoundDevices.at(last).wired);
+    for (const DeviceAllInfo& device : qAsConst(FoundDevicesCopy)) {
+        if (device.path == FoundDevices.at(last).path)
+            QCOMPARE(device.online, FoundDevices.at(last).online);
+    }
+}
+
+void TestDialogChange::uncataloguedTiles_data()
+{
+    QTest::addColumn<Device>("device");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("uncatalogued receiver") << receiver(4, ModelA, ForeignCid) << QStringLiteral("OnLineWifi.png");
+    QTest::newRow("uncatalogued cable") << cable(0x40) << QStringLiteral("OnLineUsb.png");
+}
+
+void TestDialogChange::uncataloguedTiles()
+{
+    QFETCH(Device, device);
+    QFETCH(QString, icon);
+    const int handle = HIDUsbSim::attach(device);
+    makePage();
+    QCOMPARE(FoundDevices.at(0).driveIndex, CatalogueSize);
+    QVERIFY(shows(TileButtons.at(0), "Unknow.png"));
+    QVERIFY(!TileConnectionIcons.at(0)->isHidden());
+    QVERIFY(shows(TileConnectionIcons.at(0), icon));
+    // Its mode stays 0, so even a cable carries the 1 kHz badge.
+    QCOMPARE(TileRateBadges.size(), 1);
+    QVERIFY(shows(TileRateBadges.at(0), "1KHz.png"));
+    // Going offline never switches its picture.
+    HIDUsbSim::setOnline(handle, false);
+    HIDUsbSim::setPower(handle, false);
+    DialogChange::UpdateOnlineIcons(0);
+    QVERIFY(shows(TileButtons.at(0), "Unknow.png"));
+    QVERIFY(!TileConnectionIcons.at(0)->isHidden());
+}
+
+void TestDialogChange::largeCatalogueCounts()
+{
+    // Twenty models: catalogue index 19 and the uncatalogued column 20 lie beyond a 15-column table.
+    QList<int> mids;
+    for (int mid = 1; mid <= 20; ++mid)
+        mids << mid;
+    useCatalogue(mids);
+    attachAll({cable(20), receiver(1, 20), cable(21), cable(20)});
+    makePage();
+    QCOMPARE(CatalogueSize, 20);
+    QCOMPARE(m_dialogsRun, QStringList{"QuestiondialogB"}); // the two cables of model 20
+
+    StopUsbChanged();
+    HIDUsbSim::resetEmpty();
+    attachAll({cable(20), receiver(1, 20), cable(21)});
+    m_dialogsRun.clear();
+    makePage();
+    QVERIFY(m_dialogsRun.isEmpty());
+    QCOMPARE(TileButtons.size(), 2); // the receiver of model 20 gives way to its cable
+    QCOMPARE(FoundDevices.at(0).driveIndex, 19);
+    QCOMPARE(FoundDevices.at(1).driveIndex, 20);
+}
+
+void TestDialogChange::enteringTileRefreshesIt()
+{
+    OfflineTip1 = QStringLiteral("Mouse asleep");
+    OfflineTip2 = QStringLiteral("Move it");
+    const Devices devices = distinctReceivers(5);
+    attachAll(devices);
+    DialogChange* page = makePage();
+    QVERIFY(shows(TileButtons.at(4), "OnLine0.png"));
+    const int handle = HIDUsbSim::handleOf(FoundDevices.at(4).path.toUtf8());
+    HIDUsbSim::setOnline(handle, false);
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(page->findChild<mytoolButtonEnter*>(QStringLiteral("btn4")), &enter);
+    QVERIFY(shows(TileButtons.at(4), "DisOnlin0.png"));
+    QVERIFY(!TileOfflineIcons.at(4)->isHidden());
+    QVERIFY(TileConnectionIcons.at(4)->isHidden());
+    QCOMPARE(TileOfflineIcons.at(4)->toolTip(), QStringLiteral("Mouse asleep\nMove it"));
+    QVERIFY(!FoundDevices.at(4).online);
+    // The other tiles were not asked again.
+    QVERIFY(shows(TileButtons.at(3), "OnLine0.png"));
+
+    HIDUsbSim::setOnline(handle, true);
+    HIDUsbSim::clearCalls();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(TileButtons.at(4), &leave);
+    QVERIFY(HIDUsbSim::calls().isEmpty());
+    QApplication::sendEvent(TileButtons.at(4), &enter);
+    QVERIFY(shows(TileButtons.at(4), "OnLine0.png"));
+    QVERIFY(TileOfflineIcons.at(4)->isHidden());
+}
+
+void TestDialogChange::updateOnlineIconsPastTheListDoesNothing()
+{
+    attachAll(distinctReceivers(2));
+    makePage();
+    HIDUsbSim::clearCalls();
+    DialogChange::UpdateOnlineIcons(2);
+    DialogChange::UpdateOnlineIcons(-1);
+    QVERIFY(HIDUsbSim::calls().isEmpty());
+    QCOMPARE(FoundDevices.size(), 2);
+}
+
+void TestDialogChange::repairHintFollowsEveryScan()
+{
+    DialogChangeTexts = {{"Connect your gear", "Click to enter", "Repair waiting", "a", "b", "c", "d", "e", "f"}};
+    Registry::setValue(RepairKey, QStringLiteral("UpdateFailInfo"), QStringLiteral("1,4,43,17"));
+    DialogChange* page = makePage();
+    auto* hint = page->findChild<QLabel*>(QStringLiteral("label_2"));
+    QVERIFY(child(page, "Repair")->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("Repair waiting"));
+
+    Registry::remove(RepairKey, QStringLiteral("UpdateFailInfo"));
+    DialogChange::UsbChangedCallback();
+    QVERIFY(!child(page, "Repair")->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("Connect your gear"));
+}
+
+void TestDialogChange::languageRestylesOfflineIcons()
+{
+    DialogChangeTexts = {{"c0", "c1", "c2", "c3", "c4", "Asleep", "Wake it", "c7", "Newest"},
+                         {"k0", "k1", "k2", "k3", "k4", "Schlaf", "Weck sie", "k7", "Neu"}};
+    attachAll(distinctReceivers(2));
+    DialogChange* page = makePage();
+    QCOMPARE(TileOfflineIcons.at(1)->toolTip(), QStringLiteral("Asleep\nWake it"));
+    emit PostMsg::Instance()->SigAllLanguage(1);
+    QCOMPARE(TileOfflineIcons.at(0)->toolTip(), QStringLiteral("Schlaf\nWeck sie"));
+    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("label_3"))->text(), QStringLiteral("k1"));
+    QCOMPARE(NewestFirmwareText, QStringLiteral("Neu"));
+}
+
+void TestDialogChange::tenRebuildsConnectEachTileOnce()
+{
+    attachAll(distinctReceivers(4));
+    DialogChange* page = makePage();
+    for (int i = 0; i < 10; ++i)
+        DialogChange::UsbChangedCallback();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(page->findChildren<mytoolButtonEnter*>().size(), 4);
+    QCOMPARE(page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->count(), 2);
+
+    QSignalSpy clicks(PostMsg::Instance(), &PostMsg::SigSetver);
+    QTest::mouseClick(TileButtons.at(1), Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.at(0).at(0).toInt(), 6);
+}
+
+void TestDialogChange::rebuildDuringClickIsDeferred()
+{
+    attachAll(distinctReceivers(4));
+    DialogChange* page = makePage();
+    mytoolButtonEnter* clicked = TileButtons.at(0);
+    const QList<mytoolButtonEnter*> before = TileButtons;
+    int scansDuring = -1;
+    bool tileIntact = false;
+    int clicks = 0;
+    // A notice in the click handler runs a nested loop; hot-plug calls arrive in it and directly.
+    const auto connection = connect(PostMsg::Instance(), &PostMsg::SigSetver, this, [&] {
+        ++clicks;
+        const int scans = libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId"));
+        HIDUsbSim::detach(HIDUsbSim::handles().constLast());
+        QCoreApplication::processEvents();
+        DialogChange::UsbChangedCallback();
+        QCoreApplication::processEvents();
+        scansDuring = libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId")) - scans;
+        tileIntact = TileButtons == before && !clicked->isHidden() && FoundDevices.size() == 4;
+    });
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    disconnect(connection);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(scansDuring, 0);
+    QVERIFY(tileIntact);
+
+    // Afterwards one rescan replaces the tiles.
+    const int scans = libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId"));
+    QTRY_COMPARE(TileButtons.size(), 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId")) - scans, 6);
+    QCOMPARE(FoundDevices.size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(page->findChildren<mytoolButtonEnter*>().size(), 3);
+}
+
+void TestDialogChange::deferredRescanDroppedWhenDevicePagesOpen()
+{
+    attachAll(distinctReceivers(2));
+    QStackedWidget stack;
+    auto* devicePages = new QWidget(&stack);
+    stack.addWidget(new DialogChange(nullptr)); // the stack owns the page here
+
+    stack.addWidget(devicePages);
+    stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stack));
+    const QList<mytoolButtonEnter*> before = TileButtons;
+
+    const auto connection = connect(PostMsg::Instance(), &PostMsg::SigSetver, this, [&] {
+        stack.setCurrentWidget(devicePages);
+        HIDUsbSim::detach(HIDUsbSim::handles().constLast());
+        QCoreApplication::processEvents();
+    });
+    QTest::mouseClick(TileButtons.at(0), Qt::LeftButton);
+    disconnect(connection);
+    const int scans = libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId"));
+    QTest::qWait(20);
+    QCOMPARE(libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId")), scans);
+    QCOMPARE(TileButtons, before);
+}
+
+void TestDialogChange::hotPlugDuringDuplicateNoticeRescansAfter()
+{
+    const int first = HIDUsbSim::attach(cable(ModelB));
+    HIDUsbSim::attach(cable(ModelB));
+    bool listsKept = false;
+    m_onDialog = [&](QDialog&) {
+        if (m_dialogsRun.size() > 1)
+            return;
+        HIDUsbSim::detach(first);
+        QCoreApplication::processEvents();
+        listsKept = FoundDevices.size() == 2 && FoundDevicesCopy.size() == 2;
+    };
+    makePage();
+    QVERIFY(listsKept);
+    QCOMPARE(m_dialogsRun, QStringList{"QuestiondialogB"});
+    QTRY_COMPARE(TileButtons.size(), 1);
+    QCOMPARE(FoundDevicesCopy.size(), 1);
+    QCOMPARE(m_dialogsRun.size(), 1);
+}
+
+void TestDialogChange::pictureToolSlots()
+{
+    attachAll(distinctReceivers(7));
+    DialogChange* page = makePage();
+    auto* stack = page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_9_clicked"));
+    QCOMPARE(stack->currentIndex(), 2);
+    QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_7_clicked"));
+    QCOMPARE(stack->currentIndex(), 1);
+
+    const QDir home = QDir::home();
+    QTest::ignoreMessage(QtDebugMsg, "无法打开bin文件");
+    QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_2_clicked"));
+    QVERIFY(!home.exists(QStringLiteral("image.png")));
+    QFile bin(home.filePath(QStringLiteral("test2.bin")));
+    QVERIFY(bin.open(QIODevice::WriteOnly));
+    bin.write(QByteArray("\x00\xF8", 2));
+    bin.close();
+    QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_2_clicked"));
+    const QImage image(home.filePath(QStringLiteral("image.png")));
+    QCOMPARE(image.size(), QSize(320, 172));
+    QCOMPARE(image.pixelColor(0, 0), QColor(248, 0, 0));
+    QCOMPARE(image.pixelColor(1, 0), QColor(Qt::black));
+
+    QFile xml(home.filePath(QStringLiteral("test.xml")));
+    QVERIFY(xml.open(QIODevice::WriteOnly));
+    xml.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><你好>a</你好><你好>b</你好><x/></root>")
+                  .toUtf8());
+    xml.close();
+    QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_4_clicked"));
+    QTest::ignoreMessage(QtDebugMsg, "\"b\" : \"你好\"");
+    QTest::ignoreMessage(QtDebugMsg, "\"b\" : \"15\"");
+    QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_5_clicked"));
+    QVERIFY(xml.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(xml.readAll());
+    QVERIFY2(!text.contains(QStringLiteral("你好")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("<15>b</15>")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("    <x/>")));
+}
+
+VVM_TEST_MAIN(TestDialogChange)
+#include "TestDialogChange.moc"
