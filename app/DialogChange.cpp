@@ -6,6 +6,7 @@
 #include "common/WindowLook.h"
 #include "common/mytoolButtonEnter.h"
 #include "core/ConfigIni.h"
+#include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
@@ -33,7 +34,6 @@
 DialogChange* SelectionPage = nullptr;
 int CatalogueSize = 0;
 QString SelectionPictureDir;
-OnlineStatus PageOnlineStatus{{0x31, 0, 0, 0, 0, 0}, 0, {0, 0, 0}};
 QStringList UsbPids;
 QStringList WirelessPids;
 QStringList Wireless2Pids;
@@ -348,7 +348,6 @@ void DialogChange::UsbChangedCallback()
     EnumerateDevices(vid, pids);
     BuildDeviceTiles();
 
-    // XXX step 9
 }
 
 void DialogChange::EnumerateDevices(QString vid, QStringList pids)
@@ -367,9 +366,7 @@ void DialogChange::EnumerateDevices(QString vid, QStringList pids)
             record.path = QString::fromUtf8(paths[i]);
             record.vid = vid;
             record.pid = pid;
-            uint8_t attribute[12] = {};
-            UsbFinderC_GetUsbDeviceAttribute(paths[i], attribute);
-            record.version = VersionText(attribute[8] | attribute[9] << 8);
+            record.version = UsbVersionText(paths[i]);
             record.online = false;
             if (IdentifyDevice(record)) {
                 FoundDevices.append(record);
@@ -382,43 +379,27 @@ void DialogChange::EnumerateDevices(QString vid, QStringList pids)
 bool DialogChange::IdentifyDevice(DeviceAllInfo& record)
 {
     const QByteArray path = record.path.toUtf8();
-    uint8_t scratch[3] = {};
-    DeviceIds answer{};
-    bool identified = false;
-    for (int calls = 1;; ++calls) {
-        const DeviceIds* ids = UsbFinderC_GetDeviceInfo(scratch, path.constData());
-        answer = ids ? *ids : DeviceIds{};
-        if (calls == 10) // the tenth answer is not examined
-            break;
-        if (answer.cid != 0 || answer.mid != 0) {
-            identified = true;
-            break;
-        }
-    }
-
-    const ConfigIni* config = ConfigIni::Instance();
-    const int total = config->GetValue(OptionGroup, QStringLiteral("DeviceTotal")).toInt();
-    if (!identified) {
-        record.wired = IsWiredMode(answer.mode);
+    const DeviceIdentity identity = IdentifyDeviceIds(path.constData());
+    const int total = ConfigIni::Instance()->GetValue(OptionGroup, QStringLiteral("DeviceTotal")).toInt();
+    if (!identity.identified) {
+        record.wired = IsWiredMode(identity.mode);
         record.driveIndex = total;
         return true;
     }
-    const int cid = config->GetValue(OptionGroup, QStringLiteral("CID")).toInt();
-    for (int n = 1; n <= total; ++n) {
-        if (cid != answer.cid || config->GetValue(QStringLiteral("Drive%1").arg(n), QStringLiteral("MID")).toInt()
-                                     != answer.mid)
-            continue;
-        record.wired = IsWiredMode(answer.mode);
-        record.ids = uint16_t(answer.cid + 256 * answer.mid);
-        record.mode = answer.mode;
-        record.driveIndex = n - 1;
+    const int group = FindCatalogueGroup(identity.cid, identity.mid);
+    if (group >= 0) {
+        record.wired = IsWiredMode(identity.mode);
+        record.ids = uint16_t(identity.cid + 256 * identity.mid);
+        record.mode = identity.mode;
+        record.driveIndex = group;
         if (UsbFinderC_GetDeviceOnLine(path.constData()))
             record.online = true;
         return true;
     }
+    // Unknown to the catalogue: listed as uncatalogued, unless there is no catalogue at all.
     if (total < 1)
         return false;
-    record.wired = IsWiredMode(answer.mode);
+    record.wired = IsWiredMode(identity.mode);
     record.driveIndex = total;
     return true;
 }

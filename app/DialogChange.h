@@ -2,8 +2,6 @@
 
 #include "core/DeviceAllInfo.h"
 
-#include "HIDUsb.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -83,7 +81,6 @@ private:
 extern DialogChange* SelectionPage;
 extern int CatalogueSize; // Option/DeviceTotal at construction; a driveIndex equal to it is uncatalogued
 extern QString SelectionPictureDir;
-extern OnlineStatus PageOnlineStatus;
 extern QStringList UsbPids;
 extern QStringList WirelessPids;
 extern QStringList Wireless2Pids;
