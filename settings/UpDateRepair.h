@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Ui
+{
+    class UpDateRepair;
+}
+class UpDateRepair;
+
+// The long-lived dialog the settings page creates; null until then.
+extern UpDateRepair* UpdateRepairDialog;
+// Repair state shared by every instance. GUI thread only: the upgrade callback hands its packet over.
+extern bool RepairUpgradeRunning; // from StartUpgrade until the run ends or fails
+extern bool RepairFlashing;       // between the first progress packet and a result; the buttons wait
+extern int RepairImageIndex;      // 0 receiver image, 1 mouse image
+extern int RepairImageCount;      // 2 when both images exist: each fills half the bar
+extern int RepairLastImageIndex;  // 0 when the failure record names the receiver image
+extern int RepairReceiverKind;
+extern int RepairCid;
+extern int RepairMid;
+extern QString RepairMouseImageName;
+extern QStringList RepairFailItems;
+extern QList<QByteArray> RepairFirmwareImages; // the image the last FindFirmwareFile took
+
+// Searches bin/ for an image of this kind, customer, model and name whose version text differs from
+// version (an empty version takes any match); the last one taken in name order is kept in RepairFirmwareImages.
+bool FindFirmwareFile(unsigned char kind, QString version, QString name, int cid, unsigned char mid);
+// Given to UsbUpgrade_Start; runs on the library's thread.
+void UpgradeCallback(const unsigned char* packet);
+
+// Face of the settings page's firmware update and runner of the repair of a failed one.
+class UpDateRepair : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit UpDateRepair(QWidget* parent = nullptr);
+    ~UpDateRepair() override;
+
+    void ResetState();
+    void ShowReadyState();
+    void ShowCheckState();
+    void ShowBusyState();
+    void SetMessage(const QString& text);
+    bool CheckRepairUpdate();
+    void StartUpgrade();
+    void StartRepair(int value);
+    void HideCancelAndProgress();
+
+public slots:
+    void on_CloseButton_clicked();
+    void on_NewHong_clicked();
+    void SlotAutoRepair(int index);
+    void SlotAutoRepairProgress(int index);
+    void SlotAllLanguage(int index);
+    void SlotProgress(int schedue, int Discrib);
+    void on_NewHong_2_clicked();
+    void SlotRepairCheckUpdate();
+
+private:
+    void SetShortcuts();
+    void EnableCloseAndCancel();
+    // Message line, then the check look.
+    void ShowCheckMessage(const QString& text);
+    bool FindReceiverImage();
+    bool FindMouseImage();
+
+    const std::unique_ptr<Ui::UpDateRepair> ui;
+    QString picturePath;
+    QString textUpdateNotMove;
+    QString textNoDevice;
+    QString textSameDevice;
+    QString textUpDateFail;
+    QString textUpDateSuccess;
+    bool repairMode = false;
+    int repairValue = 0;
+    QString textUpgrade;
+    QString textCancel;
+    QString textRepairDevice;
+    QString textNoRecieve;
+    QString textNoUSB;
+    QString textFileError;
+    QString textMultiDongle;
+    QString textMultiMouse;
+    QString textReadyUpdate;
+    QString receiverImageName;
+    int failKind = 0;
+    QString driveGroup;
+    bool upgradeReady = false;
+};
