@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 
-UpDateRepair* UpdateRepairDialog = nullptr;
 bool RepairUpgradeRunning = false;
 bool RepairFlashing = false;
 int RepairImageIndex = 0;
@@ -344,6 +343,12 @@ bool UpDateRepair::CheckRepairUpdate()
 
     int receiverCount = 0;
     if (failKind == FirmwareImageFormat::KindReceiver) {
+        // The catalogue's receiver product id lists, as the selection page reads them.
+        const auto pids = [](const char* key) { return ConfigIni::Instance()->GetValueList("Option", key); };
+        const QStringList WirelessPids = pids("Wireless_PID");
+        const QStringList Wireless2Pids = pids("Wireless2_PID");
+        const QStringList Wireless4Pids = pids("Wireless4_PID");
+        const QStringList Wireless8Pids = pids("Wireless8_PID");
         const QStringList anyReceiver = WirelessPids + Wireless2Pids + Wireless4Pids + Wireless8Pids;
         const auto countIn = [](const QStringList& pids) {
             int count = 0;

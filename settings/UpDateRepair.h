@@ -12,10 +12,6 @@ namespace Ui
 {
     class UpDateRepair;
 }
-class UpDateRepair;
-
-// The long-lived dialog the settings page creates; null until then.
-extern UpDateRepair* UpdateRepairDialog;
 // Repair state shared by every instance. GUI thread only: the upgrade callback hands its packet over.
 extern bool RepairUpgradeRunning; // from StartUpgrade until the run ends or fails
 extern bool RepairFlashing;       // between the first progress packet and a result; the buttons wait
