@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
+#include "core/Timing.h"
 #include "HIDUsb.h"
 
 #include <QCoreApplication>
@@ -99,9 +100,9 @@ Match::Match(QWidget* parent)
     PairStatusTimer = new QTimer(this);
     ConnectionModeTimer = new QTimer(this);
     MatchingTextTimer = new QTimer(this);
-    PairStatusTimer->setInterval(1000);
-    ConnectionModeTimer->setInterval(100);
-    MatchingTextTimer->setInterval(500);
+    PairStatusTimer->setInterval(Timing::scaled(1000));
+    ConnectionModeTimer->setInterval(Timing::scaled(100));
+    MatchingTextTimer->setInterval(Timing::scaled(500));
     connect(PairStatusTimer, &QTimer::timeout, this, &Match::onPairTimeupDestroy);
     connect(ConnectionModeTimer, &QTimer::timeout, this, &Match::onUSBTimeupDestroy);
     connect(MatchingTextTimer, &QTimer::timeout, this, &Match::onTextTimeupDestroy);

@@ -1,0 +1,447 @@
+#include "core/ConfigIni.h"
+#include "core/Globals.h"
+#include "core/LanguageLoader.h"
+#include "core/LanguageTables.h"
+#include "core/PostMsg.h"
+#include "core/Timing.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "settings/FirmwareFiles.h"
+#include "settings/UpDateRepair.h"
+#include "tests/support/TestMain.h"
+#include "HIDUsbSim.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+#include <thread>
+
+namespace
+{
+    const QString FailKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Vorn Vuzoza Mouse\\Vorn Vuzoza Mouse\\Mouse Drive Test");
+    const QString ReceiverRecord = QStringLiteral("211,4,43,17");
+
+    // Positions in the AutoRepair row.
+    enum Message
+    {
+        NoMessage = -1,
+        NoDevice = 2,
+        SameDevice = 3,
+        Upgrade = 4,
+        NoRecieve = 5,
+        NoUSB = 6,
+        FileError = 8,
+        MultiMouse = 10,
+        MultiDongle = 11,
+        ReadyUpdate = 12,
+    };
+
+    QString repairText(int position)
+    {
+        return LanguageText(AutoRepairTexts, 0, position, QStringLiteral("<missing>"));
+    }
+
+    QString progressText(int position)
+    {
+        return LanguageText(ProgressTexts, 0, position, QStringLiteral("<missing>"));
+    }
+
+    QString failRecord()
+    {
+        return Registry::value(FailKey, QStringLiteral("UpdateFailInfo")).toString();
+    }
+
+    // A listed device of the shipped catalogue: "mouse" (cable, model 17), "receiver" (4 kHz, model 17),
+    // with a model suffix for another model ("receiver18").
+    DeviceAllInfo listed(const QString& spec)
+    {
+        DeviceAllInfo info;
+        const bool receiver = spec.startsWith(QLatin1String("receiver"));
+        const int mid = spec.endsWith(QLatin1String("18")) ? 18 : 17;
+        info.path = QStringLiteral("listed/") + spec;
+        info.vid = QStringLiteral("0x39a1");
+        info.pid = receiver ? QStringLiteral("0xD004") : QStringLiteral("0xC001");
+        info.ids = uint16_t(43 | mid << 8);
+        info.mode = receiver ? 1 : HIDUsbSim::CableMode;
+        info.wired = !receiver;
+        return info;
+    }
+
+    int callCount(const QString& name)
+    {
+        return HIDUsbSim::callNames().count(name);
+    }
+} // namespace
+
+Q_DECLARE_METATYPE(HIDUsbSim::UpgradeOutcome)
+
+class TestUpDateRepair : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void checkTable_data();
+    void checkTable();
+    void repairRun_data();
+    void repairRun();
+    void buttonsWaitWhileFlashing();
+    void imageGoneBeforeStart();
+    void spaceKeyRepairOnFreshDialog();
+    void upgradeButtonOnDevicePagesHandsStartOver();
+    void callbackHandsPacketToGuiThread();
+    void findFirmwareFile_data();
+    void findFirmwareFile();
+
+private:
+    void writeImage(const QString& file, uint8_t kind, const QString& nameKey, int khz, uint32_t version = 0x0102,
+                    int cid = 43);
+    void setUp(const QString& record, const QStringList& devices, const QStringList& images, int bootReceivers);
+    QToolButton* button(const char* name) const;
+    QString message() const;
+
+    std::unique_ptr<QTemporaryDir> m_bin;
+    std::unique_ptr<UpDateRepair> m_dialog;
+};
+
+void TestUpDateRepair::initTestCase()
+{
+    LanguageLoader().LoadLanguageFiles();
+    QVERIFY(!repairText(ReadyUpdate).startsWith('<'));
+    QVERIFY(!ConfigIni::Instance()->GetValue("Drive1", "D4M").isEmpty());
+    // The upgrade's time limit shrinks with the scale.
+    Timing::setScale(0.02);
+}
+
+void TestUpDateRepair::init()
+{
+    HIDUsbSim::resetEmpty();
+    HIDUsbSim::setUpgradeStepDelay(2);
+    m_bin = std::make_unique<QTemporaryDir>();
+    SetFirmwareFolder(m_bin->path());
+    Registry::remove(FailKey, QStringLiteral("UpdateFailInfo"));
+    FoundDevices.clear();
+    FoundDevicesCopy.clear();
+    DevicePageActive = 0;
+    ScanAllowed = true;
+    RepairUpgradeRunning = false;
+    RepairFlashing = false;
+    RepairFirmwareImages.clear();
+    m_dialog = std::make_unique<UpDateRepair>(nullptr);
+    m_dialog->ResetState();
+    m_dialog->show();
+}
+
+void TestUpDateRepair::cleanup()
+{
+    QTRY_VERIFY(!HIDUsbSim::upgradeRunning());
+    // Let the last result reach the GUI thread before the next case starts.
+    QTRY_VERIFY(!RepairFlashing);
+    m_dialog.reset();
+    SetFirmwareFolder(QString());
+}
+
+void TestUpDateRepair::writeImage(const QString& file, uint8_t kind, const QString& nameKey, int khz,
+                                  uint32_t version, int cid)
+{
+    const QString name = ConfigIni::Instance()->GetValue("Drive1", nameKey);
+    QFile out(m_bin->filePath(file));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(HIDUsbSim::firmwareImage(kind, uint8_t(cid), HIDUsbSim::Model1Mid, version, name.toUtf8(), uint8_t(khz)));
+}
+
+void TestUpDateRepair::setUp(const QString& record, const QStringList& devices, const QStringList& images,
+                             int bootReceivers)
+{
+    if (!record.isEmpty())
+        Registry::setValue(FailKey, QStringLiteral("UpdateFailInfo"), record);
+    for (const QString& spec : devices)
+        FoundDevices << listed(spec);
+    FoundDevicesCopy = FoundDevices;
+    if (images.contains("receiver"))
+        writeImage("receiver.bin", 211, "D4M", 4);
+    if (images.contains("mouse"))
+        writeImage("mouse.bin", 210, "MM", 0);
+    for (int i = 0; i < bootReceivers; ++i) {
+        HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, HIDUsbSim::Model1Mid);
+        receiver.bootMode = true;
+        HIDUsbSim::attach(receiver);
+    }
+    // The mouse image flashes the cable mouse itself.
+    if (devices.contains("mouse"))
+        HIDUsbSim::attach(HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid));
+    HIDUsbSim::clearCalls();
+}
+
+QToolButton* TestUpDateRepair::button(const char* name) const
+{
+    return m_dialog->findChild<QToolButton*>(QLatin1String(name));
+}
+
+QString TestUpDateRepair::message() const
+{
+    return m_dialog->findChild<QLabel*>(QStringLiteral("ToolText_2"))->text();
+}
+
+void TestUpDateRepair::checkTable_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QStringList>("images");
+    QTest::addColumn<int>("bootReceivers");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<int>("shown");
+
+    const QStringList both{"receiver", "mouse"};
+    QTest::newRow("no record") << QString() << QStringList{"mouse"} << both << 1 << false << int(NoMessage);
+    QTest::newRow("record of three items") << "211,4,43" << QStringList{"mouse"} << both << 1 << false
+                                           << int(NoMessage);
+    QTest::newRow("no device, receiver image failed") << ReceiverRecord << QStringList{} << both << 1 << false
+                                                      << int(NoUSB);
+    QTest::newRow("no device, mouse image failed") << "210,4,43,17" << QStringList{} << both << 1 << false
+                                                   << int(NoRecieve);
+    QTest::newRow("no device, unknown kind") << "7,4,43,17" << QStringList{} << both << 1 << false << int(NoDevice);
+    QTest::newRow("two mice") << ReceiverRecord << QStringList{"mouse", "mouse"} << both << 1 << false
+                              << int(MultiMouse);
+    QTest::newRow("two receivers") << ReceiverRecord << QStringList{"receiver", "receiver"} << both << 1 << false
+                                   << int(MultiDongle);
+    QTest::newRow("receiver of another model") << ReceiverRecord << QStringList{"mouse", "receiver18"} << both << 1
+                                               << false << int(MultiDongle);
+    QTest::newRow("receiver failed, no cable mouse") << ReceiverRecord << QStringList{"receiver"} << both << 1 << false
+                                                     << int(NoUSB);
+    QTest::newRow("no image, one boot device") << ReceiverRecord << QStringList{"mouse"} << QStringList{"mouse"} << 1
+                                               << false << int(FileError);
+    QTest::newRow("no image, no boot device") << ReceiverRecord << QStringList{"mouse"} << QStringList{} << 0 << false
+                                              << int(FileError);
+    QTest::newRow("image, no boot device") << ReceiverRecord << QStringList{"mouse"} << both << 0 << false
+                                           << int(NoDevice);
+    QTest::newRow("image, two boot devices") << ReceiverRecord << QStringList{"mouse"} << both << 2 << false
+                                             << int(SameDevice);
+    QTest::newRow("ready") << ReceiverRecord << QStringList{"mouse"} << both << 1 << true << int(ReadyUpdate);
+}
+
+void TestUpDateRepair::checkTable()
+{
+    QFETCH(QString, record);
+    QFETCH(QStringList, devices);
+    QFETCH(QStringList, images);
+    QFETCH(int, bootReceivers);
+    QFETCH(bool, ready);
+    QFETCH(int, shown);
+    setUp(record, devices, images, bootReceivers);
+
+    QCOMPARE(m_dialog->CheckRepairUpdate(), ready);
+    emit PostMsg::Instance()->SigRepairCheckUpdate();
+    if (shown == NoMessage) {
+        QCOMPARE(message(), QString());
+        QCOMPARE(button("NewHong_2")->text(), repairText(Upgrade));
+        return;
+    }
+    QCOMPARE(message(), repairText(shown));
+    QVERIFY(button("NewHong")->isVisible());
+    QVERIFY(button("NewHong")->isEnabled());
+    QVERIFY(button("NewHong_2")->isVisible());
+    QCOMPARE(button("NewHong_2")->text(), ready ? repairText(Upgrade) : LanguageText(DialogChangeTexts, 0, 4, {}));
+    QVERIFY(!m_dialog->findChild<QProgressBar*>()->isVisible());
+}
+
+void TestUpDateRepair::repairRun_data()
+{
+    QTest::addColumn<HIDUsbSim::UpgradeOutcome>("outcome");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("recordAfter");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<bool>("upgradeButtonHidden");
+
+    QTest::newRow("both images succeed") << HIDUsbSim::UpgradeOutcome::Succeed << 0 << QString() << 1 << 2 << true;
+    QTest::newRow("the receiver fails") << HIDUsbSim::UpgradeOutcome::FailAt << 50 << ReceiverRecord << 2 << 1
+                                        << false;
+    QTest::newRow("start refused") << HIDUsbSim::UpgradeOutcome::Refuse << 0 << QString() << 2 << 1 << false;
+    QTest::newRow("silent device") << HIDUsbSim::UpgradeOutcome::Silent << 30 << ReceiverRecord << 2 << 1 << false;
+}
+
+void TestUpDateRepair::repairRun()
+{
+    QFETCH(HIDUsbSim::UpgradeOutcome, outcome);
+    QFETCH(int, percent);
+    QFETCH(QString, recordAfter);
+    QFETCH(int, result);
+    QFETCH(int, starts);
+    QFETCH(bool, upgradeButtonHidden);
+
+    setUp(ReceiverRecord, {"mouse"}, {"receiver", "mouse"}, 1);
+    emit PostMsg::Instance()->SigRepairCheckUpdate();
+    QCOMPARE(message(), repairText(ReadyUpdate));
+    // Whatever the record says afterwards was written by the run.
+    Registry::remove(FailKey, QStringLiteral("UpdateFailInfo"));
+    HIDUsbSim::scriptUpgrade(outcome, percent);
+    QSignalSpy progress(PostMsg::Instance(), &PostMsg::SigAutoRepairProgress);
+    QSignalSpy repairButton(PostMsg::Instance(), &PostMsg::SigUpDateButton);
+
+    QTest::mouseClick(button("NewHong_2"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!RepairUpgradeRunning, 10000);
+    QTRY_VERIFY(!HIDUsbSim::upgradeRunning());
+    QVERIFY(!RepairFlashing);
+    QVERIFY(ScanAllowed);
+
+    QCOMPARE(message(), progressText(result));
+    QCOMPARE(failRecord(), recordAfter);
+    QCOMPARE(callCount("UsbUpgrade_Start"), starts);
+    const QVector<HIDUsbSim::Call> calls = HIDUsbSim::calls();
+    for (const HIDUsbSim::Call& call : calls) {
+        if (call.name == "UsbUpgrade_Start")
+            QCOMPARE(call.args.value(2), QString::number(Timing::scaled(10000)));
+    }
+    int last = 0;
+    for (const QList<QVariant>& packet : progress) {
+        QVERIFY2(packet.at(0).toInt() >= last, "the progress bar went back");
+        last = packet.at(0).toInt();
+    }
+    if (result == 1) {
+        QCOMPARE(last, 100);
+        QCOMPARE(m_dialog->findChild<QProgressBar*>()->value(), 100);
+    }
+    if (!repairButton.isEmpty())
+        QCOMPARE(repairButton.last().at(0).toBool(), upgradeButtonHidden);
+    // The repair path keeps no upgrade log.
+    QVERIFY(!QFile::exists(AppDataFolder() + "/Exception/UpDateLog.txt"));
+
+    // The buttons are free again: the cancel button closes the dialog.
+    QVERIFY(button("CloseButton")->isEnabled());
+    QVERIFY(button("NewHong")->isVisible());
+    QVERIFY(button("NewHong")->isEnabled());
+    QSignalSpy newVersion(PostMsg::Instance(), &PostMsg::SigSetNewVer);
+    QTest::mouseClick(button("NewHong"), Qt::LeftButton);
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(newVersion.count(), result == 1 ? 1 : 0);
+}
+
+void TestUpDateRepair::buttonsWaitWhileFlashing()
+{
+    setUp(ReceiverRecord, {"mouse"}, {"receiver", "mouse"}, 1);
+    emit PostMsg::Instance()->SigRepairCheckUpdate();
+    HIDUsbSim::setUpgradeStepDelay(40);
+    m_dialog->on_NewHong_2_clicked();
+    QVERIFY(!button("CloseButton")->isEnabled());
+    QVERIFY(!ScanAllowed);
+    QTRY_VERIFY(RepairFlashing);
+
+    m_dialog->on_CloseButton_clicked();
+    m_dialog->on_NewHong_clicked();
+    m_dialog->on_NewHong_2_clicked();
+    QVERIFY(m_dialog->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!RepairUpgradeRunning, 10000);
+}
+
+void TestUpDateRepair::imageGoneBeforeStart()
+{
+    setUp(ReceiverRecord, {"mouse"}, {"receiver", "mouse"}, 1);
+    emit PostMsg::Instance()->SigRepairCheckUpdate();
+    QCOMPARE(message(), repairText(ReadyUpdate));
+    QVERIFY(QFile::remove(m_bin->filePath("receiver.bin")));
+    QVERIFY(QFile::remove(m_bin->filePath("mouse.bin")));
+    QSignalSpy autoRepair(PostMsg::Instance(), &PostMsg::SigAutoRepair);
+
+    QTest::mouseClick(button("NewHong_2"), Qt::LeftButton);
+    // Nothing was flashed: no success, the scan and the buttons are back.
+    QVERIFY(autoRepair.isEmpty());
+    QCOMPARE(message(), repairText(FileError));
+    QCOMPARE(callCount("UsbUpgrade_Start"), 0);
+    QVERIFY(ScanAllowed);
+    QVERIFY(!RepairUpgradeRunning);
+    QVERIFY(button("CloseButton")->isEnabled());
+    QVERIFY(button("NewHong")->isEnabled());
+    QCOMPARE(failRecord(), ReceiverRecord);
+}
+
+void TestUpDateRepair::spaceKeyRepairOnFreshDialog()
+{
+    setUp(ReceiverRecord, {"receiver"}, {"receiver", "mouse"}, 1);
+    UpDateRepair repair(nullptr);
+    repair.show();
+    repair.StartRepair(0);
+    // Nothing prepared the run: nothing starts and the dialog can still be closed.
+    QCOMPARE(callCount("UsbUpgrade_Start"), 0);
+    QVERIFY(ScanAllowed);
+    QVERIFY(!RepairUpgradeRunning);
+    QVERIFY(!repair.findChild<QToolButton*>("NewHong_2")->isVisible());
+    auto* close = repair.findChild<QToolButton*>("CloseButton");
+    QVERIFY(close->isVisible());
+    QVERIFY(close->isEnabled());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!repair.isVisible());
+}
+
+void TestUpDateRepair::upgradeButtonOnDevicePagesHandsStartOver()
+{
+    setUp(ReceiverRecord, {"mouse"}, {"receiver", "mouse"}, 1);
+    emit PostMsg::Instance()->SigRepairCheckUpdate();
+    DevicePageActive = 1;
+    QSignalSpy start(PostMsg::Instance(), &PostMsg::SigUpdateStart);
+    QTest::mouseClick(button("NewHong_2"), Qt::LeftButton);
+    QCOMPARE(start.count(), 1);
+    QCOMPARE(callCount("UsbUpgrade_Start"), 0);
+    QVERIFY(m_dialog->isVisible());
+}
+
+void TestUpDateRepair::callbackHandsPacketToGuiThread()
+{
+    RepairImageCount = 2;
+    RepairImageIndex = 1;
+    QSignalSpy progress(PostMsg::Instance(), &PostMsg::SigAutoRepairProgress);
+    const unsigned char packet[3] = {7, 1, 40};
+    std::thread library([&] { UpgradeCallback(packet); });
+    library.join();
+    QVERIFY(!RepairFlashing);
+    QVERIFY(progress.isEmpty());
+    QTRY_COMPARE(progress.count(), 1);
+    QCOMPARE(progress.at(0).at(0).toInt(), 70);
+    QVERIFY(RepairFlashing);
+    RepairFlashing = false;
+    RepairImageCount = 1;
+}
+
+void TestUpDateRepair::findFirmwareFile_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("cid");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<uint>("keptVersion");
+    QTest::newRow("any version: the later name wins") << QString() << 43 << true << 0x0103u;
+    QTest::newRow("equal version skipped") << "v1.3" << 43 << true << 0x0102u;
+    QTest::newRow("customer id by its low byte") << QString() << 43 + 256 << true << 0x0103u;
+    QTest::newRow("another customer") << QString() << 44 << false << 0u;
+}
+
+void TestUpDateRepair::findFirmwareFile()
+{
+    QFETCH(QString, version);
+    QFETCH(int, cid);
+    QFETCH(bool, found);
+    QFETCH(uint, keptVersion);
+    writeImage("a.bin", 211, "D4M", 4, 0x0102);
+    writeImage("B.bin", 211, "D4M", 4, 0x0103);
+    QFile shortFile(m_bin->filePath("c.bin"));
+    QVERIFY(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(100, '\xd3'));
+    shortFile.close();
+
+    const QString name = ConfigIni::Instance()->GetValue("Drive1", "D4M");
+    QCOMPARE(FindFirmwareFile(211, version, name, cid, HIDUsbSim::Model1Mid), found);
+    QCOMPARE(RepairFirmwareImages.size(), found ? 1 : 0);
+    if (found) {
+        FirmwareImageHeader header;
+        QVERIFY(ReadFirmwareImageHeader(RepairFirmwareImages.first(), header));
+        QCOMPARE(uint(header.version), keptVersion);
+    }
+}
+
+VVM_TEST_MAIN(TestUpDateRepair)
+#include "TestUpDateRepair.moc"
