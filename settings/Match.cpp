@@ -130,6 +130,7 @@ Match::~Match()
 
 void Match::InitPairing()
 {
+    m_spaceShortcut = true;
     ui->MatchButton->setShortcut(QKeySequence(Qt::Key_Space));
     MatchingDots = 0;
     PairState = 0;
@@ -137,7 +138,7 @@ void Match::InitPairing()
     PairInProgress = false;
     ui->MatchButton->setEnabled(true);
     SetPairButtonStyle(QStringLiteral("Pair.png"));
-    ui->MatchButton->setText(textMatchButton);
+    SetPairButtonText(textMatchButton);
 
     DeviceAllInfo device;
     m_openedOnDevicePages = DevicePageActive == 1;
@@ -211,7 +212,7 @@ void Match::on_MatchButton_clicked()
         return;
     PairState = 1;
     MatchingTextTimer->start();
-    ui->MatchButton->setText(textMatching);
+    SetPairButtonText(textMatching);
     SetPairButtonStyle(QStringLiteral("Pair.png"));
     if (DevicePageActive == 1) {
         DevicePageActive = 0;
@@ -239,7 +240,7 @@ void Match::onPairTimeupDestroy()
     MatchingTextTimer->stop();
     EndPairingRun();
     PairState = 3;
-    ui->MatchButton->setText(textMatchFail);
+    SetPairButtonText(textMatchFail);
     SetPairButtonStyle(QStringLiteral("PairFail.png"));
 }
 
@@ -265,7 +266,7 @@ void Match::onTextTimeupDestroy()
         MatchingDots = 0;
     static const char* const dots[] = {"", ".", "..", "..."};
     if (MatchingDots >= 0 && MatchingDots < 4)
-        ui->MatchButton->setText(textMatching + QLatin1String(dots[MatchingDots]));
+        SetPairButtonText(textMatching + QLatin1String(dots[MatchingDots]));
     ++MatchingDots;
 }
 
@@ -278,11 +279,11 @@ void Match::SlotStopTimer()
 void Match::SlotButtonenable(int index)
 {
     if (index == 1) {
-        ui->MatchButton->setText(textMatchSuccess);
+        SetPairButtonText(textMatchSuccess);
         SetPairButtonStyle(QStringLiteral("PairSuccess.png"));
         ui->MatchButton->setEnabled(false);
     } else if (index == 0) {
-        ui->MatchButton->setText(textMatchFail);
+        SetPairButtonText(textMatchFail);
         SetPairButtonStyle(QStringLiteral("PairFail.png"));
     }
 }
@@ -292,7 +293,7 @@ void Match::SlotAllLanguage(int index)
     ui->label->setText(LanguageText(MatchTexts, index, 0, ui->label->text()));
     ui->textEdit->setText(LanguageText(MatchTexts, index, 1, ui->textEdit->toHtml()));
     textMatchButton = LanguageText(MatchTexts, index, 2, textMatchButton);
-    ui->MatchButton->setText(textMatchButton);
+    SetPairButtonText(textMatchButton);
     textMatching = LanguageText(MatchTexts, index, 3, textMatching);
     textMatchFail = LanguageText(MatchTexts, index, 4, textMatchFail);
     textMatchSuccess = LanguageText(MatchTexts, index, 5, textMatchSuccess);
@@ -302,6 +303,14 @@ void Match::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         ui->retranslateUi(this);
+}
+
+void Match::SetPairButtonText(const QString& text)
+{
+    ui->MatchButton->setText(text);
+    // A button's new text replaces its shortcut with the text's mnemonic.
+    if (m_spaceShortcut)
+        ui->MatchButton->setShortcut(QKeySequence(Qt::Key_Space));
 }
 
 void Match::SetPairButtonStyle(const QString& picture)

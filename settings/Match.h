@@ -51,6 +51,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void SetPairButtonText(const QString& text);
     void SetPairButtonStyle(const QString& picture);
     // Ends the dialog's use of the receiver: flags cleared, pages given back, hot-plug callback restored.
     void LeaveDialog();
@@ -72,5 +73,6 @@ private:
     QTimer* ConnectionModeTimer = nullptr;
     QTimer* MatchingTextTimer = nullptr;
     bool m_openedOnDevicePages = false;
-    bool m_left = false;
+    bool m_left = true; // no run to end before InitPairing
+    bool m_spaceShortcut = false;
 };

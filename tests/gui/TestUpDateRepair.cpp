@@ -297,7 +297,7 @@ void TestUpDateRepair::repairRun()
     const QVector<HIDUsbSim::Call> calls = HIDUsbSim::calls();
     for (const HIDUsbSim::Call& call : calls) {
         if (call.name == "UsbUpgrade_Start")
-            QCOMPARE(call.args.value(2), QString::number(Timing::scaled(10000)));
+            QCOMPARE(call.args.value(0), QString::number(Timing::scaled(10000)));
     }
     int last = 0;
     for (const QList<QVariant>& packet : progress) {
