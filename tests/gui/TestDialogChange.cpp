@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
 
 #include "HIDUsb.h"
@@ -13,7 +14,11 @@
 
 #include "tests/support/TestMain.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
+#include <QListView>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -86,6 +91,9 @@ private slots:
     void init();
     void cleanup();
 
+    void constructionState();
+    void everyPictureExists();
+    void languageChangeEventKeepsCombo();
     void identification_data();
     void identification();
     void scanListsEveryProductIdEntry();
@@ -187,6 +195,80 @@ void TestDialogChange::attachAll(const Devices& devices)
 {
     for (const Device& device : devices)
         HIDUsbSim::attach(device);
+}
+
+void TestDialogChange::constructionState()
+{
+    // The registration is the constructor's last step: the first scan already sees the finished page.
+    attachAll({cable(ModelA), cable(ModelA)});
+    bool finishedAtFirstScan = false;
+    m_onDialog = [&](QDialog&) {
+        finishedAtFirstScan = SelectionPage && SelectionPage->findChild<QWidget*>("FindVer")->isHidden()
+                              && CatalogueSize == 2 && !SelectionPictureDir.isEmpty();
+    };
+    HIDUsbSim::clearCalls();
+    DialogChange* page = makePage();
+    QVERIFY(finishedAtFirstScan);
+    QCOMPARE(HIDUsbSim::callNames().value(0), QStringLiteral("StartUsbChanged"));
+    QCOMPARE(SelectionPage, page);
+    QCOMPARE(SelectionPictureDir, ProgramFolder() + QStringLiteral("/Picture/DialogChange/"));
+
+    QVERIFY(child(page, "LeftButton")->isHidden());
+    QVERIFY(child(page, "RightButton")->isHidden());
+    QVERIFY(child(page, "FindVer")->isHidden());
+    QVERIFY(child(page, "Repair")->isHidden());
+    QVERIFY(!child(page, "label_2")->isHidden());
+    auto* combo = page->findChild<QComboBox*>(QStringLiteral("comboBox"));
+    QVERIFY(qobject_cast<QListView*>(combo->view()));
+    QCOMPARE(combo->view()->parent() != nullptr, true);
+    QCOMPARE(combo->maxVisibleItems(), 5);
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->itemText(0), QStringLiteral("English"));
+    QCOMPARE(child(page, "frameChange")->styleSheet(),
+             QStringLiteral("#frameChange{border-image: url(") + SelectionPictureDir + QStringLiteral("MainBack.png);}"));
+}
+
+void TestDialogChange::everyPictureExists()
+{
+    // Every kind of tile, icon and badge at once: online, offline, uncatalogued, all four classes.
+    Devices devices = distinctReceivers(4);
+    Device asleep = receiver(1, ModelB);
+    asleep.mouseInRange = false;
+    devices << asleep << cable(0x40);
+    attachAll(devices);
+    Registry::setValue(RepairKey, QStringLiteral("UpdateFailInfo"), QStringLiteral("1,4,43,17"));
+    DialogChange* page = makePage();
+    QCOMPARE(TileButtons.size(), 6);
+
+    static const QRegularExpression url(QStringLiteral(R"(url\(([^)]*)\))"));
+    QSet<QString> files;
+    QList<QWidget*> widgets = page->findChildren<QWidget*>();
+    widgets << page;
+    for (QWidget* widget : qAsConst(widgets)) {
+        auto it = url.globalMatch(widget->styleSheet());
+        while (it.hasNext())
+            files.insert(it.next().captured(1));
+    }
+    for (const QString& file : qAsConst(files))
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+    for (const char* picture : {"Unknow.png", "OnLine0.png", "DisOnlin0.png", "DisOnline.png", "OnLineUsb.png",
+                                "OnLineWifi.png", "1KHz.png", "2KHz.png", "4KHz.png", "8KHz.png", "Repair.png"})
+        QVERIFY2(files.contains(SelectionPictureDir + QLatin1String(picture)), picture);
+}
+
+void TestDialogChange::languageChangeEventKeepsCombo()
+{
+    DialogChange* page = makePage();
+    auto* combo = page->findChild<QComboBox*>(QStringLiteral("comboBox"));
+    combo->setCurrentIndex(-1);
+    QSignalSpy activated(combo, QOverload<int>::of(&QComboBox::activated));
+    QSignalSpy changed(combo, QOverload<int>::of(&QComboBox::currentIndexChanged));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(page, &change);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->itemText(0), QStringLiteral("English"));
+    QCOMPARE(activated.count(), 0);
+    QCOMPARE(changed.count(), 0);
 }
 
 void TestDialogChange::identification_data()
@@ -365,6 +447,9 @@ void TestDialogChange::layout()
         QCOMPARE(tilePage->findChild<QLabel*>(QStringLiteral("UsbWifi") + n)->pos(), QPoint(iconX, 20));
         QCOMPARE(TileRateBadges.at(i)->pos(), QPoint(tileX.at(i) + 7, 10));
         QCOMPARE(TileRateBadges.at(i)->parentWidget(), tilePage);
+        // Only a lone tile on the last page gives its connection icon the offline tip too.
+        const bool lone = i == count - 1 && count % 3 == 1;
+        QCOMPARE(TileConnectionIcons.at(i)->toolTip(), lone ? TileOfflineIcons.at(i)->toolTip() : QString());
         // Online receivers: the online picture and the wireless icon, no offline icon.
         QVERIFY(shows(tile, "OnLine0.png"));
         QVERIFY(!TileConnectionIcons.at(i)->isHidden());
@@ -583,9 +668,15 @@ void TestDialogChange::repairHintFollowsEveryScan()
     QVERIFY(child(page, "Repair")->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("Repair waiting"));
 
+    DialogChangeTexts << QStringList{"Verbinden", "Klicken", "Reparatur"};
+    emit PostMsg::Instance()->SigAllLanguage(1);
+    QCOMPARE(hint->text(), QStringLiteral("Reparatur"));
+
     Registry::remove(RepairKey, QStringLiteral("UpdateFailInfo"));
     DialogChange::UsbChangedCallback();
     QVERIFY(!child(page, "Repair")->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("Verbinden"));
+    emit PostMsg::Instance()->SigAllLanguage(0);
     QCOMPARE(hint->text(), QStringLiteral("Connect your gear"));
 }
 
