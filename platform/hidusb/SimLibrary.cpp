@@ -585,6 +585,7 @@ SimLibrary::Delivery SimLibrary::pairingResultLocked(quint64 generation, quint64
             receiver.mouseInRange = true;
             m_pairingMice.erase(mouse);
             paired = true;
+            wakeHeldReadLocked(m_connected);
         }
     }
     m_pairStatus = paired ? 3 : 2;
