@@ -1,0 +1,167 @@
+#include "UpDataParam.h"
+#include "ui_UpDataParam.h"
+
+#include "common/InportFail.h"
+#include "common/ModalRunner.h"
+#include "common/WindowLook.h"
+#include "core/ConfigExportFile.h"
+#include "core/ConfigIni.h"
+#include "core/DeviceInfoCache.h"
+#include "core/DeviceSetters.h"
+#include "core/Globals.h"
+#include "core/LanguageTables.h"
+#include "core/PostMsg.h"
+#include "core/Timing.h"
+#include "HIDUsb.h"
+#include "platform/Paths.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+UpDataParam::UpDataParam(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::UpDataParam>())
+    , timer(new QTimer(this))
+    , pictureFolder(ProgramFolder() + QStringLiteral("/Picture/WarningDialog/"))
+{
+    ui->setupUi(this);
+    WindowLook::setWindowFlags(*this, WindowLook::NoticeFlags);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
+    const QString labelColour =
+        WindowLook::rgbText(ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor")));
+    ui->label->setStyleSheet(WindowLook::labelColour(labelColour));
+    ui->UpDataParamA->setStyleSheet(
+        WindowLook::centredPicture(QStringLiteral("UpDataParamA"), pictureFolder, QStringLiteral("BackGround.png")));
+    connect(timer, &QTimer::timeout, this, &UpDataParam::onTimeupDestroy);
+    connect(PostMsg::Instance(), SIGNAL(SigAllLanguage(int)), this, SLOT(SlotAllLanguage(int)));
+    SlotAllLanguage(CurrentLanguage);
+    ScaleFonts(this, WindowLook::fontFactor());
+}
+
+UpDataParam::~UpDataParam() = default;
+
+void UpDataParam::StartTimer()
+{
+    timer->start(Timing::scaled(2500));
+}
+
+int UpDataParam::ImportFlashData(const QString& path, FlashDataMap* out)
+{
+    const QString group = QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);
+    const QString sensor = ConfigIni::Instance()->GetValue(group, QStringLiteral("Sensor"));
+    const int maxLevels = ConfigIni::Instance()->GetValue(group, QStringLiteral("DPIMaxGrade")).toInt();
+    return ReadConfigExportFile(path, sensor, maxLevels, *out);
+}
+
+void UpDataParam::ScaleFonts(QWidget* widget, double factor)
+{
+    WindowLook::scaleFonts(widget, factor);
+}
+
+void UpDataParam::WaitWithEvents(int ms)
+{
+    // Sleeps in an event loop rather than spinning: the pages and the hub are served meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void UpDataParam::SlotAllLanguage(int index)
+{
+    const int position = WaitTextIndex;
+    if (position == 0 || position == 1)
+        ui->label->setText(LanguageText(UpDataParamTexts, index, position, ui->label->text()));
+}
+
+void UpDataParam::waitStep()
+{
+    WaitWithEvents(Timing::scaled(500));
+}
+
+bool UpDataParam::waitForPages()
+{
+    for (int check = 0; check < 12; ++check) {
+        if (SensorApplied && ButtonApplied)
+            return true;
+        waitStep();
+    }
+    return false;
+}
+
+void UpDataParam::showRecord(const FlashDataMap& record)
+{
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitUpDataLightUIA(record);
+    hub->EmitUpDataSensorUIB(record);
+    hub->EmitUpDataButtonUIC(record);
+    hub->EmitFormB();
+}
+
+void UpDataParam::onTimeupDestroy()
+{
+    PostMsg::Instance()->EmitSetver(4);
+    if (WaitForApplied) {
+        const bool confirmed = waitForPages();
+        QThread::msleep(static_cast<unsigned long>(Timing::scaled(2000)));
+        close();
+        if (!confirmed)
+            PostMsg::Instance()->EmitMouseOffLineo(0);
+        WaitForApplied = false;
+        return;
+    }
+    qDebug() << "z";
+    if (ImportRequested) {
+        importStep();
+        ImportRequested = false;
+        close();
+        return;
+    }
+    if (!PassOnline) {
+        qDebug() << "x";
+        FlashDataMap cached;
+        if (ReadDeviceInfoFile(SelectedCacheName(), cached))
+            showRecord(cached);
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        close();
+        return;
+    }
+    qDebug() << "v";
+    const bool confirmed = waitForPages();
+    if (confirmed) {
+        SensorApplied = false;
+        ButtonApplied = false;
+    }
+    close();
+    qDebug() << "vvv";
+    if (!confirmed)
+        PostMsg::Instance()->EmitMouseOffLineo(1);
+    qDebug() << "vv";
+    FlashDataMap cached;
+    if (LastOnline && RecordLoaded && !ReadDeviceInfoFile(SelectedCacheName(), cached))
+        WriteDeviceInfoFile(OpenedCacheName(), CurrentDataMap());
+}
+
+void UpDataParam::importStep()
+{
+    FlashDataMap record;
+    const int result = ImportFlashData(ImportFilePath, &record);
+    ImportResult = result;
+    if (result != ImportAccepted) {
+        InportFail notice(nullptr);
+        ModalRunner::exec(notice, this);
+        return;
+    }
+    // The file was chosen 2.5 s ago: a device that went away meanwhile must not get a record it never sees.
+    if (!UsbFinderC_GetDeviceOnLine(CurrentDevicePath().constData())) {
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return;
+    }
+    SetCurrentDataMap(record);
+    ProtocolDataUpdate(&record);
+    showRecord(record);
+    for (int step = 0; step < 5; ++step)
+        waitStep();
+}

@@ -1,0 +1,331 @@
+#include "app/UpDataParam.h"
+#include "common/ModalRunner.h"
+#include "core/ConfigExportFile.h"
+#include "core/DeviceInfoCache.h"
+#include "core/DeviceSetters.h"
+#include "core/Globals.h"
+#include "core/LanguageLoader.h"
+#include "core/PostMsg.h"
+#include "core/Timing.h"
+#include "HIDUsbSim.h"
+#include "platform/Paths.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstring>
+
+namespace
+{
+    const QString CacheName = QStringLiteral("Device_CID2B_MID11.bin");
+
+    FlashDataMap recordWith(uint8_t marker, uint8_t levels = 4)
+    {
+        FlashDataMap record;
+        std::memset(&record, 0, sizeof(record));
+        record.dpiLevelCount = levels;
+        record.currentDpiLevel = 1;
+        record.reportRate = marker;
+        record.reserved4 = marker; // padding travels too
+        return record;
+    }
+
+    QByteArray bytes(const FlashDataMap& record)
+    {
+        return QByteArray(reinterpret_cast<const char*>(&record), sizeof(record));
+    }
+
+    int countCalls(const QString& name)
+    {
+        return HIDUsbSim::callNames().count(name);
+    }
+} // namespace
+
+// Records what the wait dialog tells the rest of the program, in order.
+class HubLog : public QObject
+{
+public:
+    HubLog()
+    {
+        PostMsg* hub = PostMsg::Instance();
+        connect(hub, &PostMsg::SigMouseOffLineo, this, [this](int i) { events << QStringLiteral("offline%1").arg(i); });
+        connect(hub, &PostMsg::SigUpDataLightUIA, this, [this](FlashDataMap m) { record("UIA", m); });
+        connect(hub, &PostMsg::SigUpDataSensorUIB, this, [this](FlashDataMap m) { record("UIB", m); });
+        connect(hub, &PostMsg::SigUpDataButtonUIC, this, [this](FlashDataMap m) { record("UIC", m); });
+        connect(hub, &PostMsg::SigFormB, this, [this] { events << QStringLiteral("FormB"); });
+        connect(hub, &PostMsg::SigSetver, this, [this](int i) { events << QStringLiteral("setver%1").arg(i); });
+    }
+    void record(const char* name, const FlashDataMap& map)
+    {
+        events << QString::fromLatin1(name);
+        shown = bytes(map);
+    }
+    QStringList events;
+    QByteArray shown;
+};
+
+class TestUpDataParam : public QObject
+{
+    Q_OBJECT
+
+private:
+    int cableHandle = -1;
+    QStringList notices;
+    ModalRunner::Runner previousRunner;
+
+    // Runs one wait as an opener does; returns how long it stayed open.
+    qint64 runWait(UpDataParam& wait)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        wait.StartTimer();
+        wait.exec();
+        return clock.elapsed();
+    }
+
+    QString exportFile(const QTemporaryDir& dir, const QString& sensor, const FlashDataMap& record)
+    {
+        const QString path = dir.filePath("export.bin");
+        if (!WriteConfigExportFile(path, sensor, record))
+            return {};
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Timing::setScale(0.01);
+        LanguageLoader().LoadLanguageFiles();
+        QDir().mkpath(AppDataFolder() + "/Device_Info");
+        HIDUsbSim::resetToDefaults();
+        for (int handle : HIDUsbSim::handles()) {
+            if (HIDUsbSim::device(handle).pid == HIDUsbSim::CablePidModel1)
+                cableHandle = handle;
+        }
+        QVERIFY(cableHandle >= 0);
+        SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
+        SetSelectedCacheName(CacheName);
+        SetOpenedCacheName(CacheName);
+        previousRunner = ModalRunner::setRunner([this](QDialog& dialog) {
+            notices << dialog.metaObject()->className();
+            return 0;
+        });
+    }
+    void cleanupTestCase()
+    {
+        ModalRunner::setRunner(previousRunner);
+        Timing::setScale(1.0);
+    }
+    void init()
+    {
+        notices.clear();
+        HIDUsbSim::clearCalls();
+        QFile::remove(DeviceCacheFile(CacheName));
+        SensorApplied = false;
+        ButtonApplied = false;
+        PassOnline = true;
+        LastOnline = true;
+        WaitTextIndex = 0;
+        RecordLoaded = true;
+        SetCurrentDataMap(recordWith(1));
+    }
+
+    void openWaitWithPagesAlreadyApplied_data()
+    {
+        QTest::addColumn<bool>("cacheExists");
+        QTest::addColumn<bool>("lastOnline");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("first open writes the cache") << false << true << true << true;
+        QTest::newRow("an existing cache is kept") << true << true << true << false;
+        QTest::newRow("device not seen online") << false << false << true << false;
+        QTest::newRow("the device's image never arrived") << false << true << false << false;
+    }
+    void openWaitWithPagesAlreadyApplied()
+    {
+        QFETCH(bool, cacheExists);
+        QFETCH(bool, lastOnline);
+        QFETCH(bool, loaded);
+        QFETCH(bool, written);
+        RecordLoaded = loaded;
+        if (cacheExists)
+            WriteDeviceInfoFile(CacheName, recordWith(7));
+        LastOnline = lastOnline;
+        SensorApplied = true;
+        ButtonApplied = true;
+        HubLog log;
+        UpDataParam wait(nullptr);
+        runWait(wait);
+        QCOMPARE(log.events, QStringList{"setver4"});
+        QVERIFY(!SensorApplied && !ButtonApplied); // taken as seen
+        FlashDataMap cached;
+        QCOMPARE(ReadDeviceInfoFile(CacheName, cached), cacheExists || written);
+        if (written) {
+            QCOMPARE(bytes(cached), bytes(recordWith(1)));
+            QCOMPARE(QFileInfo(DeviceCacheFile(CacheName)).size(), 10432);
+        } else if (cacheExists) {
+            QCOMPARE(bytes(cached), bytes(recordWith(7)));
+        }
+    }
+
+    void openWaitNeverConfirmed()
+    {
+        HubLog log;
+        UpDataParam wait(nullptr);
+        const qint64 took = runWait(wait);
+        QCOMPARE(log.events, (QStringList{"setver4", "offline1"}));
+        // 2500 ms and twelve 500 ms steps, shortened a hundredfold.
+        QVERIFY2(took >= 25 + 12 * 5, qPrintable(QString::number(took)));
+        // The cache is written whether or not the pages confirmed.
+        QCOMPARE(QFileInfo(DeviceCacheFile(CacheName)).size(), 10432);
+    }
+
+    void reReadWait_data()
+    {
+        QTest::addColumn<int>("confirmAfterMs"); // -1: never
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("pages confirm while it waits") << 20 << QStringList{"setver4"};
+        QTest::newRow("pages never confirm") << -1 << QStringList{"setver4", "offline0"};
+    }
+    void reReadWait()
+    {
+        QFETCH(int, confirmAfterMs);
+        QFETCH(QStringList, events);
+        HubLog log;
+        UpDataParam wait(nullptr);
+        wait.WaitForApplied = true;
+        if (confirmAfterMs >= 0) {
+            QTimer::singleShot(confirmAfterMs, [] {
+                SensorApplied = true;
+                ButtonApplied = true;
+            });
+        }
+        runWait(wait);
+        QCOMPARE(log.events, events);
+        QVERIFY(!wait.WaitForApplied);
+        QCOMPARE(SensorApplied && ButtonApplied, confirmAfterMs >= 0); // a re-read leaves them as they are
+        QVERIFY(!QFile::exists(DeviceCacheFile(CacheName)));
+    }
+
+    void hostInstanceRunsReReadThenOpen()
+    {
+        UpDataParam wait(nullptr);
+        HubLog log;
+        wait.WaitForApplied = true;
+        runWait(wait);
+        wait.StartTimer();
+        wait.exec();
+        QCOMPARE(log.events, (QStringList{"setver4", "offline0", "setver4", "offline1"}));
+    }
+
+    void offlineBranch_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("cached record shown") << true << QStringList{"setver4", "UIA", "UIB", "UIC", "FormB", "offline0"};
+        QTest::newRow("no cache") << false << QStringList{"setver4", "offline0"};
+    }
+    void offlineBranch()
+    {
+        QFETCH(bool, cached);
+        QFETCH(QStringList, events);
+        if (cached)
+            WriteDeviceInfoFile(CacheName, recordWith(9));
+        PassOnline = false;
+        HubLog log;
+        UpDataParam wait(nullptr);
+        runWait(wait);
+        QCOMPARE(log.events, events);
+        if (cached)
+            QCOMPARE(log.shown, bytes(recordWith(9)));
+        QCOMPARE(bytes(CurrentDataMap()), bytes(recordWith(1))); // shown, not made live
+        QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
+    }
+
+    void importAccepted()
+    {
+        QTemporaryDir dir;
+        const QString path = exportFile(dir, "3395", recordWith(5));
+        HubLog log;
+        UpDataParam wait(nullptr);
+        wait.ImportRequested = true;
+        wait.ImportFilePath = path;
+        runWait(wait);
+        QCOMPARE(ImportResult.load(), 0);
+        QVERIFY(notices.isEmpty());
+        QVERIFY(!wait.ImportRequested);
+        QCOMPARE(bytes(CurrentDataMap()), bytes(recordWith(5)));
+        QCOMPARE(countCalls("ProtocolDataUpdate"), 1);
+        QCOMPARE(log.events, (QStringList{"setver4", "UIA", "UIB", "UIC", "FormB"}));
+        QCOMPARE(log.shown, bytes(recordWith(5)));
+    }
+
+    void importRefused_data()
+    {
+        QTest::addColumn<QString>("sensor");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("removeFile");
+        QTest::addColumn<int>("result");
+        QTest::newRow("another sensor") << "3950" << 4 << false << 2;
+        QTest::newRow("nine levels, a damaged file") << "3395" << 9 << false << 1;
+        QTest::newRow("file gone before the step") << "3395" << 4 << true << 1;
+        QTest::newRow("no DPI level") << "3395" << 0 << false << 1;
+    }
+    void importRefused()
+    {
+        QFETCH(QString, sensor);
+        QFETCH(int, levels);
+        QFETCH(bool, removeFile);
+        QFETCH(int, result);
+        QTemporaryDir dir;
+        const QString path = exportFile(dir, sensor, recordWith(5, static_cast<uint8_t>(levels)));
+        if (removeFile)
+            QFile::remove(path);
+        HubLog log;
+        UpDataParam wait(nullptr);
+        wait.ImportRequested = true;
+        wait.ImportFilePath = path;
+        runWait(wait);
+        QCOMPARE(ImportResult.load(), result);
+        QCOMPARE(notices, QStringList{"InportFail"});
+        QCOMPARE(log.events, QStringList{"setver4"}); // no offline notice either
+        QCOMPARE(bytes(CurrentDataMap()), bytes(recordWith(1)));
+        QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
+    }
+
+    void importWhileTheDeviceWentAway()
+    {
+        QTemporaryDir dir;
+        const QString path = exportFile(dir, "3395", recordWith(5));
+        HubLog log;
+        UpDataParam wait(nullptr);
+        wait.ImportRequested = true;
+        wait.ImportFilePath = path;
+        SetCurrentDevicePath("unplugged");
+        runWait(wait);
+        SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
+        QCOMPARE(log.events, (QStringList{"setver4", "offline0"}));
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(bytes(CurrentDataMap()), bytes(recordWith(1)));
+        QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
+    }
+
+    void messageFollowsWaitTextIndex()
+    {
+        WaitTextIndex = 1;
+        UpDataParam importing(nullptr);
+        WaitTextIndex = 0;
+        UpDataParam waiting(nullptr);
+        const QLabel* importText = importing.findChild<QLabel*>("label");
+        const QLabel* waitText = waiting.findChild<QLabel*>("label");
+        QVERIFY(importText && waitText);
+        QVERIFY(!importText->text().isEmpty());
+        QVERIFY(importText->text() != waitText->text());
+    }
+};
+
+VVM_TEST_MAIN(TestUpDataParam)
+#include "TestUpDataParam.moc"
