@@ -32,6 +32,12 @@ namespace
 
     QtMessageHandler previousHandler = nullptr;
 
+    // Slots the design itself leaves unbound, with the window that declares them.
+    const char* const unboundSlots[] = {
+        "on_MouseB_clicked()", // Dialog
+        "on_MouseC_clicked()", // Dialog
+    };
+
     void strictHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
         static const char* const fatalTexts[] = {
@@ -45,6 +51,8 @@ namespace
             QMutexLocker lock(&allowedMutex);
             for (const QString& allowed : allowedMessages())
                 fatal = fatal && !message.contains(allowed);
+            for (const char* slot : unboundSlots)
+                fatal = fatal && !message.endsWith(QLatin1String("No matching signal for ") + QLatin1String(slot));
         }
         if (previousHandler)
             previousHandler(type, context, message);
