@@ -245,24 +245,6 @@ private Q_SLOTS:
         QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
     }
 
-    void importAccepted()
-    {
-        QTemporaryDir dir;
-        const QString path = exportFile(dir, "3395", recordWith(5));
-        HubLog log;
-        UpDataParam wait(nullptr);
-        wait.ImportRequested = true;
-        wait.ImportFilePath = path;
-        runWait(wait);
-        QCOMPARE(ImportResult.load(), 0);
-        QVERIFY(notices.isEmpty());
-        QVERIFY(!wait.ImportRequested);
-        QCOMPARE(bytes(CurrentDataMap()), bytes(recordWith(5)));
-        QCOMPARE(countCalls("ProtocolDataUpdate"), 1);
-        QCOMPARE(log.events, (QStringList{"setver4", "UIA", "UIB", "UIC", "FormB"}));
-        QCOMPARE(log.shown, bytes(recordWith(5)));
-    }
-
     void importRefused_data()
     {
         QTest::addColumn<QString>("sensor");
@@ -296,21 +278,37 @@ private Q_SLOTS:
         QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
     }
 
-    void importWhileTheDeviceWentAway()
+    void importOwnExport_data()
     {
+        QTest::addColumn<bool>("stillOnline");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("applied and sent once") << true << QStringList{"setver4", "UIA", "UIB", "UIC", "FormB"};
+        // The file was chosen 2.5 s before: a device gone meanwhile gets nothing and the record stays.
+        QTest::newRow("device gone when the step runs") << false << QStringList{"setver4", "offline0"};
+    }
+    void importOwnExport()
+    {
+        QFETCH(bool, stillOnline);
+        QFETCH(QStringList, events);
         QTemporaryDir dir;
         const QString path = exportFile(dir, "3395", recordWith(5));
         HubLog log;
         UpDataParam wait(nullptr);
         wait.ImportRequested = true;
         wait.ImportFilePath = path;
-        SetCurrentDevicePath("unplugged");
+        if (!stillOnline)
+            SetCurrentDevicePath("unplugged");
         runWait(wait);
         SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
-        QCOMPARE(log.events, (QStringList{"setver4", "offline0"}));
+        QCOMPARE(ImportResult.load(), 0);
         QVERIFY(notices.isEmpty());
-        QCOMPARE(bytes(CurrentDataMap()), bytes(recordWith(1)));
-        QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
+        QVERIFY(!wait.ImportRequested);
+        QCOMPARE(log.events, events);
+        const FlashDataMap live = stillOnline ? recordWith(5) : recordWith(1);
+        QCOMPARE(bytes(CurrentDataMap()), bytes(live));
+        QCOMPARE(countCalls("ProtocolDataUpdate"), stillOnline ? 1 : 0);
+        if (stillOnline)
+            QCOMPARE(log.shown, bytes(recordWith(5)));
     }
 
     void messageFollowsWaitTextIndex()
