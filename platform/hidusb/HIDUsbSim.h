@@ -81,7 +81,8 @@ namespace HIDUsbSim
     HIDUSB_API QByteArray path(int handle);
     HIDUSB_API int handleOf(const QByteArray& path); // -1 when unknown
     HIDUSB_API Device device(int handle);            // a copy; default Device when unknown
-    // Changes a device silently (no event, no hot-plug call).
+    // Changes a device silently (no event, no hot-plug call). change runs under the library's lock:
+    // it must call nothing of the library.
     HIDUSB_API bool modify(int handle, const std::function<void(Device&)>& change);
 
     // The mouse switched on/off, or in/out of range. Not USB changes: no hot-plug call. A whole-image

@@ -2,7 +2,11 @@
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/TestMain.h"
 
+#include <QTemporaryDir>
+#include <QThread>
+
 #include <cstring>
+#include <thread>
 
 class TestDiscovery : public QObject
 {
@@ -23,6 +27,8 @@ private slots:
     void receiverLedOnlyOnFourKilohertz();
     void receiverIdReachesCableMouse();
     void versions();
+    void deviceSetFromFile();
+    void callLog();
 };
 
 void TestDiscovery::init()
@@ -266,6 +272,50 @@ void TestDiscovery::versions()
     QCOMPARE(UsbFinderC_GetVersion(HIDUsbSim::path(mouse).constData()), 0x0102);
     HIDUsbSim::modify(receiverHandle, [](HIDUsbSim::Device& device) { device.slaveVersionAnswers = false; });
     QVERIFY(!UsbFinderC_GetSlaveVersion(receiverPath.constData(), &version));
+}
+
+void TestDiscovery::deviceSetFromFile()
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("devices.ini"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Device10]\ntype=cable\nmid=0x12\n"
+               "[Device2]\ntype=receiver\nkhz=8\nmid=0x11\nbattery=35\npower=false\nreceiverId=A1 B2 C3\n"
+               "zeroAnswers=2\nversion=0x0203\n");
+    file.close();
+    qputenv("VVM_SIM_DEVICES", fileName.toLocal8Bit());
+    const QVector<HIDUsbSim::Device> devices = HIDUsbSim::defaultDevices();
+    qunsetenv("VVM_SIM_DEVICES");
+    QCOMPARE(devices.size(), 2);
+    const HIDUsbSim::Device& receiver = devices[0];
+    QVERIFY(receiver.receiver);
+    QCOMPARE(receiver.pid, HIDUsbSim::Receiver8kPid);
+    QCOMPARE(receiver.mode, uint8_t(5));
+    QCOMPARE(receiver.mid, HIDUsbSim::Model1Mid);
+    QCOMPARE(receiver.battery, uint8_t(35));
+    QVERIFY(!receiver.mousePowered);
+    QCOMPARE(receiver.receiverId, (std::array<uint8_t, 3>{0xA1, 0xB2, 0xC3}));
+    QCOMPARE(receiver.zeroAnswers, 2);
+    QCOMPARE(receiver.version, uint16_t(0x0203));
+    const HIDUsbSim::Device& mouse = devices[1];
+    QVERIFY(!mouse.receiver);
+    QCOMPARE(mouse.pid, HIDUsbSim::CablePidModel2);
+    QCOMPARE(mouse.mid, HIDUsbSim::Model2Mid);
+}
+
+void TestDiscovery::callLog()
+{
+    HIDUsbSim::clearCalls();
+    int count = 5;
+    UsbFinderC_FindHidDevicesByDeviceId("0x39A1", "0xD004", 1, 5, &count);
+    std::thread([] { UsbFinderC_GetDeviceOnLine("sim/none"); }).join();
+    const QVector<HIDUsbSim::Call> calls = HIDUsbSim::calls();
+    QCOMPARE(HIDUsbSim::callNames(),
+             (QStringList{"UsbFinderC_FindHidDevicesByDeviceId", "UsbFinderC_GetDeviceOnLine"}));
+    QCOMPARE(calls[0].args, (QStringList{"0x39A1", "0xD004", "1", "5", "5"}));
+    QCOMPARE(calls[0].thread, QThread::currentThreadId());
+    QVERIFY(calls[1].thread != QThread::currentThreadId());
 }
 
 VVM_TEST_GUILESS_MAIN(TestDiscovery)
