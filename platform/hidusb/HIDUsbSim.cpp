@@ -183,6 +183,7 @@ QVector<HIDUsbSim::Device> HIDUsbSim::defaultDevices()
 void HIDUsbSim::resetToDefaults()
 {
     library().reset(defaultDevices());
+    library().addPairingMouse(DefaultCid, Model1Mid, 0x0102);
 }
 
 void HIDUsbSim::resetEmpty()

@@ -68,8 +68,8 @@ namespace HIDUsbSim
     // mouse is switched off.
     HIDUSB_API QVector<Device> defaultDevices();
 
-    // The default set (or the set of the file named by VVM_SIM_DEVICES). Closes the connection,
-    // clears scripts, delays and the call log. No hot-plug calls.
+    // The default set (or the set of the file named by VVM_SIM_DEVICES) and one model-1 mouse in pairing
+    // mode. Closes the connection, clears scripts, delays and the call log. No hot-plug calls.
     HIDUSB_API void resetToDefaults();
     // No devices at all; otherwise as resetToDefaults.
     HIDUSB_API void resetEmpty();
@@ -108,7 +108,7 @@ namespace HIDUsbSim
     HIDUSB_API void setAnswerDelay(int ms);
 
     // Pairing: mice in pairing mode in range. EnterDonglePairOnlyCid pairs with the first of that
-    // customer id after the pairing delay (default 50 ms).
+    // customer id after the pairing delay (default 300 ms).
     HIDUSB_API void addPairingMouse(uint8_t cid, uint8_t mid, uint16_t version);
     HIDUSB_API void clearPairingMice();
     HIDUSB_API void setPairingDelay(int ms);

@@ -77,6 +77,7 @@ SimLibrary::SimLibrary()
 {
     for (const HIDUsbSim::Device& device : HIDUsbSim::defaultDevices())
         addEntryLocked(device);
+    m_pairingMice.push_back({HIDUsbSim::DefaultCid, HIDUsbSim::Model1Mid, 0x0102});
     static const char* const emptyLog[HIDUSB_UPGRADE_LOG_LINES] = {"", "", "", "", "", "", "", ""};
     m_logs = emptyLog;
     std::thread([this] { threadLoop(); }).detach();
@@ -810,7 +811,7 @@ void SimLibrary::reset(const QVector<HIDUsbSim::Device>& devices)
         m_opened = -1;
         m_heldFlashRead = false;
         m_answerDelayMs = 5;
-        m_pairingDelayMs = 50;
+        m_pairingDelayMs = 300;
         m_pairOutcome = HIDUsbSim::PairOutcome::Natural;
         m_pairingMice.clear();
         ++m_pairAttempt;

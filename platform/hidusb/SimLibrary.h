@@ -188,7 +188,7 @@ private:
     int m_opened = -1;
 
     int m_answerDelayMs = 5;
-    int m_pairingDelayMs = 50;
+    int m_pairingDelayMs = 300;
     HIDUsbSim::PairOutcome m_pairOutcome = HIDUsbSim::PairOutcome::Natural;
     std::deque<PairingMouse> m_pairingMice;
     quint64 m_pairAttempt = 0;
