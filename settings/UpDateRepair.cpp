@@ -1,13 +1,13 @@
 #include "UpDateRepair.h"
 #include "ui_UpDateRepair.h"
 
+#include "app/DialogChange.h"
 #include "common/WindowLook.h"
 #include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
-#include "platform/Registry.h"
 #include "settings/FirmwareFiles.h"
 #include "HIDUsb.h"
 
@@ -29,16 +29,8 @@ QList<QByteArray> RepairFirmwareImages;
 
 namespace
 {
-    const QString FailInfoName = QStringLiteral("UpdateFailInfo");
-
     // The image the library is flashing; kept until its result has been handled.
     QByteArray RepairRunningImage;
-
-    QString FirmwareRegistryKey()
-    {
-        return QStringLiteral("HKEY_CURRENT_USER\\Software\\") + AppName + QLatin1Char('\\') + AppName
-               + QStringLiteral("\\Mouse Drive Test");
-    }
 
     int ModelId(const DeviceAllInfo& device)
     {
@@ -80,7 +72,7 @@ namespace
                 RepairUpgradeRunning = false;
             }
             if (RepairImageIndex == RepairLastImageIndex)
-                Registry::remove(FirmwareRegistryKey(), FailInfoName);
+                RemoveUpdateFailInfo();
             if (RepairImageIndex == 0) {
                 RepairImageIndex = 1;
                 if (FindFirmwareFile(FirmwareImageFormat::KindMouse, QString(), RepairMouseImageName, RepairCid,
@@ -100,8 +92,7 @@ namespace
             hub->EmitUpDateButton(false);
             hub->EmitProgress(0, 6);
             const int kind = RepairImageIndex == 0 ? FirmwareImageFormat::KindReceiver : FirmwareImageFormat::KindMouse;
-            Registry::setValue(FirmwareRegistryKey(), FailInfoName,
-                               QStringLiteral("%1,%2,%3,%4").arg(kind).arg(RepairReceiverKind).arg(RepairCid).arg(RepairMid));
+            WriteUpdateFailInfo(kind, RepairReceiverKind, RepairCid, RepairMid);
             RepairUpgradeRunning = false;
         }
         if (!nextStarted)
@@ -296,7 +287,7 @@ void UpDateRepair::HideCancelAndProgress()
 
 bool UpDateRepair::CheckRepairUpdate()
 {
-    RepairFailItems = Registry::value(FirmwareRegistryKey(), FailInfoName).toString().split(QLatin1Char(','));
+    RepairFailItems = ReadUpdateFailInfo().split(QLatin1Char(','));
     if (RepairFailItems.size() != 4)
         return false;
     RepairReceiverKind = 0;
@@ -343,12 +334,6 @@ bool UpDateRepair::CheckRepairUpdate()
 
     int receiverCount = 0;
     if (failKind == FirmwareImageFormat::KindReceiver) {
-        // The catalogue's receiver product id lists, as the selection page reads them.
-        const auto pids = [](const char* key) { return ConfigIni::Instance()->GetValueList("Option", key); };
-        const QStringList WirelessPids = pids("Wireless_PID");
-        const QStringList Wireless2Pids = pids("Wireless2_PID");
-        const QStringList Wireless4Pids = pids("Wireless4_PID");
-        const QStringList Wireless8Pids = pids("Wireless8_PID");
         const QStringList anyReceiver = WirelessPids + Wireless2Pids + Wireless4Pids + Wireless8Pids;
         const auto countIn = [](const QStringList& pids) {
             int count = 0;

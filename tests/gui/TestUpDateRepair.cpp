@@ -1,3 +1,4 @@
+#include "app/DialogChange.h"
 #include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
@@ -117,6 +118,12 @@ void TestUpDateRepair::initTestCase()
     QVERIFY(!ConfigIni::Instance()->GetValue("Drive1", "D4M").isEmpty());
     // The upgrade's time limit shrinks with the scale.
     Timing::setScale(0.02);
+    // The selection page's lists, as its scan leaves them.
+    WirelessPids = ConfigIni::Instance()->GetValueList("Option", "Wireless_PID");
+    Wireless2Pids = ConfigIni::Instance()->GetValueList("Option", "Wireless2_PID");
+    Wireless4Pids = ConfigIni::Instance()->GetValueList("Option", "Wireless4_PID");
+    Wireless8Pids = ConfigIni::Instance()->GetValueList("Option", "Wireless8_PID");
+    QVERIFY(Wireless4Pids.contains("0xD004"));
 }
 
 void TestUpDateRepair::init()
@@ -223,6 +230,8 @@ void TestUpDateRepair::checkTable_data()
                                            << int(NoDevice);
     QTest::newRow("image, two boot devices") << ReceiverRecord << QStringList{"mouse"} << both << 2 << false
                                              << int(SameDevice);
+    QTest::newRow("ready: the receiver listed, not in boot mode")
+        << ReceiverRecord << QStringList{"mouse", "receiver"} << both << 0 << true << int(ReadyUpdate);
     QTest::newRow("ready") << ReceiverRecord << QStringList{"mouse"} << both << 1 << true << int(ReadyUpdate);
 }
 
