@@ -1,13 +1,13 @@
 #include "EventRecorder.h"
 
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 namespace
 {
-    QMutex mutex;
+    std::mutex mutex;
     QVector<EventRecorder::Event> recorded;
     QVector<QByteArray> packets;
     QVector<Qt::HANDLE> packetThreads;
@@ -28,7 +28,7 @@ int EventRecorder::Event::command() const
 
 void EventRecorder::clear()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     recorded.clear();
     packets.clear();
     packetThreads.clear();
@@ -38,7 +38,7 @@ void EventRecorder::clear()
 
 void EventRecorder::setHook(std::function<void(const Event&)> hook)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     currentHook = std::move(hook);
 }
 
@@ -50,7 +50,7 @@ void EventRecorder::eventCallback(const uint8_t* header, int headerLen, const ui
                 QByteArray(reinterpret_cast<const char*>(payload), payloadLen), QThread::currentThreadId()};
     std::function<void(const Event&)> hook;
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         recorded.append(event);
         hook = currentHook;
     }
@@ -61,14 +61,14 @@ void EventRecorder::eventCallback(const uint8_t* header, int headerLen, const ui
 
 void EventRecorder::upgradeCallback(const uint8_t* packet)
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     packets.append(QByteArray(reinterpret_cast<const char*>(packet), 3));
     packetThreads.append(QThread::currentThreadId());
 }
 
 QVector<EventRecorder::Event> EventRecorder::events()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return recorded;
 }
 
@@ -84,13 +84,13 @@ QVector<EventRecorder::Event> EventRecorder::eventsOfKind(int kind)
 
 QVector<QByteArray> EventRecorder::upgradePackets()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return packets;
 }
 
 QVector<Qt::HANDLE> EventRecorder::upgradeThreads()
 {
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     return packetThreads;
 }
 
