@@ -4,10 +4,13 @@
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "settings/Match.h"
+#include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
 #include "HIDUsbSim.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -57,6 +60,7 @@ private slots:
     void pendingStatusChangesNothing();
     void callbackHandsStatusToGuiThread();
     void matchingTextCycles();
+    void everyPictureExists();
 
 private:
     DeviceAllInfo attachReceiver();
@@ -384,6 +388,34 @@ void TestMatch::matchingTextCycles()
     }
     QCOMPARE(shown, (QStringList{"", ".", "..", "...", ""}));
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+}
+
+void TestMatch::everyPictureExists()
+{
+    Match pairing(nullptr);
+    UpDateRepair repair(nullptr);
+    QStringList sheets;
+    for (QWidget* window : {static_cast<QWidget*>(&pairing), static_cast<QWidget*>(&repair)}) {
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            sheets << widget->styleSheet();
+    }
+    // The pair button's other looks.
+    pairing.SlotButtonenable(1);
+    sheets << pairing.findChild<QPushButton*>(QStringLiteral("MatchButton"))->styleSheet();
+    pairing.SlotButtonenable(0);
+    sheets << pairing.findChild<QPushButton*>(QStringLiteral("MatchButton"))->styleSheet();
+
+    static const QRegularExpression url(QStringLiteral("url\\(([^)]*)\\)"));
+    int pictures = 0;
+    for (const QString& sheet : sheets) {
+        auto it = url.globalMatch(sheet);
+        while (it.hasNext()) {
+            const QString file = it.next().captured(1);
+            QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+            ++pictures;
+        }
+    }
+    QCOMPARE(pictures, 16);
 }
 
 VVM_TEST_MAIN(TestMatch)

@@ -97,6 +97,7 @@ private slots:
     void spaceKeyRepairOnFreshDialog();
     void upgradeButtonOnDevicePagesHandsStartOver();
     void callbackHandsPacketToGuiThread();
+    void keysReachTheButtons();
     void findFirmwareFile_data();
     void findFirmwareFile();
 
@@ -415,6 +416,21 @@ void TestUpDateRepair::callbackHandsPacketToGuiThread()
     QVERIFY(RepairFlashing);
     RepairFlashing = false;
     RepairImageCount = 1;
+}
+
+void TestUpDateRepair::keysReachTheButtons()
+{
+    setUp(ReceiverRecord, {"mouse"}, {"receiver", "mouse"}, 1);
+    emit PostMsg::Instance()->SigRepairCheckUpdate();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    DevicePageActive = 1;
+    QSignalSpy start(PostMsg::Instance(), &PostMsg::SigUpdateStart);
+    // Keypad Enter presses the upgrade button, Escape the cancel button.
+    QTest::keyClick(m_dialog.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(start.count(), 1);
+    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_dialog->isVisible());
 }
 
 void TestUpDateRepair::findFirmwareFile_data()
