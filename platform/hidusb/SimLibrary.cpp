@@ -122,7 +122,8 @@ void SimLibrary::threadLoop()
         m_tasks.erase(first);
         const Delivery delivery = task();
         lock.unlock();
-        if (delivery.event) {
+        // A connection closed since the event was made drops it.
+        if (delivery.event && delivery.generation == m_generation.load()) {
             delivery.event(reinterpret_cast<const uint8_t*>(delivery.header.constData()), delivery.header.size(),
                            reinterpret_cast<const uint8_t*>(delivery.payload.constData()), delivery.payload.size());
         }
@@ -472,6 +473,7 @@ SimLibrary::Delivery SimLibrary::eventLocked(uint8_t kind, uint8_t sub, uint8_t 
 {
     Delivery delivery;
     delivery.event = m_callback;
+    delivery.generation = m_generation;
     delivery.header = QByteArray(HIDUSB_EVENT_HEADER_LENGTH, '\0');
     delivery.header[1] = static_cast<char>(kind);
     delivery.header[3] = static_cast<char>(sub);
@@ -931,6 +933,7 @@ void SimLibrary::injectEvent(const QByteArray& header, const QByteArray& payload
             return Delivery();
         Delivery delivery;
         delivery.event = m_callback;
+        delivery.generation = m_generation;
         delivery.header = header;
         delivery.payload = payload;
         return delivery;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -115,6 +116,7 @@ private:
     struct Delivery
     {
         UsbEventCallback event = nullptr;
+        quint64 generation = 0; // the connection an event belongs to
         UsbUpgradeCallback upgrade = nullptr;
         QByteArray header;
         QByteArray payload;
@@ -181,7 +183,8 @@ private:
     UsbChangedCallback m_usbChanged = nullptr;
     quint64 m_usbChangedGeneration = 0;
 
-    quint64 m_generation = 0;
+    // Written under m_mutex; also read without it just before an event is delivered.
+    std::atomic<quint64> m_generation{0};
     UsbEventCallback m_callback = nullptr;
     int m_connected = -1;
     bool m_heldFlashRead = false;
