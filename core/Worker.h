@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/DeviceAllInfo.h"
+
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+class QTimer;
+
+// The device link: each pass (on its own thread) opens the selected device and asks for its whole
+// image; a 1300 ms timer watches a device that went offline; the device pages' hot-plug callback keeps
+// the current path on the selected device. The object lives on the GUI thread: slots, the timer and the
+// callback run there.
+class Worker : public QThread
+{
+    Q_OBJECT
+
+public:
+    // The parent is ignored: the button page keeps the one Worker in TheWorker for the whole run.
+    explicit Worker(QObject* parent = nullptr);
+    ~Worker() override;
+
+    // Sets WorkerRunRequested and starts a pass; asked while a pass runs, one more pass follows it.
+    void StartPass();
+    void StopWork();
+    // Registered with StartUsbChanged while the device pages are shown.
+    static void UsbChangedCallback();
+
+    QTimer* OnlineCheckTimer = nullptr;
+
+protected:
+    void run() override;
+
+private Q_SLOTS:
+    void SlotSelectMouseInfo(DeviceAllInfo SelectInfo);
+    void SlotMainPageChange();
+    void SlotCheckOnline();
+    void passFinished();
+
+private:
+    int lastMode = 0;   // CurrentDeviceInfo.mode at the last open
+    QString lastPath;   // CurrentDeviceInfo.path at the last open
+    std::atomic<bool> m_passAgain{false};
+};
+
+// Names no device: the current path until a rescan finds the selected one.
+constexpr char placeholderPath[] = "a";
+
+extern Worker* TheWorker;
+// The settings page's update and repair dialog; a rescan lets it check again while it is visible.
+// Null until that page creates it, which counts as not visible.
+extern QPointer<QObject> UpdateRepairDialog;
+
+// Makes record the current device when it answers, then starts a pass in any case. GUI thread.
+void RestartWorkerForPath(DeviceAllInfo record);

@@ -1,0 +1,435 @@
+#include "core/DeviceEnumeration.h"
+#include "core/DeviceInfoCache.h"
+#include "core/DeviceSetters.h"
+#include "core/Globals.h"
+#include "core/Timing.h"
+#include "core/Worker.h"
+#include "platform/Paths.h"
+#include "settings/FirmwareFiles.h"
+#include "tests/core/HubLog.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace
+{
+    const QStringList passCalls{"UsbFinderC_GetDeviceOnLine", "UsbServerC_Start", "UsbServer_SetPCDriverStatus",
+                                "UsbServer_ReadAllFlashData"};
+
+    // The library calls a pass makes, in order.
+    QStringList passCallsMade()
+    {
+        QStringList made;
+        for (const QString& name : HIDUsbSim::callNames()) {
+            if (passCalls.contains(name))
+                made.append(name);
+        }
+        return made;
+    }
+
+    const QStringList openCalls{"UsbFinderC_GetDeviceOnLine", "UsbFinderC_GetDeviceOnLine", "UsbServerC_Start",
+                                "UsbServer_SetPCDriverStatus", "UsbServer_ReadAllFlashData"};
+
+    // The hub entries a pass itself makes (the opened device's own answers come on top).
+    QStringList passEntries(const QStringList& entries)
+    {
+        QStringList pass;
+        for (const QString& entry : entries) {
+            if (entry.startsWith("UpDataParam") || entry == "FormReset"
+                || (entry.startsWith("UIButton") || entry == "Light" || entry == "Sensor" || entry == "Form"))
+                pass.append(entry);
+        }
+        return pass;
+    }
+
+    QByteArray bytesOf(const FlashDataMap& record)
+    {
+        return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+} // namespace
+
+class TestWorker : public QObject
+{
+    Q_OBJECT
+
+private:
+    HubLog m_hub;
+    std::unique_ptr<Worker> m_worker;
+
+    // The device record as the selection page hands it over.
+    DeviceAllInfo identify(int handle)
+    {
+        const QByteArray path = HIDUsbSim::path(handle);
+        DeviceAllInfo record;
+        record.path = QString::fromUtf8(path);
+        record.version = UsbVersionText(path.constData());
+        MatchDeviceInfo(record, path.constData());
+        return record;
+    }
+
+    // Selection as the selection page makes it: the record to the Worker, then the device pages' rescan.
+    void select(int handle)
+    {
+        emit PostMsg::Instance()->SigSelectMouseInfo(identify(handle));
+        StartUsbChanged(Worker::UsbChangedCallback, 600);
+        QCOMPARE(CurrentDevicePath(), HIDUsbSim::path(handle));
+    }
+
+    void runPass()
+    {
+        QSignalSpy finished(m_worker.get(), &QThread::finished);
+        m_worker->StartPass();
+        QTRY_COMPARE(finished.count(), 1);
+    }
+
+    int attachOfflineReceiver()
+    {
+        HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, HIDUsbSim::Model2Mid);
+        receiver.mousePowered = false;
+        return HIDUsbSim::attach(receiver);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        StopUsbChanged();
+        HIDUsbSim::resetToDefaults();
+        SetCurrentDeviceInfo(DeviceAllInfo());
+        SetCurrentDevicePath(QByteArray());
+        for (auto* flag : {&LastOnline, &OpenedOnline, &PassOnline, &WaitingForOnline, &RestartPending,
+                           &ReReadRequested, &ParamDialogBusy, &FirmwareUpdateRunning})
+            *flag = false;
+        ScanAllowed = true;
+        DevicePageActive = 1;
+        m_worker = std::make_unique<Worker>(nullptr);
+        m_worker->OnlineCheckTimer->stop(); // polls are driven by hand below
+        TheWorker = m_worker.get();
+        HIDUsbSim::clearCalls();
+        m_hub.clear();
+        QVERIFY(QDir().mkpath(AppDataFolder() + QStringLiteral("/Device_Info")));
+    }
+
+    void cleanup()
+    {
+        StopUsbChanged();
+        UsbServer_Exit();
+        m_worker.reset();
+        TheWorker = nullptr;
+        SetFirmwareFolder(QString());
+        QDir(AppDataFolder() + QStringLiteral("/Device_Info")).removeRecursively();
+        QTest::qWait(20); // answers still in flight stay out of the next test
+        Timing::setScale(1.0);
+    }
+
+    void construction()
+    {
+        QVERIFY(WorkerRunRequested);
+        QCOMPARE(CurrentDevicePath(), QByteArray(placeholderPath));
+        QCOMPARE(m_worker->OnlineCheckTimer->interval(), 1300);
+        QCOMPARE(int(BatteryAsText), 1);
+        QVERIFY(m_worker->parent() == nullptr);
+    }
+
+    void pass_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("cache");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QStringList>("hub");
+        QTest::newRow("online first open") << false << false << false << QStringList{"UpDataParam(0)"};
+        QTest::newRow("online while the button page waits") << false << false << true << QStringList();
+        QTest::newRow("offline with a cache")
+            << true << true << false << QStringList{"UIButton applied=00", "Light", "Sensor", "Form"};
+        QTest::newRow("offline without a cache") << true << false << false << QStringList{"FormReset"};
+    }
+    void pass()
+    {
+        QFETCH(bool, offline);
+        QFETCH(bool, cache);
+        QFETCH(bool, busy);
+        QFETCH(QStringList, hub);
+
+        const int handle = offline ? attachOfflineReceiver() : HIDUsbSim::handles().first();
+        select(handle);
+        RecordLoaded = false;
+        const FlashDataMap cached = HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid);
+        if (cache)
+            WriteDeviceInfoFile(SelectedCacheName(), cached);
+        ParamDialogBusy = busy;
+        SensorApplied = false;
+        ButtonApplied = false;
+        HIDUsbSim::clearCalls();
+        m_hub.clear();
+
+        runPass();
+        if (offline) {
+            QTRY_COMPARE(passEntries(m_hub.entries()), hub);
+        } else {
+            // The opened device answers with its whole image on top of what the pass itself raised.
+            QTRY_VERIFY(RecordLoaded);
+            QTRY_COMPARE(m_hub.entries().filter(QStringLiteral("UpDataParam")), hub);
+        }
+        QCOMPARE(passCallsMade(), openCalls);
+        QCOMPARE(bool(WaitingForOnline), offline);
+        QCOMPARE(bool(PassOnline), !offline);
+        QCOMPARE(CurrentDeviceInfo().online, !offline);
+        QVERIFY(!WorkerRunRequested);
+        if (cache)
+            QCOMPARE(bytesOf(m_hub.lastRecord()), bytesOf(cached));
+    }
+
+    // A second start with nothing changed opens nothing; a re-read request alone opens again with (1),
+    // even while the button page runs its own wait.
+    void secondPass()
+    {
+        select(HIDUsbSim::handles().first());
+        runPass();
+        QTRY_VERIFY(RecordLoaded);
+        HIDUsbSim::clearCalls();
+        m_hub.clear();
+        PassOnline = false;
+
+        runPass();
+        QVERIFY(passCallsMade().isEmpty());
+        QVERIFY(PassOnline);
+
+        ReReadRequested = true;
+        ParamDialogBusy = true;
+        runPass();
+        QTRY_COMPARE(passEntries(m_hub.entries()).value(0), QStringLiteral("UpDataParam(1)"));
+        QCOMPARE(passCallsMade(), openCalls.mid(1));
+        QVERIFY(!ReReadRequested);
+    }
+
+    void reReadMeetsOfflineDevice()
+    {
+        const int receiver = attachOfflineReceiver();
+        select(receiver);
+        ReReadRequested = true;
+        runPass();
+        QVERIFY(ReReadRequested);
+        QTRY_COMPARE(passEntries(m_hub.entries()), QStringList{"FormReset"});
+
+        HIDUsbSim::setPower(receiver, true);
+        m_hub.clear();
+        runPass();
+        QTRY_COMPARE(passEntries(m_hub.entries()).value(0), QStringLiteral("UpDataParam(1)"));
+        QVERIFY(!ReReadRequested);
+    }
+
+    void inactivePagesDoNothing()
+    {
+        select(HIDUsbSim::handles().first());
+        DevicePageActive = 0;
+        HIDUsbSim::clearCalls();
+        runPass();
+        QCOMPARE(passCallsMade(), QStringList{"UsbFinderC_GetDeviceOnLine"});
+        QVERIFY(!WorkerRunRequested);
+    }
+
+    // The pass blocks in its hand-over to the pages while this thread does not process events.
+    void startDuringPassIsKept()
+    {
+        select(attachOfflineReceiver());
+        WriteDeviceInfoFile(SelectedCacheName(), HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid));
+        QSignalSpy finished(m_worker.get(), &QThread::finished);
+        m_worker->StartPass();
+        QVERIFY(m_worker->isRunning());
+        m_worker->StartPass();
+        QTRY_COMPARE(finished.count(), 2);
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 2);
+    }
+
+    void onlineCheck_data()
+    {
+        QTest::addColumn<int>("pageActive");
+        QTest::addColumn<bool>("scanAllowed");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("deviceOnline");
+        QTest::addColumn<bool>("stillWaiting");
+        QTest::addColumn<QStringList>("hub");
+        QTest::addColumn<bool>("polled");
+        QTest::newRow("pages closed, 1 kHz receiver keeps waiting") << 0 << true << 0 << true << true << QStringList()
+                                                                    << false;
+        QTest::newRow("pages closed, other mode stops waiting") << 0 << true << 1 << true << false << QStringList()
+                                                                << false;
+        QTest::newRow("update running: no poll") << 1 << false << 1 << true << true << QStringList() << false;
+        QTest::newRow("still offline") << 1 << true << 1 << false << true << QStringList() << true;
+        QTest::newRow("back online") << 1 << true << 1 << true << false << QStringList{"CloseOffOnline"} << true;
+    }
+    void onlineCheck()
+    {
+        QFETCH(int, pageActive);
+        QFETCH(bool, scanAllowed);
+        QFETCH(int, mode);
+        QFETCH(bool, deviceOnline);
+        QFETCH(bool, stillWaiting);
+        QFETCH(QStringList, hub);
+        QFETCH(bool, polled);
+
+        const int receiver = attachOfflineReceiver();
+        HIDUsbSim::setPower(receiver, deviceOnline);
+        SetCurrentDevicePath(HIDUsbSim::path(receiver));
+        DeviceAllInfo info;
+        info.mode = uint8_t(mode);
+        SetCurrentDeviceInfo(info);
+        DevicePageActive = pageActive;
+        ScanAllowed = scanAllowed;
+        WaitingForOnline = true;
+        OpenedOnline = true;
+        HIDUsbSim::clearCalls();
+
+        QMetaObject::invokeMethod(m_worker.get(), "SlotCheckOnline");
+        QCOMPARE(bool(WaitingForOnline), stillWaiting);
+        QCOMPARE(HIDUsbSim::callNames().contains("UsbFinderC_GetDeviceOnLine"), polled);
+        if (polled) {
+            QCOMPARE(bool(LastOnline), deviceOnline);
+            QVERIFY(!OpenedOnline);
+        }
+        QTRY_COMPARE(m_hub.entries(), hub);
+    }
+
+    // The timer itself: the device comes back, the notice closes and the pending restart opens it again.
+    void deviceBackRestarts()
+    {
+        Timing::setScale(0.01);
+        m_worker = std::make_unique<Worker>(nullptr);
+        TheWorker = m_worker.get();
+        const int receiver = attachOfflineReceiver();
+        select(receiver);
+        runPass();
+        QVERIFY(WaitingForOnline);
+        RestartPending = true;
+        HIDUsbSim::clearCalls();
+        m_hub.clear();
+
+        HIDUsbSim::setPower(receiver, true);
+        QTRY_VERIFY(m_hub.entries().contains("CloseOffOnline"));
+        QTRY_VERIFY(HIDUsbSim::callNames().contains("UsbServerC_Start"));
+        QVERIFY(!RestartPending);
+        QVERIFY(!WaitingForOnline);
+        QTRY_VERIFY(RecordLoaded);
+    }
+
+    void unplugSelected_data()
+    {
+        QTest::addColumn<bool>("others");
+        QTest::addColumn<bool>("scanAllowed");
+        QTest::newRow("others still attached") << true << true;
+        QTest::newRow("nothing left") << false << true;
+        QTest::newRow("during a firmware update") << true << false;
+    }
+    void unplugSelected()
+    {
+        QFETCH(bool, others);
+        QFETCH(bool, scanAllowed);
+        const int cable = HIDUsbSim::handles().first();
+        select(cable);
+        ScanAllowed = scanAllowed;
+        if (!others) {
+            for (int handle : HIDUsbSim::handles()) {
+                if (handle != cable)
+                    HIDUsbSim::detach(handle);
+            }
+        }
+        QTest::qWait(20);
+        m_hub.clear();
+
+        HIDUsbSim::detach(cable);
+        if (scanAllowed) {
+            QTRY_VERIFY(m_hub.entries().contains("ChangeMainDialog(0)"));
+            QCOMPARE(m_hub.entries().count("ChangeMainDialog(0)"), 1);
+            QVERIFY(CurrentDeviceInfo().path.isEmpty());
+            QCOMPARE(CurrentDevicePath(), QByteArray(placeholderPath));
+        } else {
+            QTRY_VERIFY(m_hub.entries().contains("Setver(4)"));
+            QTest::qWait(20);
+            QVERIFY(!m_hub.entries().contains("ChangeMainDialog(0)"));
+            QCOMPARE(CurrentDeviceInfo().path, QString::fromUtf8(HIDUsbSim::path(cable)));
+        }
+    }
+
+    void receiverToCable_data()
+    {
+        QTest::addColumn<bool>("sameId");
+        QTest::newRow("the receiver's own mouse") << true;
+        QTest::newRow("a mouse paired elsewhere") << false;
+    }
+    void receiverToCable()
+    {
+        QFETCH(bool, sameId);
+        HIDUsbSim::resetEmpty();
+        const int receiver = HIDUsbSim::attach(HIDUsbSim::receiver(4, HIDUsbSim::Model2Mid));
+        select(receiver);
+        QCOMPARE(CurrentDeviceInfo().receiverFlags.size(), 3);
+        runPass();
+        HIDUsbSim::clearCalls();
+
+        HIDUsbSim::Device mouse = HIDUsbSim::cableMouse(HIDUsbSim::Model2Mid);
+        mouse.receiverId = HIDUsbSim::device(receiver).receiverId;
+        if (!sameId)
+            mouse.receiverId[0] ^= 0xFF;
+        const int cable = HIDUsbSim::attach(mouse);
+        const QByteArray expectedPath = HIDUsbSim::path(sameId ? cable : receiver);
+        if (sameId) {
+            QTRY_COMPARE(CurrentDevicePath(), expectedPath);
+            QVERIFY(CurrentDeviceInfo().wired);
+            QTRY_VERIFY(HIDUsbSim::calls().size() > 0 && passCallsMade().contains("UsbServerC_Start"));
+            bool opened = false;
+            for (const HIDUsbSim::Call& call : HIDUsbSim::calls())
+                opened = opened || (call.name == "UsbServerC_Start" && call.args.value(0) == QString(expectedPath));
+            QTRY_VERIFY(opened);
+        } else {
+            QTRY_VERIFY(m_hub.entries().contains("Setver(4)"));
+            QTest::qWait(50);
+            QCOMPARE(CurrentDevicePath(), expectedPath);
+            QVERIFY(!passCallsMade().contains("UsbServerC_Start"));
+        }
+    }
+
+    // A selected cable mouse with its receiver attached: the receiver's version and whether bin/ offers more.
+    void firmwareCheck_data()
+    {
+        QTest::addColumn<bool>("binFolder");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("receiver image differs") << true << "LabelTextB(v1.5,true)";
+        QTest::newRow("no bin folder") << false << "LabelTextB(v1.5,)";
+    }
+    void firmwareCheck()
+    {
+        QFETCH(bool, binFolder);
+        QFETCH(QString, label);
+        QTemporaryDir empty;
+        if (!binFolder)
+            SetFirmwareFolder(empty.filePath(QStringLiteral("bin")));
+        ReceiverUpdateAvailable = false;
+        // Default set: the 3395 cable mouse and a 1 kHz receiver of the same model (the 3950 receiver is dropped).
+        select(HIDUsbSim::handles().first());
+        QCOMPARE(AttachedDevices.size(), 2);
+        QTRY_VERIFY(m_hub.entries().contains(label));
+        QCOMPARE(bool(ReceiverUpdateAvailable), binFolder);
+    }
+
+    void updateDialogAsked()
+    {
+        QObject dialog;
+        dialog.setProperty("visible", true);
+        UpdateRepairDialog = &dialog;
+        select(HIDUsbSim::handles().first());
+        QTRY_VERIFY(m_hub.entries().contains("CheckUpdate"));
+        m_hub.clear();
+        FirmwareUpdateRunning = true;
+        Worker::UsbChangedCallback();
+        QTest::qWait(20);
+        QVERIFY(!m_hub.entries().contains("CheckUpdate"));
+        UpdateRepairDialog = nullptr;
+    }
+};
+
+VVM_TEST_GUILESS_MAIN(TestWorker)
+#include "TestWorker.moc"
