@@ -96,8 +96,9 @@ namespace
         hub->EmitUpDataLightSensor(record);
         hub->EmitForm();
 
+        // WorkerRunRequested stays as it is: a pass asked for meanwhile (a rescan switching to the cable)
+        // must still run.
         PassOnline = true;
-        WorkerRunRequested = false;
     }
 
     void handleReadReply(int command, const uint8_t* payload, int payloadLen)

@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(m_hub.lastRecord()), bytesOf(CurrentDataMap()));
         QVERIFY(RecordLoaded);
         QVERIFY(PassOnline);
-        QVERIFY(!WorkerRunRequested);
+        QVERIFY(WorkerRunRequested); // a pass asked for meanwhile is not cancelled
         QCOMPARE(OpenedCacheName(), receiver ? QStringLiteral("Device_CID2B_MID12.bin")
                                              : QStringLiteral("Device_CID2B_MID11.bin"));
     }
