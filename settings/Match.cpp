@@ -1,12 +1,14 @@
 #include "Match.h"
 #include "ui_Match.h"
 
+#include "app/DialogChange.h"
 #include "common/WindowLook.h"
 #include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
+#include "core/Worker.h"
 #include "HIDUsb.h"
 
 #include <QCoreApplication>
@@ -204,6 +206,8 @@ void Match::LeaveDialog()
         return;
     m_left = true;
     EndPairingRun();
+    // The hot-plug callback goes back to the page the dialog was opened on.
+    StartUsbChanged(m_openedOnDevicePages ? Worker::UsbChangedCallback : DialogChange::UsbChangedCallback, 600);
 }
 
 void Match::on_MatchButton_clicked()

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -234,12 +235,16 @@ void TestMatch::noAnswerPollsUntilEscape()
     QVERIFY(PairInProgress);
 
     // Escape ends the run as the close button would.
+    QSignalSpy devicePagesRescan(PostMsg::Instance(), &PostMsg::SigSetver);
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
     QVERIFY(!m_dialog->isVisible());
     QVERIFY(!PairInProgress);
     QVERIFY(!DevicePageSuspended);
     QCOMPARE(DevicePageActive.load(), pagesAfter);
-    // QCOMPARE(callCount("StartUsbChanged"), 1);
+    // The hot-plug callback of the page it was opened on, called once at registration: the device
+    // pages' rescan announces itself with SigSetver(4), the selection page's does not.
+    QCOMPARE(callCount("StartUsbChanged"), 1);
+    QCOMPARE(devicePagesRescan.count(), pagesAfter);
     // No timer keeps polling a closed dialog.
     const int polls = callCount("UsbServer_ReadDonglePairStatus");
     QTest::qWait(Timing::scaled(3000));
@@ -273,9 +278,13 @@ void TestMatch::returnToSelectionPageKeepsPagesInactive()
 
     // The top window returns to the selection page while the dialog is open.
     emit PostMsg::Instance()->SigChangeMainDialog(0);
+    QSignalSpy devicePagesRescan(PostMsg::Instance(), &PostMsg::SigSetver);
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
     QCOMPARE(DevicePageActive.load(), 0);
     QVERIFY(!DevicePageSuspended);
+    // The selection page's callback, not the device pages'.
+    QCOMPARE(callCount("StartUsbChanged"), 1);
+    QCOMPARE(devicePagesRescan.count(), 0);
 }
 
 void TestMatch::cableDeviceCannotPair()
