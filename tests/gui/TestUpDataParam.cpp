@@ -10,6 +10,7 @@
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/SimDevices.h"
 
 #include <QDir>
 #include <QLabel>
@@ -101,12 +102,8 @@ private Q_SLOTS:
         LanguageLoader().LoadLanguageFiles();
         QDir().mkpath(AppDataFolder() + "/Device_Info");
         HIDUsbSim::resetToDefaults();
-        for (int handle : HIDUsbSim::handles()) {
-            if (HIDUsbSim::device(handle).pid == HIDUsbSim::CablePidModel1)
-                cableHandle = handle;
-        }
+        cableHandle = SimDevices::selectPid(HIDUsbSim::CablePidModel1);
         QVERIFY(cableHandle >= 0);
-        SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
         SetSelectedCacheName(CacheName);
         SetOpenedCacheName(CacheName);
         previousRunner = ModalRunner::setRunner([this](QDialog& dialog) {

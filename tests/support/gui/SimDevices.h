@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+// Finding the simulated devices a test works with.
+namespace SimDevices
+{
+    // The first attached device with this product id, or -1.
+    int handleOfPid(uint16_t pid);
+    // Makes the first device with this product id the current device; its handle, or -1.
+    int selectPid(uint16_t pid);
+} // namespace SimDevices
