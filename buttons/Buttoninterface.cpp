@@ -1,0 +1,226 @@
+#include "Buttoninterface.h"
+#include "ui_Buttoninterface.h"
+
+#include "app/UpDataParam.h"
+#include "common/ContainReset.h"
+#include "common/FilePicker.h"
+#include "common/ModalRunner.h"
+#include "common/WindowLook.h"
+#include "core/ConfigExportFile.h"
+#include "core/ConfigIni.h"
+#include "core/DriverSensorFile.h"
+#include "core/Globals.h"
+#include "core/LanguageTables.h"
+#include "core/PostMsg.h"
+#include "core/Worker.h"
+#include "HIDUsb.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace
+{
+    QString commandButtonSheet(const QString& colour, const QString& folder)
+    {
+        return QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+                              "color: rgb(")
+               + colour + QStringLiteral(";);border-image: url(") + folder
+               + QStringLiteral("Reset.png);}QToolButton:hover{border-image: url(") + folder
+               + QStringLiteral("ResetHover.png); }QToolButton:pressed{border-image: url(") + folder
+               + QStringLiteral("ResetClick.png); }");
+    }
+
+    bool deviceOnline()
+    {
+        return UsbFinderC_GetDeviceOnLine(CurrentDevicePath().constData());
+    }
+} // namespace
+
+Buttoninterface::Buttoninterface(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::Buttoninterface>())
+{
+    ui->setupUi(this);
+    PostMsg* hub = PostMsg::Instance();
+    connect(hub, SIGNAL(SigMouseIndex(int)), this, SLOT(SlotMouseIndex(int)));
+    PicturePath = ProgramFolder() + QStringLiteral("/Picture/Buttoninterface/");
+    QDir().mkpath(AppDataFolder() + QStringLiteral("/usersetting/MainPage"));
+    SlotMouseIndex(0);
+    ButtonColorText = WindowLook::rgbText(
+        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("ButtonColor")));
+    const QString commandSheet = commandButtonSheet(ButtonColorText, PicturePath);
+    ui->Reset->setStyleSheet(commandSheet);
+    ui->ImportData->setStyleSheet(commandSheet);
+    ui->OutputData->setStyleSheet(commandSheet);
+    const DriverSensorFile sensorFile = ReadDriverSensorFile(ProgramFile(QStringLiteral("driver_sensor.h")));
+    SensorNames = sensorFile.names.toVector();
+    SensorValues = sensorFile.values.toVector();
+
+    connect(hub, SIGNAL(SigUpDataLightUIButton(FlashDataMap)), this, SLOT(SlotUpDataButtonUIButton(FlashDataMap)),
+            Qt::BlockingQueuedConnection);
+    connect(hub, SIGNAL(SigUpDataConfigUI(int, int, bool)), this, SLOT(SlotUpDataConfigUI(int, int, bool)),
+            Qt::BlockingQueuedConnection);
+    connect(hub, SIGNAL(SigUpDataButtonUIC(FlashDataMap)), this, SLOT(SlotUpDataButtonUIB(FlashDataMap)));
+    connect(hub, SIGNAL(SigAddMacroButton()), this, SLOT(SlotAddMacroButton()));
+    connect(hub, SIGNAL(SigDeleteMacroButton(QString)), this, SLOT(SlotDeleteMacroButton(QString)));
+    connect(hub, SIGNAL(SigUpDataMacro(QString, int)), this, SLOT(SlotUpDataMacro(QString, int)));
+    connect(hub, SIGNAL(SigMacroRename(QString, QString)), this, SLOT(SlotMacroRename(QString, QString)));
+    connect(hub, SIGNAL(SigFormReset()), this, SLOT(SlotFormResetButton()), Qt::BlockingQueuedConnection);
+
+    TheWorker = new Worker(this); // the one device thread object; it takes no parent and lives for the run
+
+    connect(hub, SIGNAL(SigAllLanguage(int)), this, SLOT(SlotAllLanguage(int)));
+}
+
+Buttoninterface::~Buttoninterface()
+{
+    if (TheWorker) {
+        TheWorker->StopWork();
+        TheWorker->deleteLater();
+        TheWorker->wait();
+    }
+    StopUsbChanged();
+}
+
+QString Buttoninterface::driveGroup() const
+{
+    return QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);
+}
+
+QPoint Buttoninterface::dialogShift() const
+{
+    return QPoint(-75, -65);
+}
+
+void Buttoninterface::SlotAllLanguage(int index)
+{
+    ui->Reset->setText(LanguageText(ButtoninterfaceTexts, index, 1, ui->Reset->text()));
+    ui->ImportData->setText(LanguageText(ButtoninterfaceTexts, index, 2, ui->ImportData->text()));
+    ui->OutputData->setText(LanguageText(ButtoninterfaceTexts, index, 3, ui->OutputData->text()));
+    LanguageApplied = 1;
+}
+
+void Buttoninterface::SlotMouseIndex(int)
+{
+    ui->widget->setStyleSheet(
+        QStringLiteral("#widget{border:0px;background-position:center;background-repeat:no-repeat;"
+                       "background-image: url(")
+        + PicturePath + QStringLiteral("mouse") + QString::number(0) + QStringLiteral(".png);}"));
+}
+
+void Buttoninterface::fillFromRecord(const FlashDataMap& record)
+{
+    const QString group = driveGroup();
+    SensorModelName = ConfigIni::Instance()->GetValue(group, QStringLiteral("Sensor"));
+    const int keyNumber =
+        std::clamp(ConfigIni::Instance()->GetValue(group, QStringLiteral("KeyNumber")).toInt(), 0, 16);
+    ButtonType.resize(keyNumber);
+    ButtonValue1.resize(keyNumber);
+    ButtonValue2.resize(keyNumber);
+    for (int i = 0; i < keyNumber; ++i) {
+        ButtonType[i] = record.keyFunctions[i].type;
+        ButtonValue1[i] = record.keyFunctions[i].value1;
+        ButtonValue2[i] = record.keyFunctions[i].value2;
+    }
+}
+
+void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap DataMap)
+{
+    ButtonApplied = false;
+    ButtonFilling = true;
+    fillFromRecord(DataMap);
+    ButtonApplied = true;
+    ButtonFilling = false;
+}
+
+void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap DataMap)
+{
+    ButtonFilling = true;
+    fillFromRecord(DataMap);
+    ButtonFilling = false;
+}
+
+void Buttoninterface::SlotUpDataConfigUI(int, int, bool)
+{
+}
+
+void Buttoninterface::SlotAddMacroButton()
+{
+}
+
+void Buttoninterface::SlotDeleteMacroButton(QString)
+{
+}
+
+void Buttoninterface::SlotUpDataMacro(QString, int)
+{
+}
+
+void Buttoninterface::SlotMacroRename(QString, QString)
+{
+}
+
+void Buttoninterface::SlotFormResetButton()
+{
+}
+
+void Buttoninterface::ExportFlashData(QString path, FlashDataMap record)
+{
+    WriteConfigExportFile(path, ConfigIni::Instance()->GetValue(driveGroup(), QStringLiteral("Sensor")), record);
+}
+
+void Buttoninterface::on_OutputData_clicked()
+{
+    const QString path = FilePicker::saveFileName(this, QStringLiteral("FileSave"), QStringLiteral("File(*.bin)"));
+    if (path.isEmpty())
+        return;
+    ExportFlashData(path, CurrentDataMap());
+}
+
+void Buttoninterface::on_ImportData_clicked()
+{
+    if (!deviceOnline()) {
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return;
+    }
+    ParamDialogBusy = true;
+    const QString path = FilePicker::openFileName(this, QStringLiteral("SelectFile"), QStringLiteral("File(*.bin)"));
+    if (!path.isEmpty()) {
+        WaitTextIndex = 1;
+        UpDataParam wait(nullptr);
+        wait.StartTimer();
+        wait.ImportRequested = true;
+        wait.ImportFilePath = path;
+        ModalRunner::exec(wait, this, dialogShift());
+        WaitTextIndex = 0;
+    }
+    ParamDialogBusy = false;
+}
+
+void Buttoninterface::on_Reset_clicked()
+{
+    if (!deviceOnline()) {
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return;
+    }
+    ContainReset question(nullptr);
+    ModalRunner::exec(question, this, dialogShift());
+    if (!question.Confirmed)
+        return;
+    ParamDialogBusy = true;
+    TheWorker->OnlineCheckTimer->stop();
+    UsbServer_SetBatteryOptimizeEnable(0);
+    const FlashDataMap record = CurrentDataMap();
+    ProtocolDataUpdate(&record);
+    UsbServer_SetClearSetting();
+    UpDataParam wait(nullptr);
+    wait.StartTimer();
+    wait.WaitForApplied = true;
+    TheWorker->StartPass(); // sets WorkerRunRequested; a pass still running is followed by this one
+    ModalRunner::exec(wait, this, dialogShift());
+    ParamDialogBusy = false;
+    TheWorker->OnlineCheckTimer->start();
+}

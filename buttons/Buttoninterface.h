@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/FlashDataMap.h"
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui
+{
+    class Buttoninterface;
+}
+
+// The button mapping page: each button's function, the debounce time, profiles, and the export,
+// import and factory reset of the whole configuration. It fills itself from the device's records and
+// creates the one device thread object.
+class Buttoninterface : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Buttoninterface(QWidget* parent);
+    ~Buttoninterface() override;
+
+    // Writes the configuration export file; a file that cannot be written is left alone silently.
+    void ExportFlashData(QString path, FlashDataMap record);
+
+    // Per-button copies of type, value 1 and value 2; KeyNumber entries after a fill.
+    QVector<int> ButtonType;
+    QVector<int> ButtonValue1;
+    QVector<int> ButtonValue2;
+    QString SensorModelName;
+    // The page's own copy of the constants of driver_sensor.h.
+    QVector<QString> SensorNames;
+    QVector<int> SensorValues;
+    QString ButtonColorText;
+    QString PicturePath;
+    int LanguageApplied = 0;
+
+private Q_SLOTS:
+    void SlotAllLanguage(int index);
+    void on_Reset_clicked();
+    void on_ImportData_clicked();
+    void SlotAddMacroButton();
+    void on_OutputData_clicked();
+    void SlotUpDataButtonUIButton(FlashDataMap DataMap);
+    void SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEnable);
+    void SlotUpDataButtonUIB(FlashDataMap DataMap);
+    void SlotDeleteMacroButton(QString MacroName);
+    void SlotUpDataMacro(QString MacroName, int index);
+    void SlotMacroRename(QString MacroName, QString NewName);
+    void SlotFormResetButton();
+    void SlotMouseIndex(int index);
+
+private:
+    void fillFromRecord(const FlashDataMap& record);
+    QString driveGroup() const;
+    // The import and reset dialogs sit over the page, shifted up and left.
+    QPoint dialogShift() const;
+
+    const std::unique_ptr<Ui::Buttoninterface> ui;
+};

@@ -1,0 +1,229 @@
+#include "app/UpDataParam.h"
+#include "buttons/Buttoninterface.h"
+#include "common/FilePicker.h"
+#include "common/ModalRunner.h"
+#include "core/ConfigExportFile.h"
+#include "core/Globals.h"
+#include "core/PostMsg.h"
+#include "core/Timing.h"
+#include "core/Worker.h"
+#include "HIDUsbSim.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/gui/SimDevices.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+    FlashDataMap sampleRecord(uint8_t marker)
+    {
+        FlashDataMap record;
+        std::memset(&record, 0, sizeof(record));
+        record.dpiLevelCount = 4;
+        record.currentDpiLevel = 2;
+        record.reportRate = marker;
+        record.keyFunctions[0] = {1, 1, 0};
+        record.keyFunctions[5] = {2, 1, 0};
+        return record;
+    }
+
+    QByteArray bytes(const FlashDataMap& record)
+    {
+        return QByteArray(reinterpret_cast<const char*>(&record), sizeof(record));
+    }
+} // namespace
+
+class TestButtoninterface : public QObject
+{
+    Q_OBJECT
+
+private:
+    Buttoninterface* page = nullptr;
+    int cableHandle = -1;
+    QStringList dialogs;
+    QList<int> offline;
+    QString nextFile;
+    QStringList fileCaptions;
+
+    void click(const char* name)
+    {
+        QTest::mouseClick(page->findChild<QToolButton*>(name), Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Timing::setScale(0.01);
+        HIDUsbSim::resetToDefaults();
+        cableHandle = SimDevices::selectPid(HIDUsbSim::CablePidModel1);
+        QVERIFY(cableHandle >= 0);
+        page = new Buttoninterface(nullptr);
+        connect(PostMsg::Instance(), &PostMsg::SigMouseOffLineo, this, [this](int i) { offline << i; });
+        FilePicker::setAnswer([this](FilePicker::Mode, const QString& caption, const QString& filter) {
+            fileCaptions << caption + " " + filter;
+            return nextFile;
+        });
+    }
+    void cleanupTestCase()
+    {
+        FilePicker::setAnswer({});
+        Timing::setScale(1.0);
+    }
+    void init()
+    {
+        dialogs.clear();
+        offline.clear();
+        fileCaptions.clear();
+        nextFile.clear();
+        SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
+        HIDUsbSim::clearCalls();
+        SetCurrentDataMap(sampleRecord(1));
+    }
+
+    // The fill slots bracket the fill with the flags the wait dialog watches.
+    void fillFromTheLibraryThread()
+    {
+        ButtonApplied = false;
+        std::atomic<bool> fillingSeenInside{false};
+        // A direct slot of the same signal runs on the emitting thread after the page's blocking one.
+        const auto seen = connect(PostMsg::Instance(), &PostMsg::SigUpDataLightUIButton, this,
+                                  [&](FlashDataMap) { fillingSeenInside = ButtonFilling.load(); },
+                                  Qt::DirectConnection);
+        std::atomic<bool> returned{false};
+        std::thread library([&] {
+            PostMsg::Instance()->EmitUpDataLightUIButton(sampleRecord(3));
+            returned = true;
+        });
+        QTRY_VERIFY(returned.load());
+        library.join();
+        disconnect(seen);
+        QVERIFY(ButtonApplied);
+        QVERIFY(!ButtonFilling);
+        QVERIFY(!fillingSeenInside);
+        QCOMPARE(page->ButtonType.size(), 6); // KeyNumber of the catalogue entry
+        QCOMPARE(page->ButtonType.at(5), 2);
+
+        ButtonApplied = false;
+        emit PostMsg::Instance()->SigUpDataButtonUIC(sampleRecord(4)); // a shown record: not applied
+        QVERIFY(!ButtonApplied);
+        QVERIFY(!ButtonFilling);
+    }
+
+    void exportThroughTheSaveDialog()
+    {
+        QTemporaryDir dir;
+        nextFile = dir.filePath("saved.bin");
+        click("OutputData");
+        QCOMPARE(fileCaptions, QStringList{"FileSave File(*.bin)"});
+        FlashDataMap read;
+        QCOMPARE(ReadConfigExportFile(nextFile, "3395", 8, read), 0);
+        QCOMPARE(bytes(read), bytes(sampleRecord(1)));
+        nextFile.clear();
+        click("OutputData"); // cancelled: nothing happens
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    void importOwnExport()
+    {
+        QTemporaryDir dir;
+        nextFile = dir.filePath("own.bin");
+        page->ExportFlashData(nextFile, sampleRecord(9));
+        bool busyWhileWaiting = false;
+        int textIndexWhileWaiting = -1;
+        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
+            dialogs << dialog.metaObject()->className();
+            busyWhileWaiting = ParamDialogBusy;
+            textIndexWhileWaiting = WaitTextIndex;
+            return dialog.exec();
+        });
+        QStringList fills;
+        const auto c1 = connect(PostMsg::Instance(), &PostMsg::SigUpDataButtonUIC, this,
+                                [&](FlashDataMap) { fills << "UIC"; });
+        click("ImportData");
+        disconnect(c1);
+        ModalRunner::setRunner(previous);
+        QCOMPARE(fileCaptions, QStringList{"SelectFile File(*.bin)"});
+        QCOMPARE(dialogs, QStringList{"UpDataParam"});
+        QVERIFY(busyWhileWaiting);
+        QCOMPARE(textIndexWhileWaiting, 1);
+        QVERIFY(!ParamDialogBusy);
+        QCOMPARE(WaitTextIndex.load(), 0);
+        QCOMPARE(bytes(CurrentDataMap()), bytes(sampleRecord(9)));
+        QCOMPARE(HIDUsbSim::callNames().count("ProtocolDataUpdate"), 1);
+        QCOMPARE(fills, QStringList{"UIC"});
+        QCOMPARE(page->ButtonType.size(), 6); // the page filled itself from the imported record
+        QVERIFY(offline.isEmpty());
+    }
+
+    void importCancelledOrOffline()
+    {
+        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
+            dialogs << dialog.metaObject()->className();
+            return 0;
+        });
+        click("ImportData"); // the file dialog is cancelled
+        QCOMPARE(fileCaptions.size(), 1);
+        QVERIFY(!ParamDialogBusy);
+        SetCurrentDevicePath("unplugged");
+        click("ImportData");
+        QCOMPARE(fileCaptions.size(), 1); // offline: no file dialog at all
+        QCOMPARE(offline, QList<int>{0});
+        ModalRunner::setRunner(previous);
+        QVERIFY(dialogs.isEmpty());
+        QCOMPARE(bytes(CurrentDataMap()), bytes(sampleRecord(1)));
+    }
+
+    void resetCallOrder()
+    {
+        bool timerStoppedWhileWaiting = true;
+        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
+            dialogs << dialog.metaObject()->className();
+            if (dialogs.size() == 1) {
+                QTest::mouseClick(dialog.findChild<QAbstractButton*>("OK"), Qt::LeftButton);
+                return dialog.result();
+            }
+            timerStoppedWhileWaiting = !TheWorker->OnlineCheckTimer->isActive();
+            return dialog.exec();
+        });
+        click("Reset");
+        ModalRunner::setRunner(previous);
+        QCOMPARE(dialogs, (QStringList{"ContainReset", "UpDataParam"}));
+        QStringList calls = HIDUsbSim::callNames();
+        const QStringList expected{"UsbServer_SetBatteryOptimizeEnable", "ProtocolDataUpdate",
+                                   "UsbServer_SetClearSetting"};
+        const int first = calls.indexOf(expected.first());
+        QVERIFY2(first >= 0, qPrintable(calls.join(",")));
+        QCOMPARE(calls.mid(first, 3), expected);
+        QCOMPARE(HIDUsbSim::calls().at(first).args, QStringList{"0"});
+        QVERIFY(timerStoppedWhileWaiting);
+        QVERIFY(TheWorker->OnlineCheckTimer->isActive());
+        QVERIFY(!ParamDialogBusy);
+    }
+
+    void resetDeclinedOrOffline()
+    {
+        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
+            dialogs << dialog.metaObject()->className();
+            QTest::mouseClick(dialog.findChild<QAbstractButton*>("Cancel"), Qt::LeftButton);
+            return dialog.result();
+        });
+        click("Reset");
+        QCOMPARE(dialogs, QStringList{"ContainReset"});
+        SetCurrentDevicePath("unplugged");
+        click("Reset");
+        ModalRunner::setRunner(previous);
+        QCOMPARE(dialogs, QStringList{"ContainReset"});
+        QCOMPARE(offline, QList<int>{0});
+        QVERIFY(!HIDUsbSim::callNames().contains("UsbServer_SetClearSetting"));
+        QVERIFY(!HIDUsbSim::callNames().contains("ProtocolDataUpdate"));
+    }
+};
+
+VVM_TEST_MAIN(TestButtoninterface)
+#include "TestButtoninterface.moc"
