@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/FlashDataMap.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui
+{
+    class Sensor;
+}
+
+// The sensor page: DPI levels and their colours, report rate, lift-off distance, DPI light and the
+// sensor options the model supports. It fills itself from the device's records.
+class Sensor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Sensor(QWidget* parent);
+    ~Sensor() override;
+
+    QString PicturePath;
+    QString SensorPageFolder;
+    // The model list of each capability key of driver_sensor.h, in the keys' order.
+    QStringList SupportLists;
+
+private Q_SLOTS:
+    void SlotHideModel(int index);
+    void SlotUpDataSenSorUISensor(FlashDataMap DataMap);
+    void SlotFormReset();
+    void SlotUpDataReportRate(int index);
+    void SlotUpDataDPI(int index);
+    void SlotUpDataDPILed(FlashDataMap DataMap);
+    void SlotUpDataSenSorUIB(FlashDataMap DataMap);
+    void SlotAllLanguage(int index);
+
+private:
+    void fillFromRecord(const FlashDataMap& record);
+
+    const std::unique_ptr<Ui::Sensor> ui;
+    int sensorModeChoice = 0; // the sensor mode the page shows
+};
