@@ -1,0 +1,287 @@
+#include "app/Dialog.h"
+#include "app/UpDataParam.h"
+#include "buttons/Buttoninterface.h"
+#include "common/ModalRunner.h"
+#include "core/DeviceInfoCache.h"
+#include "core/DeviceSetters.h"
+#include "core/Globals.h"
+#include "core/PostMsg.h"
+#include "core/Timing.h"
+#include "HIDUsbSim.h"
+#include "platform/Paths.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+    const QString CacheName = QStringLiteral("Device_CID2B_MID11.bin");
+
+    FlashDataMap sampleRecord()
+    {
+        FlashDataMap record;
+        std::memset(&record, 0, sizeof(record));
+        record.dpiLevelCount = 3;
+        record.reportRate = 8;
+        record.padding7A[1] = 0x7B;
+        return record;
+    }
+
+    QByteArray bytes(const FlashDataMap& record)
+    {
+        return QByteArray(reinterpret_cast<const char*>(&record), sizeof(record));
+    }
+} // namespace
+
+class TestDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    Dialog* host = nullptr;
+    QStringList hubEvents;
+
+    template <typename T>
+    T* child(const char* name)
+    {
+        T* widget = host->findChild<T*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no %s", name);
+        return widget;
+    }
+    QStackedWidget* stack()
+    {
+        return child<QStackedWidget>("stackedWidgetDialog");
+    }
+    QString shownPage()
+    {
+        return stack()->currentWidget()->metaObject()->className();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Timing::setScale(0.01);
+        QDir().mkpath(AppDataFolder() + "/Device_Info");
+        HIDUsbSim::resetToDefaults();
+        host = new Dialog(nullptr);
+        host->show();
+        PostMsg* hub = PostMsg::Instance();
+        connect(hub, &PostMsg::SigChangeMainDialog, this, [this](int i) { hubEvents << QString("main%1").arg(i); });
+        connect(hub, &PostMsg::SigSetMacroPage, this, [this] { hubEvents << "macroPage"; });
+        connect(hub, &PostMsg::SigChangeSize, this, [this](int i) { hubEvents << QString("size%1").arg(i); });
+        connect(hub, &PostMsg::SigAddMacroButton, this, [this] { hubEvents << "addMacroButton"; });
+    }
+    void cleanupTestCase()
+    {
+        Timing::setScale(1.0);
+    }
+    void init()
+    {
+        hubEvents.clear();
+        HIDUsbSim::clearCalls();
+        QFile::remove(DeviceCacheFile(CacheName));
+        SetOpenedCacheName(CacheName);
+        RecordLoaded = true;
+        SetCurrentDataMap(sampleRecord());
+    }
+
+    void pagesInTheirStackOrder()
+    {
+        QStringList pages;
+        for (int i = 0; i < stack()->count(); ++i)
+            pages << stack()->widget(i)->metaObject()->className();
+        QCOMPARE(pages, (QStringList{"Buttoninterface", "Sensor", "Macro", "FormSetting"}));
+        QCOMPARE(shownPage(), QString("Buttoninterface"));
+        QVERIFY(child<QToolButton>("ButtonMain")->isChecked());
+        // The sensor page shares the constants of driver_sensor.h; the button page keeps its own copy.
+        QVERIFY(!SensorDefineNames.isEmpty());
+        QCOMPARE(SensorDefineNames.toVector(), host->findChild<Buttoninterface*>()->SensorNames);
+        QCOMPARE(DialogProbe::missingPictures(host), QStringList{});
+        for (const char* hidden : {"LightsButton", "line_6", "SetButton", "label_2", "label_3", "label"})
+            QVERIFY2(child<QWidget>(hidden)->isHidden(), hidden);
+    }
+
+    void pageButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("sensor") << "SensorButton" << "Sensor" << QStringList{};
+        QTest::newRow("macro") << "MacroButton" << "Macro" << QStringList{};
+        QTest::newRow("settings") << "FormSetting" << "FormSetting" << QStringList{};
+        QTest::newRow("buttons rebuild their macro list") << "ButtonMain" << "Buttoninterface"
+                                                          << QStringList{"addMacroButton"};
+    }
+    void pageButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, page);
+        QFETCH(QStringList, events);
+        QTest::mouseClick(host->findChild<QToolButton*>(button), Qt::LeftButton);
+        QCOMPARE(shownPage(), page);
+        QCOMPARE(hubEvents, events);
+        QVERIFY(host->findChild<QToolButton*>(button)->isChecked());
+        emit PostMsg::Instance()->SigSecondPageChange();
+        QCOMPARE(shownPage(), QString("Buttoninterface"));
+        QVERIFY(child<QToolButton>("ButtonMain")->isChecked());
+    }
+
+    void batteryFromTheLibraryThread_data()
+    {
+        QTest::addColumn<bool>("charging");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("asText");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fill");
+        QTest::newRow("15 is low, charging") << true << 15 << true << "15%" << "rgb(152, 43, 34)";
+        QTest::newRow("16 is fine") << false << 16 << true << "16%" << "rgb(0, 255, 153)";
+        QTest::newRow("empty") << false << 0 << false << "0" << "rgb(152, 43, 34)";
+        QTest::newRow("full, charging") << true << 100 << true << "100%" << "rgb(0, 255, 153)";
+    }
+    void batteryFromTheLibraryThread()
+    {
+        QFETCH(bool, charging);
+        QFETCH(int, level);
+        QFETCH(bool, asText);
+        QFETCH(QString, text);
+        QFETCH(QString, fill);
+        // The slot must have run before the emitting thread goes on: it reads the widgets' state then.
+        std::atomic<bool> returned{false};
+        std::thread library([&] {
+            PostMsg::Instance()->EmitBattery(charging, level, asText);
+            returned = true;
+        });
+        QTRY_VERIFY(returned.load());
+        library.join();
+        QCOMPARE(child<QProgressBar>("progressBar")->value(), level);
+        QCOMPARE(child<QLabel>("label")->isVisible(), charging);
+        QCOMPARE(child<QLabel>("label_2")->text(), text);
+        QVERIFY(child<QLabel>("label_2")->isHidden());
+        QVERIFY2(child<QProgressBar>("progressBar")->styleSheet().contains(fill),
+                 qPrintable(child<QProgressBar>("progressBar")->styleSheet()));
+    }
+
+    void backArrow()
+    {
+        QTest::mouseClick(child<QToolButton>("SensorButton"), Qt::LeftButton);
+        // Runs inside the back arrow's wait: the cache is saved and the device not yet closed.
+        QStringList callsDuringWait;
+        bool cachedDuringWait = false;
+        QTimer::singleShot(0, this, [&] {
+            callsDuringWait = HIDUsbSim::callNames();
+            cachedDuringWait = QFile::exists(DeviceCacheFile(CacheName));
+        });
+        QTest::mouseClick(child<QToolButton>("UpArrow"), Qt::LeftButton);
+        QCOMPARE(callsDuringWait, QStringList{"UsbServer_SetPCDriverStatus"});
+        QVERIFY(cachedDuringWait);
+        const auto calls = HIDUsbSim::calls();
+        QCOMPARE(HIDUsbSim::callNames(), (QStringList{"UsbServer_SetPCDriverStatus", "UsbServer_Exit"}));
+        QCOMPARE(calls.first().args, QStringList{"0"});
+        QCOMPARE(hubEvents, (QStringList{"main0", "macroPage"}));
+        QVERIFY(child<QToolButton>("ButtonMain")->isChecked());
+        QFile cache(DeviceCacheFile(CacheName));
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        const QByteArray content = cache.readAll();
+        QCOMPARE(content.size(), 10432);
+        QCOMPARE(content.mid(4), bytes(sampleRecord()));
+    }
+
+    void closeSavesAndMinimiseDoesNot()
+    {
+        QTest::mouseClick(child<QToolButton>("MinButton"), Qt::LeftButton);
+        QCOMPARE(hubEvents, QStringList{"size0"});
+        QVERIFY(!QFile::exists(DeviceCacheFile(CacheName)));
+        QTest::mouseClick(child<QToolButton>("CloseButton"), Qt::LeftButton);
+        QCOMPARE(hubEvents, (QStringList{"size0", "size1"}));
+        QCOMPARE(QFileInfo(DeviceCacheFile(CacheName)).size(), 10432);
+        QVERIFY(HIDUsbSim::callNames().isEmpty()); // the top window closes the device
+    }
+
+    void nothingSavedBeforeAnImageWasRead_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("no image read since start") << false;
+        QTest::newRow("the selected device's image not yet read") << true;
+    }
+    void nothingSavedBeforeAnImageWasRead()
+    {
+        QFETCH(bool, named);
+        if (!named)
+            SetOpenedCacheName(QString());
+        RecordLoaded = false;
+        QTest::mouseClick(child<QToolButton>("CloseButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>("UpArrow"), Qt::LeftButton);
+        QVERIFY(QDir(AppDataFolder() + "/Device_Info").entryList(QDir::Files).isEmpty());
+    }
+
+    void recordingLocksThePageButtons_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("enabledAfter");
+        QTest::newRow("recording starts") << 0 << false;
+        QTest::newRow("unknown value changes nothing") << 5 << false;
+        QTest::newRow("recording stops") << 1 << true;
+    }
+    void recordingLocksThePageButtons()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, enabledAfter);
+        emit PostMsg::Instance()->SigStartRecord(index);
+        for (const char* name : {"ButtonMain", "SensorButton", "MacroButton", "FormSetting", "LightsButton"})
+            QCOMPARE(child<QToolButton>(name)->isEnabled(), enabledAfter);
+        for (const char* name : {"UpArrow", "MinButton", "CloseButton"})
+            QVERIFY(child<QToolButton>(name)->isEnabled());
+    }
+
+    void waitRunsForTheDeviceThread_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("reRead");
+        QTest::newRow("open") << 0 << false;
+        QTest::newRow("re-read") << 1 << true;
+    }
+    void waitRunsForTheDeviceThread()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, reRead);
+        PassOnline = true;
+        SensorApplied = true;
+        ButtonApplied = true;
+        int runs = 0;
+        bool flagSeen = false;
+        QPoint placedAt;
+        QSize dialogSize;
+        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
+            auto* wait = qobject_cast<UpDataParam*>(&dialog);
+            if (wait) {
+                ++runs;
+                flagSeen = wait->WaitForApplied;
+                placedAt = wait->pos();
+                dialogSize = wait->size();
+            }
+            return dialog.exec();
+        });
+        std::thread device([index] { PostMsg::Instance()->EmitUpDataParam(index); });
+        device.join();
+        QTRY_COMPARE(runs, 1);
+        ModalRunner::setRunner(previous);
+        QCOMPARE(flagSeen, reRead);
+        const QPoint origin = host->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(placedAt, QPoint(origin.x() + (host->width() - dialogSize.width()) / 2,
+                                  origin.y() - 20 + (host->height() - dialogSize.height()) / 2));
+    }
+};
+
+VVM_TEST_MAIN(TestDialog)
+#include "TestDialog.moc"
