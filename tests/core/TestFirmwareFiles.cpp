@@ -2,11 +2,14 @@
 #include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "platform/Paths.h"
+#include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 namespace
 {
@@ -58,6 +61,17 @@ namespace
 } // namespace
 
 Q_DECLARE_METATYPE(QVector<ImageFile>)
+
+namespace
+{
+    std::atomic<int> upgradeResult{-1};
+
+    void upgradeCallback(const uint8_t* packet)
+    {
+        if (packet[0] == 7 && packet[1] == 2)
+            upgradeResult = packet[2];
+    }
+} // namespace
 
 class TestFirmwareFiles : public QObject
 {
@@ -273,6 +287,34 @@ private Q_SLOTS:
         config->LoadFrom(shipped);
         QVERIFY(available);
         QCOMPARE(cid, 299);
+    }
+
+    // The shipped images are ones the device library takes: found for each default device and flashed.
+    void shippedImagesFlash_data()
+    {
+        QTest::addColumn<int>("handle");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("3395 cable mouse") << 0 << int(FirmwareImageFormat::KindMouse) << "VZ3395-Mouse";
+        QTest::newRow("3950 4 kHz receiver") << 1 << int(FirmwareImageFormat::KindReceiver) << "VZ3950-Receiver4K";
+        QTest::newRow("3395 1 kHz receiver") << 2 << int(FirmwareImageFormat::KindReceiver) << "VZ3395-Receiver1K";
+    }
+    void shippedImagesFlash()
+    {
+        QFETCH(int, handle);
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        HIDUsbSim::resetToDefaults();
+        const HIDUsbSim::Device device = HIDUsbSim::device(HIDUsbSim::handles().at(handle));
+        const uint16_t version = kind == FirmwareImageFormat::KindMouse ? device.mouseVersion : device.version;
+        QVERIFY(FindNewFirmware(uint8_t(kind), VersionText(version), name, device.cid, device.mid));
+        QCOMPARE(FoundFirmwareImages.size(), 1);
+
+        HIDUsbSim::setUpgradeStepDelay(1);
+        upgradeResult = -1;
+        const auto* image = reinterpret_cast<const uint8_t*>(FoundFirmwareImages.first().constData());
+        QVERIFY(UsbUpgrade_Start(image, upgradeCallback, 10000));
+        QTRY_COMPARE(upgradeResult.load(), 1);
     }
 
     void registryRecords()
