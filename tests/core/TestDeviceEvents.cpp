@@ -193,6 +193,8 @@ private Q_SLOTS:
         const QStringList send{"ProtocolDataUpdate"};
         QTest::newRow("one-byte header is kind 0") << QByteArray(1, '\x08') << image << none << none << -1 << QByteArray();
         QTest::newRow("read reply with sub-code 1") << header(8, 1, 0) << image << none << none << -1 << QByteArray();
+        QTest::newRow("whole image the library refuses is not sent back")
+            << header(8, 0, 0) << image << none << QStringList{"ProtocolDataParser"} << -1 << QByteArray();
         QTest::newRow("unknown kind") << header(99) << QByteArray(10, '\1') << none << none << -1 << QByteArray();
         QTest::newRow("report rate") << header(8, 0, 0) << QByteArray("\x03") << QStringList{"ReportRate(3)"} << send
                                      << 0x00 << QByteArray("\x03");
