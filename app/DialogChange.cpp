@@ -11,8 +11,10 @@
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/Rgb565.h"
+#include "core/Worker.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "settings/UpDateRepair.h"
 
 #include "HIDUsb.h"
 
@@ -347,6 +349,10 @@ void DialogChange::UsbChangedCallback()
 
     EnumerateDevices(vid, pids);
     BuildDeviceTiles();
+
+    // An open repair dialog checks again against what is attached now; none yet counts as not visible.
+    if (UpdateRepairDialog && UpdateRepairDialog->property("visible").toBool() && !RepairUpgradeRunning)
+        PostMsg::Instance()->EmitRepairCheckUpdate();
 
 }
 

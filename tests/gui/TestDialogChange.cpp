@@ -6,8 +6,10 @@
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
+#include "core/Worker.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "settings/UpDateRepair.h"
 
 #include "HIDUsb.h"
 #include "HIDUsbSim.h"
@@ -112,6 +114,8 @@ private slots:
     void enteringTileRefreshesIt();
     void updateOnlineIconsPastTheListDoesNothing();
     void repairHintFollowsEveryScan();
+    void openRepairDialogChecksAgain_data();
+    void openRepairDialogChecksAgain();
     void languageRestylesOfflineIcons();
     void tenRebuildsConnectEachTileOnce();
     void rebuildDuringClickIsDeferred();
@@ -678,6 +682,37 @@ void TestDialogChange::repairHintFollowsEveryScan()
     QCOMPARE(hint->text(), QStringLiteral("Verbinden"));
     emit PostMsg::Instance()->SigAllLanguage(0);
     QCOMPARE(hint->text(), QStringLiteral("Connect your gear"));
+}
+
+void TestDialogChange::openRepairDialogChecksAgain_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("checks");
+    QTest::newRow("no dialog yet") << false << false << false << 0;
+    QTest::newRow("hidden") << true << false << false << 0;
+    QTest::newRow("shown") << true << true << false << 1;
+    QTest::newRow("shown while a repair runs") << true << true << true << 0;
+}
+
+void TestDialogChange::openRepairDialogChecksAgain()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, shown);
+    QFETCH(bool, running);
+    QFETCH(int, checks);
+    makePage();
+    QDialog repair;
+    if (exists)
+        UpdateRepairDialog = &repair;
+    repair.setVisible(shown);
+    RepairUpgradeRunning = running;
+    QSignalSpy spy(PostMsg::Instance(), &PostMsg::SigRepairCheckUpdate);
+    DialogChange::UsbChangedCallback();
+    UpdateRepairDialog = nullptr;
+    RepairUpgradeRunning = false;
+    QCOMPARE(spy.count(), checks);
 }
 
 void TestDialogChange::languageRestylesOfflineIcons()
