@@ -65,6 +65,12 @@ namespace
         return all.mid(0, count);
     }
 
+    // The first tile is an uncatalogued cable, whose click never opens a device; receivers follow.
+    Devices firstTileUnopenable(int count)
+    {
+        return Devices{cable(0x40)} + distinctReceivers(count - 1);
+    }
+
     QWidget* child(QWidget* page, const QString& name)
     {
         QWidget* widget = page->findChild<QWidget*>(name);
@@ -730,7 +736,7 @@ void TestDialogChange::languageRestylesOfflineIcons()
 
 void TestDialogChange::tenRebuildsConnectEachTileOnce()
 {
-    attachAll(distinctReceivers(4));
+    attachAll(firstTileUnopenable(4));
     DialogChange* page = makePage();
     for (int i = 0; i < 10; ++i)
         DialogChange::UsbChangedCallback();
@@ -739,14 +745,14 @@ void TestDialogChange::tenRebuildsConnectEachTileOnce()
     QCOMPARE(page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->count(), 2);
 
     QSignalSpy clicks(PostMsg::Instance(), &PostMsg::SigSetver);
-    QTest::mouseClick(TileButtons.at(1), Qt::LeftButton);
+    QTest::mouseClick(TileButtons.at(0), Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(clicks.at(0).at(0).toInt(), 6);
 }
 
 void TestDialogChange::rebuildDuringClickIsDeferred()
 {
-    attachAll(distinctReceivers(4));
+    attachAll(firstTileUnopenable(4));
     DialogChange* page = makePage();
     mytoolButtonEnter* clicked = TileButtons.at(0);
     const QList<mytoolButtonEnter*> before = TileButtons;
@@ -782,7 +788,7 @@ void TestDialogChange::rebuildDuringClickIsDeferred()
 
 void TestDialogChange::deferredRescanDroppedWhenDevicePagesOpen()
 {
-    attachAll(distinctReceivers(2));
+    attachAll(firstTileUnopenable(2));
     QStackedWidget stack;
     auto* devicePages = new QWidget(&stack);
     stack.addWidget(new DialogChange(nullptr)); // the stack owns the page here
