@@ -6,8 +6,10 @@
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
+#include "core/Worker.h"
 #include "HIDUsb.h"
 #include "platform/Paths.h"
+#include "settings/UpDateRepair.h"
 
 #include <QDesktopServices>
 #include <QSignalBlocker>
@@ -37,6 +39,10 @@ FormSetting::FormSetting(QWidget* parent)
     connect(hub, SIGNAL(SigUpdateFrame(bool)), this, SLOT(SlotUpdateFrame(bool)));
     connect(hub, SIGNAL(SigContinue(int)), this, SLOT(SlotContinue(int)));
     picturePath = ProgramFolder() + QStringLiteral("/Picture/FormSetting/");
+    // The process's one update and repair dialog: no parent, kept for the whole run, never deleted.
+    auto* repairDialog = new UpDateRepair(nullptr);
+    repairDialog->hide();
+    UpdateRepairDialog = repairDialog;
     connect(hub, SIGNAL(SigAllLanguage(int)), this, SLOT(SlotAllLanguage(int)));
     SlotAllLanguage(CurrentLanguage);
 }

@@ -5,9 +5,11 @@
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
+#include "core/Worker.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "settings/FirmwareFiles.h"
+#include "settings/FormSetting.h"
 #include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
 #include "HIDUsbSim.h"
@@ -98,6 +100,7 @@ private slots:
     void upgradeButtonOnDevicePagesHandsStartOver();
     void callbackHandsPacketToGuiThread();
     void keysReachTheButtons();
+    void settingsPageCreatesTheDialog();
     void findFirmwareFile_data();
     void findFirmwareFile();
 
@@ -431,6 +434,15 @@ void TestUpDateRepair::keysReachTheButtons()
     QTRY_COMPARE(start.count(), 1);
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
     QTRY_VERIFY(!m_dialog->isVisible());
+}
+
+void TestUpDateRepair::settingsPageCreatesTheDialog()
+{
+    const FormSetting page(nullptr);
+    auto* created = qobject_cast<UpDateRepair*>(UpdateRepairDialog.data());
+    QVERIFY(created);
+    QVERIFY(!created->parent());
+    QVERIFY(!created->isVisible());
 }
 
 void TestUpDateRepair::findFirmwareFile_data()
