@@ -266,30 +266,41 @@ void TestUpDateRepair::checkTable()
 
 void TestUpDateRepair::repairRun_data()
 {
+    QTest::addColumn<QStringList>("images");
     QTest::addColumn<HIDUsbSim::UpgradeOutcome>("outcome");
     QTest::addColumn<int>("percent");
     QTest::addColumn<QString>("recordAfter");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("starts");
     QTest::addColumn<bool>("upgradeButtonHidden");
+    QTest::addColumn<int>("barAfter");
 
-    QTest::newRow("both images succeed") << HIDUsbSim::UpgradeOutcome::Succeed << 0 << QString() << 1 << 2 << true;
-    QTest::newRow("the receiver fails") << HIDUsbSim::UpgradeOutcome::FailAt << 50 << ReceiverRecord << 2 << 1
-                                        << false;
-    QTest::newRow("start refused") << HIDUsbSim::UpgradeOutcome::Refuse << 0 << QString() << 2 << 1 << false;
-    QTest::newRow("silent device") << HIDUsbSim::UpgradeOutcome::Silent << 30 << ReceiverRecord << 2 << 1 << false;
+    const QStringList both{"receiver", "mouse"};
+    QTest::newRow("both images succeed") << both << HIDUsbSim::UpgradeOutcome::Succeed << 0 << QString() << 1 << 2
+                                         << true << 100;
+    // The mouse image cannot follow: reported at half way, and the run is over.
+    QTest::newRow("receiver image only") << QStringList{"receiver"} << HIDUsbSim::UpgradeOutcome::Succeed << 0
+                                         << QString() << 2 << 1 << true << 50;
+    QTest::newRow("the receiver fails") << both << HIDUsbSim::UpgradeOutcome::FailAt << 50 << ReceiverRecord << 2 << 1
+                                        << false << 25;
+    QTest::newRow("start refused") << both << HIDUsbSim::UpgradeOutcome::Refuse << 0 << QString() << 2 << 1 << false
+                                   << 0;
+    QTest::newRow("silent device") << both << HIDUsbSim::UpgradeOutcome::Silent << 30 << ReceiverRecord << 2 << 1
+                                   << false << 15;
 }
 
 void TestUpDateRepair::repairRun()
 {
+    QFETCH(QStringList, images);
     QFETCH(HIDUsbSim::UpgradeOutcome, outcome);
     QFETCH(int, percent);
     QFETCH(QString, recordAfter);
     QFETCH(int, result);
     QFETCH(int, starts);
     QFETCH(bool, upgradeButtonHidden);
+    QFETCH(int, barAfter);
 
-    setUp(ReceiverRecord, {"mouse"}, {"receiver", "mouse"}, 1);
+    setUp(ReceiverRecord, {"mouse"}, images, 1);
     emit PostMsg::Instance()->SigRepairCheckUpdate();
     QCOMPARE(message(), repairText(ReadyUpdate));
     // Whatever the record says afterwards was written by the run.
@@ -317,10 +328,7 @@ void TestUpDateRepair::repairRun()
         QVERIFY2(packet.at(0).toInt() >= last, "the progress bar went back");
         last = packet.at(0).toInt();
     }
-    if (result == 1) {
-        QCOMPARE(last, 100);
-        QCOMPARE(m_dialog->findChild<QProgressBar*>()->value(), 100);
-    }
+    QCOMPARE(m_dialog->findChild<QProgressBar*>()->value(), barAfter);
     if (!repairButton.isEmpty())
         QCOMPARE(repairButton.last().at(0).toBool(), upgradeButtonHidden);
     // The repair path keeps no upgrade log.
