@@ -26,36 +26,36 @@ namespace
         int size = HeaderSize + 64; // a file shorter than the header when below 728
     };
 
-    QByteArray makeImage(const ImageFile& spec)
+    QByteArray makeImage(const ImageFile& fixture)
     {
         using namespace FirmwareImageFormat;
         QByteArray full(HeaderSize + 64, '\0');
         for (int i = 0; i < 4; ++i)
-            full[int(VersionOffset) + i] = char(spec.version >> (8 * i) & 0xFF);
-        full[int(KindOffset)] = char(spec.kind);
-        full[int(CidOffset)] = char(spec.cid);
-        full[int(MidOffset)] = char(spec.mid);
-        const QByteArray name = spec.name.toUtf8().left(int(NameSize));
+            full[int(VersionOffset) + i] = char(fixture.version >> (8 * i) & 0xFF);
+        full[int(KindOffset)] = char(fixture.kind);
+        full[int(CidOffset)] = char(fixture.cid);
+        full[int(MidOffset)] = char(fixture.mid);
+        const QByteArray name = fixture.name.toUtf8().left(int(NameSize));
         full.replace(int(NameOffset), name.size(), name);
         // The payload's first byte tells the kept image apart: the file name's first letter.
-        full[int(HeaderSize)] = spec.file.isEmpty() ? 'x' : spec.file.at(0).toLatin1();
-        return full.left(spec.size);
+        full[int(HeaderSize)] = fixture.file.isEmpty() ? 'x' : fixture.file.at(0).toLatin1();
+        return full.left(fixture.size);
     }
 
     ImageFile image(const QString& file, uint32_t version)
     {
-        ImageFile spec;
-        spec.file = file;
-        spec.version = version;
-        return spec;
+        ImageFile fixture;
+        fixture.file = file;
+        fixture.version = version;
+        return fixture;
     }
 
     void writeImages(const QString& folder, const QVector<ImageFile>& images)
     {
-        for (const ImageFile& spec : images) {
-            QFile file(QDir(folder).filePath(spec.file));
+        for (const ImageFile& fixture : images) {
+            QFile file(QDir(folder).filePath(fixture.file));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(makeImage(spec));
+            file.write(makeImage(fixture));
         }
     }
 } // namespace
@@ -103,17 +103,17 @@ private Q_SLOTS:
 
     void header()
     {
-        ImageFile spec = image(QStringLiteral("a.bin"), 0x123456);
-        spec.kind = FirmwareImageFormat::KindReceiver;
-        spec.name = QString(70, QLatin1Char('n'));
+        ImageFile fixture = image(QStringLiteral("a.bin"), 0x123456);
+        fixture.kind = FirmwareImageFormat::KindReceiver;
+        fixture.name = QString(70, QLatin1Char('n'));
         FirmwareImageHeader header;
-        QVERIFY(ReadFirmwareImageHeader(makeImage(spec), header));
+        QVERIFY(ReadFirmwareImageHeader(makeImage(fixture), header));
         QCOMPARE(header.version, 0x123456u);
         QCOMPARE(int(header.kind), int(FirmwareImageFormat::KindReceiver));
         QCOMPARE(header.name, QString(64, QLatin1Char('n'))); // no terminator: the whole field
 
         header.kind = 7;
-        QVERIFY(!ReadFirmwareImageHeader(makeImage(spec).left(HeaderSize - 1), header));
+        QVERIFY(!ReadFirmwareImageHeader(makeImage(fixture).left(HeaderSize - 1), header));
         QCOMPARE(int(header.kind), 7);
     }
 
