@@ -17,6 +17,9 @@ void NoticeFrame::dress(QDialog& dialog, const QString& folder, QLabel* label, Q
                         const QString& confirmPicture, const QString& backgroundClosing)
 {
     WindowLook::setWindowFlags(dialog, WindowLook::NoticeFlags);
+    // Only the frame's picture is painted: its rounded corners, and the band below a frame shorter than
+    // its dialog, would otherwise show the light window colour.
+    dialog.setAttribute(Qt::WA_TranslucentBackground, true);
     ConfigIni* config = ConfigIni::Instance();
     label->setStyleSheet(WindowLook::labelColour(
         WindowLook::rgbText(config->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor")))));

@@ -14,6 +14,7 @@
 #include "common/RePair.h"
 #include "common/SameMacro.h"
 #include "common/UpDateWarning.h"
+#include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
@@ -44,6 +45,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void frame_data();
+    void frame();
     void notices_data();
     void notices();
     void noticeTextChoices_data();
@@ -152,6 +155,86 @@ void TestNotices::init()
 void TestNotices::cleanup()
 {
     setLogicalDpiXOverride(0);
+}
+
+// Flags and the four sheets of the shared frame, letter for letter, with colours told apart and a
+// colour list longer than three items.
+void TestNotices::frame_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QStringList>("confirmButtons");
+    QTest::addColumn<QString>("confirmPicture");
+    QTest::addColumn<QString>("backgroundClosing");
+
+    const QStringList newHong{"NewHong"};
+    const QStringList okCancel{"OK", "Cancel"};
+    const auto row = [](const char* dialog, const char* frame, const QStringList& buttons,
+                        const char* picture = "Confirm", const char* closing = ");}") {
+        QTest::newRow(dialog) << dialog << frame << buttons << picture << closing;
+    };
+    row("QuestiondialogB", "QuestionB", {});
+    row("MouseOffLine", "MouseOffLineA", newHong, "ConFirm", "); }");
+    row("LeftButtonOnly", "ButtonOnly", {});
+    row("MakeMacro", "MakeMacroA", newHong);
+    row("SameMacro", "SameMacroA", newHong);
+    row("GroupMaxThree", "MaxThree", newHong);
+    row("KeyNumberLimit", "LimitA", newHong);
+    row("InportFail", "InportFailA", newHong);
+    row("LessThree", "LessThreeframe", newHong);
+    row("ContainReset", "ContainResetA", okCancel);
+    row("RePair", "RePairA", okCancel);
+    row("DeleteConfirm", "DeleteConfirmA", newHong);
+    row("UpDateWarning", "WarningFrame", newHong);
+    row("ExeIsRun", "DeleteConfirmA", newHong);
+    row("Progress", "AddDelayTimeA", newHong);
+}
+
+void TestNotices::frame()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, frame);
+    QFETCH(QStringList, confirmButtons);
+    QFETCH(QString, confirmPicture);
+    QFETCH(QString, backgroundClosing);
+
+    ConfigIni* config = ConfigIni::Instance();
+    const QString shipped = config->Path();
+    QTemporaryDir dir;
+    QFile fixture(dir.filePath(QStringLiteral("Config.ini")));
+    QVERIFY(fixture.open(QIODevice::WriteOnly));
+    fixture.write("[Option]\nLabelColor=11,12,13,14\nButtonColor=21,22,23\n");
+    fixture.close();
+    config->LoadFrom(fixture.fileName());
+    const auto notice = create(dialog);
+    config->LoadFrom(shipped);
+
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Picture/WarningDialog/");
+    // The notice hints without the window-manager bypass, which would keep the window from taking focus here;
+    // Qt makes the parentless sub-window a top-level window.
+    QCOMPARE(int(notice->windowFlags() & ~Qt::WindowType_Mask), 0x6C00 & ~int(Qt::BypassWindowManagerHint));
+    QCOMPARE(int(notice->windowFlags() & Qt::SubWindow), int(Qt::SubWindow));
+    QVERIFY(notice->isWindow());
+    // Only the frame's picture is painted, so its rounded corners do not show a light window colour.
+    QVERIFY(notice->testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(notice->findChild<QLabel*>("label")->styleSheet(), QStringLiteral("QLabel{color: rgb(11,12,13;);}"));
+    const QString confirmSheet =
+        "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(21,22,23;);"
+        "border-image: url("
+        + folder + confirmPicture + ".png);}QToolButton:pressed{border-image: url(" + folder + confirmPicture
+        + "Click.png); }";
+    for (const QString& name : confirmButtons)
+        QCOMPARE(notice->findChild<QToolButton*>(name)->styleSheet(), confirmSheet);
+    QCOMPARE(notice->findChild<QToolButton*>("CloseButton")->styleSheet(),
+             "QToolButton{border:0px;background-image: url(" + folder
+                 + "Close.png);background-position:center;background-repeat:no-repeat;}"
+                   "QToolButton:hover{background-image: url("
+                 + folder + "CloseHover.png);}QToolButton:pressed{background-image: url(" + folder
+                 + "CloseClick.png);}");
+    QCOMPARE(notice->findChild<QFrame*>(frame)->styleSheet(),
+             "#" + frame
+                 + "{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
+                 + folder + "BackGround.png" + backgroundClosing);
 }
 
 void TestNotices::notices_data()
