@@ -9,10 +9,11 @@ quick=0
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
-./scripts/build.sh build
-(cd build && ctest --output-on-failure --parallel "$jobs")
+./scripts/build.sh build -DVVM_TESTS=ON
+# A build without tests must fail here, not pass on "No tests were found".
+(cd build && ctest --output-on-failure --no-tests=error --parallel "$jobs")
 
 if [ $quick -eq 0 ]; then
-    ./scripts/build.sh build-asan -DVVM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    (cd build-asan && ctest --output-on-failure --parallel "$jobs" -LE slow)
+    ./scripts/build.sh build-asan -DVVM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVVM_TESTS=ON
+    (cd build-asan && ctest --output-on-failure --no-tests=error --parallel "$jobs" -LE slow)
 fi
