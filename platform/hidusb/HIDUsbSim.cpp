@@ -99,7 +99,9 @@ FlashDataMap HIDUsbSim::factoryRecord(uint8_t mid)
     record.liftOffDistance = 1;
     record.debounce = 2;
     record.motionSync = 1;
-    record.lightOffTime = 5;
+    // Values from the pages' own lists: lights off after 1 min, full-performance time 1 min.
+    record.lightOffTime = 6;
+    record.performanceTime = 6;
     const int top = mid == Model2Mid ? 6400 : 3200;
     const DpiLevel levels[8] = {dpiLevel(400, 0xFF, 0x00, 0x00),     dpiLevel(800, 0x00, 0xFF, 0x00),
                                 dpiLevel(1600, 0x00, 0x00, 0xFF),    dpiLevel(2400, 0xFF, 0xFF, 0x00),
@@ -107,8 +109,8 @@ FlashDataMap HIDUsbSim::factoryRecord(uint8_t mid)
                                 dpiLevel(top * 2, 0xFF, 0xFF, 0xFF), dpiLevel(top * 2, 0xFF, 0xFF, 0xFF)};
     std::copy(std::begin(levels), std::end(levels), record.dpiLevels);
     record.dpiLightMode = 1;
-    record.dpiLightBrightness = 3;
-    record.dpiLightSpeed = 2;
+    record.dpiLightBrightness = 128; // brightness step 5
+    record.dpiLightSpeed = 3;
     record.dpiLightOn = 1;
     record.lightMode = 1;
     record.lightRed = 0x20;
