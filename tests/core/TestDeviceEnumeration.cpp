@@ -134,6 +134,30 @@ private Q_SLOTS:
         }
     }
 
+    // The settings page shows the long-range and receiver-LED rows from the catalogue alone, so a
+    // default receiver must have exactly the features its model's Adveanced entries announce.
+    void shippedAdvancedSettingsMatchTheDefaultReceivers()
+    {
+        HIDUsbSim::resetToDefaults();
+        ConfigIni* config = ConfigIni::Instance();
+        int receivers = 0;
+        for (const int handle : HIDUsbSim::handles()) {
+            const HIDUsbSim::Device device = HIDUsbSim::device(handle);
+            if (!device.receiver)
+                continue;
+            ++receivers;
+            DeviceAllInfo record;
+            record.path = QString::fromUtf8(HIDUsbSim::path(handle));
+            QCOMPARE(MatchDeviceInfo(record, HIDUsbSim::path(handle).constData()), int(MatchFound));
+            const QStringList advanced =
+                config->GetValueList(QStringLiteral("Drive%1").arg(record.driveIndex + 1), "Adveanced");
+            QCOMPARE(advanced.size(), 2);
+            QCOMPARE(advanced.at(0) != QLatin1String("-1"), device.longRangeSupported);
+            QCOMPARE(advanced.at(1) != QLatin1String("-1"), device.mode == 1 && device.ledMeaning != 0);
+        }
+        QVERIFY(receivers >= 2);
+    }
+
     void rescanRefreshesTheSelectedDeviceAndKeepsItsVersions()
     {
         HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, HIDUsbSim::Model1Mid);
