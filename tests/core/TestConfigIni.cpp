@@ -35,8 +35,17 @@ private:
     }
 
 private Q_SLOTS:
+    // The GUI, device and library threads may all ask first; the test process has not asked yet.
     void initTestCase()
     {
+        ConfigIni* first = nullptr;
+        ConfigIni* second = nullptr;
+        std::thread a([&first] { first = ConfigIni::Instance(); });
+        std::thread b([&second] { second = ConfigIni::Instance(); });
+        a.join();
+        b.join();
+        QVERIFY(first != nullptr);
+        QCOMPARE(first, second);
         m_shippedPath = ConfigIni::Instance()->Path();
     }
     void cleanupTestCase()

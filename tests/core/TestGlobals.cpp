@@ -13,8 +13,39 @@ private Q_SLOTS:
     void startValues()
     {
         QVERIFY(ScanAllowed);
-        QCOMPARE(DevicePageActive.load(), 0);
-        QVERIFY(!WorkerRunRequested && !SensorApplied && !ButtonApplied && !UiMaySend);
+        // Every other flag and counter starts false or 0.
+        const std::atomic<bool>* flags[] = {&UiMaySend,
+                                            &SensorFilling,
+                                            &ButtonFilling,
+                                            &SensorApplied,
+                                            &ButtonApplied,
+                                            &WorkerRunRequested,
+                                            &WaitingForOnline,
+                                            &RestartPending,
+                                            &LastOnline,
+                                            &PassOnline,
+                                            &OpenedOnline,
+                                            &ReReadRequested,
+                                            &ParamDialogBusy,
+                                            &AfterResetClearKeys,
+                                            &AfterResetSkipReceiver,
+                                            &PairSelectedDevice,
+                                            &MacroRecording,
+                                            &MouseUpdateAvailable,
+                                            &ReceiverUpdateAvailable,
+                                            &FirmwareUpdateRunning};
+        for (const std::atomic<bool>* flag : flags)
+            QVERIFY(!flag->load());
+        const std::atomic<int>* counters[] = {&DevicePageActive,   &BatteryAsText, &CurrentLanguage,
+                                              &OfflineNoticeIndex, &ImportResult,  &WaitTextIndex};
+        for (const std::atomic<int>* counter : counters)
+            QCOMPARE(counter->load(), 0);
+        QVERIFY(AttachedDevices.isEmpty() && FoundDevices.isEmpty() && FoundDevicesCopy.isEmpty());
+        QVERIFY(SelectedDeviceInfo.path.isEmpty() && KeyRecordDefaultButtons.isEmpty());
+        QVERIFY(SelectedCacheName().isEmpty() && OpenedCacheName().isEmpty());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&DongleRGBBuffer), 10), QByteArray(10, '\0'));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&PageOnlineStatus), 10),
+                 QByteArray("\x31", 1) + QByteArray(9, '\0'));
         QVERIFY(CurrentDevicePath().isEmpty());
         QCOMPARE(CurrentDevicePath().constData()[0], '\0');
         QVERIFY(CurrentDeviceInfo().path.isEmpty());

@@ -25,6 +25,19 @@ private Q_SLOTS:
         }
     }
 
+    // Runs before any other test touches the store, so both threads really ask first.
+    void firstUseFromTwoThreadsGivesOneStore()
+    {
+        MacroIni* a = nullptr;
+        MacroIni* b = nullptr;
+        std::thread first([&a] { a = MacroIni::Instance(); });
+        std::thread second([&b] { b = MacroIni::Instance(); });
+        first.join();
+        second.join();
+        QVERIFY(a != nullptr);
+        QCOMPARE(a, b);
+    }
+
     void setValueReachesTheFile()
     {
         MacroIni::Instance()->SetValue("FindNew", "IsShow", "1");
@@ -60,18 +73,6 @@ private Q_SLOTS:
             childHome.cdUp();
         QVERIFY(childHome.path().startsWith(QDir::tempPath()));
         childHome.removeRecursively();
-    }
-
-    void firstUseFromTwoThreadsGivesOneStore()
-    {
-        MacroIni* a = nullptr;
-        MacroIni* b = nullptr;
-        std::thread first([&a] { a = MacroIni::Instance(); });
-        std::thread second([&b] { b = MacroIni::Instance(); });
-        first.join();
-        second.join();
-        QVERIFY(a != nullptr);
-        QCOMPARE(a, b);
     }
 };
 
