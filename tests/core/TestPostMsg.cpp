@@ -130,9 +130,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("signature");
         QTest::addColumn<QString>("parameterNames");
         int index = 0;
-        for (const SignalSpec& spec : expectedSignals) {
-            QTest::newRow(spec.signature) << index++ << QString::fromLatin1(spec.signature)
-                                          << QString::fromLatin1(spec.parameterNames);
+        for (const SignalSpec& expected : expectedSignals) {
+            QTest::newRow(expected.signature) << index++ << QString::fromLatin1(expected.signature)
+                                              << QString::fromLatin1(expected.parameterNames);
         }
     }
     void signalsInDeclarationOrder()
