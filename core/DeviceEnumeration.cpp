@@ -99,9 +99,9 @@ int MatchDeviceInfo(DeviceAllInfo& record, const char* path)
 
 QString UsbVersionText(const char* path)
 {
-    uint8_t attribute[12] = {};
-    UsbFinderC_GetUsbDeviceAttribute(path, attribute);
-    return VersionText(attribute[8] | (attribute[9] << 8));
+    uint8_t UsbDeviceAttribute[12] = {};
+    UsbFinderC_GetUsbDeviceAttribute(path, UsbDeviceAttribute);
+    return VersionText(UsbDeviceAttribute[8] | (UsbDeviceAttribute[9] << 8));
 }
 
 void FindDevicesByPid(const QString& vid, const QStringList& pids)

@@ -60,9 +60,9 @@ namespace
                 if (DongleRGBBuffer.meaning != 0)
                     hub->EmitRGBValue(&DongleRGBBuffer);
             }
-            uint8_t longRange = LongRangeNoAnswer;
-            UsbFinderC_GetLongRangeMode(path.constData(), &longRange);
-            if (longRange != LongRangeNoAnswer && longRange != 0)
+            uint8_t LongRangeState = LongRangeNoAnswer;
+            UsbFinderC_GetLongRangeMode(path.constData(), &LongRangeState);
+            if (LongRangeState != LongRangeNoAnswer && LongRangeState != 0)
                 hub->EmitLongRangeMode(true);
         }
         AfterResetSkipReceiver = false;
