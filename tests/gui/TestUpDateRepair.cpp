@@ -60,12 +60,12 @@ namespace
 
     // A listed device of the shipped catalogue: "mouse" (cable, model 17), "receiver" (4 kHz, model 17),
     // with a model suffix for another model ("receiver18").
-    DeviceAllInfo listed(const QString& spec)
+    DeviceAllInfo listed(const QString& name)
     {
         DeviceAllInfo info;
-        const bool receiver = spec.startsWith(QLatin1String("receiver"));
-        const int mid = spec.endsWith(QLatin1String("18")) ? 18 : 17;
-        info.path = QStringLiteral("listed/") + spec;
+        const bool receiver = name.startsWith(QLatin1String("receiver"));
+        const int mid = name.endsWith(QLatin1String("18")) ? 18 : 17;
+        info.path = QStringLiteral("listed/") + name;
         info.vid = QStringLiteral("0x39a1");
         info.pid = receiver ? QStringLiteral("0xD004") : QStringLiteral("0xC001");
         info.ids = uint16_t(43 | mid << 8);
@@ -172,8 +172,8 @@ void TestUpDateRepair::setUp(const QString& record, const QStringList& devices, 
 {
     if (!record.isEmpty())
         Registry::setValue(FailKey, QStringLiteral("UpdateFailInfo"), record);
-    for (const QString& spec : devices)
-        FoundDevices << listed(spec);
+    for (const QString& name : devices)
+        FoundDevices << listed(name);
     FoundDevicesCopy = FoundDevices;
     if (images.contains("receiver"))
         writeImage("receiver.bin", 211, "D4M", 4);
