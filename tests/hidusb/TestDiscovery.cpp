@@ -28,6 +28,7 @@ private slots:
     void receiverIdReachesCableMouse();
     void versions();
     void deviceSetFromFile();
+    void readmeDeviceExample();
     void callLog();
 };
 
@@ -302,6 +303,55 @@ void TestDiscovery::deviceSetFromFile()
     QVERIFY(!mouse.receiver);
     QCOMPARE(mouse.pid, HIDUsbSim::CablePidModel2);
     QCOMPARE(mouse.mid, HIDUsbSim::Model2Mid);
+}
+
+// The example in the README is a working device file: every key it shows is read as it says.
+void TestDiscovery::readmeDeviceExample()
+{
+    // The build folder sits in the source tree or beside it (a relative __FILE__ under ccache finds nothing).
+    QString readmePath = QFINDTESTDATA("../../README.md");
+    for (QDir dir(QCoreApplication::applicationDirPath()); readmePath.isEmpty() && dir.cdUp();) {
+        if (QFile::exists(dir.filePath(QStringLiteral("platform/hidusb/HIDUsb.h"))))
+            readmePath = dir.filePath(QStringLiteral("README.md"));
+    }
+    QFile readme(readmePath);
+    QVERIFY2(readme.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(readmePath));
+    QByteArray example;
+    bool inExample = false;
+    for (const QByteArray& line : readme.readAll().split('\n')) {
+        if (line == "    [Device1]")
+            inExample = true;
+        else if (inExample && !line.startsWith("    "))
+            break;
+        if (inExample)
+            example += line.mid(4) + '\n';
+    }
+    QVERIFY(example.count('\n') > 10);
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("devices.ini"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(example);
+    file.close();
+    qputenv("VVM_SIM_DEVICES", fileName.toLocal8Bit());
+    const QVector<HIDUsbSim::Device> devices = HIDUsbSim::defaultDevices();
+    qunsetenv("VVM_SIM_DEVICES");
+    QCOMPARE(devices.size(), 1);
+    const HIDUsbSim::Device& device = devices.first();
+    QVERIFY(device.receiver);
+    QCOMPARE(device.mode, uint8_t(1));
+    QCOMPARE(device.mid, HIDUsbSim::Model2Mid);
+    QCOMPARE(device.cid, HIDUsbSim::DefaultCid);
+    QCOMPARE(device.vid, HIDUsbSim::DefaultVid);
+    QCOMPARE(device.pid, HIDUsbSim::Receiver4kPid);
+    QCOMPARE(device.version, uint16_t(0x0105));
+    QCOMPARE(device.mouseVersion, uint16_t(0x0102));
+    QVERIFY(device.paired && device.mousePowered && device.mouseInRange && !device.charging && !device.bootMode);
+    QCOMPARE(device.battery, uint8_t(80));
+    QCOMPARE(device.ledMeaning, uint8_t(2));
+    QVERIFY(device.longRangeSupported && !device.longRange);
+    QCOMPARE(device.receiverId, (std::array<uint8_t, 3>{0xA1, 0xB2, 0xC3}));
+    QCOMPARE(device.zeroAnswers, 3);
 }
 
 void TestDiscovery::callLog()
