@@ -17,6 +17,8 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QListView>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -51,10 +53,36 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     SlotMouseIndex(0);
     ButtonColorText = WindowLook::rgbText(
         ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("ButtonColor")));
+    const auto colour = [](const char* key) {
+        return WindowLook::rgbText(ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QLatin1String(key)));
+    };
+    const QString textColour = colour("ComboxTextColor");
+    const QString selectColour = colour("ComboxSelectColor");
+    const QString backColour = colour("ComboxBackGroundColor");
+    const QString& P = PicturePath;
+    ui->ProjectChoose->setStyleSheet(
+        QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + textColour
+        + QStringLiteral("); border-image: url(") + P
+        + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(")
+        + backColour + QStringLiteral(");} QComboBox::down-arrow{image: url(") + P
+        + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + P
+        + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
+                         "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
+        + textColour + QStringLiteral("); border-image: url(") + P
+        + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + selectColour
+        + QStringLiteral("); }QComboBox:disabled{color: rgb(0, 0, 0);}"));
+    auto* profileView = new QListView(nullptr); // the combo takes it over
+    profileView->setStyleSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + selectColour
+                               + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + selectColour
+                               + QStringLiteral(");}"));
+    ui->ProjectChoose->setView(profileView);
     const QString commandSheet = commandButtonSheet(ButtonColorText, PicturePath);
     ui->Reset->setStyleSheet(commandSheet);
     ui->ImportData->setStyleSheet(commandSheet);
     ui->OutputData->setStyleSheet(commandSheet);
+    ui->label->setStyleSheet(QStringLiteral("#label{border:0px;color: rgb(255, 255, 255);background-position:center;"
+                                            "background-repeat:no-repeat;background-image: url(")
+                             + P + QStringLiteral("Config.png);}"));
     const DriverSensorFile sensorFile = ReadDriverSensorFile(ProgramFile(QStringLiteral("driver_sensor.h")));
     SensorNames = sensorFile.names.toVector();
     SensorValues = sensorFile.values.toVector();
@@ -100,6 +128,12 @@ void Buttoninterface::SlotAllLanguage(int index)
     ui->Reset->setText(LanguageText(ButtoninterfaceTexts, index, 1, ui->Reset->text()));
     ui->ImportData->setText(LanguageText(ButtoninterfaceTexts, index, 2, ui->ImportData->text()));
     ui->OutputData->setText(LanguageText(ButtoninterfaceTexts, index, 3, ui->OutputData->text()));
+    MacroPrefix = LanguageText(ButtoninterfaceTexts, index, 48, MacroPrefix);
+    ConfigPrefix = LanguageText(ButtoninterfaceTexts, index, 49, ConfigPrefix);
+    const int current = ui->ProjectChoose->currentIndex();
+    fillProfileList(ui->ProjectChoose->count());
+    const QSignalBlocker blocker(ui->ProjectChoose);
+    ui->ProjectChoose->setCurrentIndex(current);
     LanguageApplied = 1;
 }
 
@@ -113,6 +147,7 @@ void Buttoninterface::SlotMouseIndex(int)
 
 void Buttoninterface::fillFromRecord(const FlashDataMap& record)
 {
+    PostMsg::Instance()->EmitLightToFrom(record.lightOffTime * 10);
     const QString group = driveGroup();
     SensorModelName = ConfigIni::Instance()->GetValue(group, QStringLiteral("Sensor"));
     const int keyNumber =
@@ -143,8 +178,37 @@ void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap DataMap)
     ButtonFilling = false;
 }
 
-void Buttoninterface::SlotUpDataConfigUI(int, int, bool)
+void Buttoninterface::fillProfileList(int count)
 {
+    const QSignalBlocker blocker(ui->ProjectChoose);
+    ui->ProjectChoose->clear();
+    for (int entry = 1; entry <= count; ++entry)
+        ui->ProjectChoose->addItem(ConfigPrefix + QString::number(entry));
+}
+
+void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEnable)
+{
+    ui->ProjectChoose->clear();
+    fillProfileList(ToTalItem == 0 ? 1 : ToTalItem);
+    ui->ProjectChoose->setEnabled(ItemEnable);
+    if (ToTalItem > 0)
+        ui->ProjectChoose->setCurrentIndex(SelectIndex);
+}
+
+void Buttoninterface::on_ProjectChoose_currentIndexChanged(int)
+{
+}
+
+void Buttoninterface::on_ProjectChoose_activated(int index)
+{
+    if (deviceOnline()) {
+        UsbServer_SetCurrentConfig(static_cast<uint8_t>(index));
+        return;
+    }
+    if (ButtonFilling)
+        return;
+    ui->ProjectChoose->setCurrentIndex(ui->ProjectChoose->PressIndex);
+    PostMsg::Instance()->EmitMouseOffLineo(0);
 }
 
 void Buttoninterface::SlotAddMacroButton()

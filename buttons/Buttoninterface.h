@@ -37,6 +37,8 @@ public:
     QVector<int> SensorValues;
     QString ButtonColorText;
     QString PicturePath;
+    QString MacroPrefix;  // put before a macro's name on a button label
+    QString ConfigPrefix; // put before the number of each profile entry
     int LanguageApplied = 0;
 
 private Q_SLOTS:
@@ -53,9 +55,13 @@ private Q_SLOTS:
     void SlotMacroRename(QString MacroName, QString NewName);
     void SlotFormResetButton();
     void SlotMouseIndex(int index);
+    void on_ProjectChoose_currentIndexChanged(int index);
+    void on_ProjectChoose_activated(int index);
 
 private:
     void fillFromRecord(const FlashDataMap& record);
+    // Profile entries ConfigPrefix + 1 .. count, with the combo's signals blocked.
+    void fillProfileList(int count);
     QString driveGroup() const;
     // The import and reset dialogs sit over the page, shifted up and left.
     QPoint dialogShift() const;

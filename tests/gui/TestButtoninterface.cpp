@@ -10,7 +10,9 @@
 #include "HIDUsbSim.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/SimDevices.h"
+#include "sensor/MyConmboBox.h"
 
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -50,6 +52,18 @@ private:
     QList<int> offline;
     QString nextFile;
     QStringList fileCaptions;
+
+    // The device link's answer arrives on its own thread and waits for the page.
+    void profilesFromTheLibrary(int total, int select, bool enabled)
+    {
+        std::atomic<bool> returned{false};
+        std::thread library([&] {
+            PostMsg::Instance()->EmitUpDataConfigUI(total, select, enabled);
+            returned = true;
+        });
+        QTRY_VERIFY(returned.load());
+        library.join();
+    }
 
     void click(const char* name)
     {
@@ -204,6 +218,58 @@ private Q_SLOTS:
         QVERIFY(timerStoppedWhileWaiting);
         QVERIFY(TheWorker->OnlineCheckTimer->isActive());
         QVERIFY(!ParamDialogBusy);
+    }
+
+    void profileListFromTheLibraryThread_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("select");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("current");
+        QTest::newRow("four profiles, third active") << 4 << 2 << true << 4 << 2;
+        QTest::newRow("no count: one entry") << 0 << 3 << true << 1 << 0;
+        QTest::newRow("negative count: none, disabled") << -1 << 0 << false << 0 << -1;
+    }
+    void profileListFromTheLibraryThread()
+    {
+        QFETCH(int, total);
+        QFETCH(int, select);
+        QFETCH(bool, enabled);
+        QFETCH(int, count);
+        QFETCH(int, current);
+        profilesFromTheLibrary(total, select, enabled);
+        auto* profiles = page->findChild<QComboBox*>("ProjectChoose");
+        QCOMPARE(profiles->count(), count);
+        QCOMPARE(profiles->currentIndex(), current);
+        QCOMPARE(profiles->isEnabled(), enabled);
+        QVERIFY(HIDUsbSim::callNames().isEmpty()); // the list follows the device, it does not drive it
+    }
+
+    void profileChoice()
+    {
+        profilesFromTheLibrary(4, 0, true);
+        auto* profiles = page->findChild<MyConmboBox*>("ProjectChoose");
+        QVERIFY(profiles);
+        profiles->setCurrentIndex(2);
+        emit profiles->activated(2);
+        QCOMPARE(HIDUsbSim::callNames().count("UsbServer_SetCurrentConfig"), 1);
+        QCOMPARE(HIDUsbSim::calls().constLast().args, QStringList{"2"});
+
+        // Offline, the entry remembered at the last press comes back and nothing is sent.
+        SetCurrentDevicePath("unplugged");
+        profiles->PressIndex = 1;
+        profiles->setCurrentIndex(3);
+        emit profiles->activated(3);
+        QCOMPARE(profiles->currentIndex(), 1);
+        QCOMPARE(offline, QList<int>{0});
+        ButtonFilling = true;
+        profiles->setCurrentIndex(3);
+        emit profiles->activated(3);
+        ButtonFilling = false;
+        QCOMPARE(profiles->currentIndex(), 3); // while the page fills itself: left alone, no notice
+        QCOMPARE(offline, QList<int>{0});
+        QCOMPARE(HIDUsbSim::callNames().count("UsbServer_SetCurrentConfig"), 1);
     }
 
     void resetDeclinedOrOffline()
