@@ -13,6 +13,7 @@
 #include "tests/support/gui/DialogProbe.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -242,6 +243,23 @@ private Q_SLOTS:
             QCOMPARE(child<QToolButton>(name)->isEnabled(), enabledAfter);
         for (const char* name : {"UpArrow", "MinButton", "CloseButton"})
             QVERIFY(child<QToolButton>(name)->isEnabled());
+    }
+
+    void escapeAndF12StayOnThePages_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("passedUp");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("F12") << int(Qt::Key_F12) << false;
+        QTest::newRow("Space goes to the top window") << int(Qt::Key_Space) << true;
+    }
+    void escapeAndF12StayOnThePages()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, passedUp);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(host, &press);
+        QCOMPARE(!press.isAccepted(), passedUp); // an ignored key travels on to the parent
     }
 
     void waitRunsForTheDeviceThread_data()
