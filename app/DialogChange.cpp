@@ -1,6 +1,7 @@
 #include "DialogChange.h"
 #include "ui_DialogChange.h"
 
+#include "app/DeviceOpening.h"
 #include "common/ModalRunner.h"
 #include "common/QuestiondialogB.h"
 #include "common/WindowLook.h"
@@ -9,6 +10,7 @@
 #include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
+#include "core/MacroIni.h"
 #include "core/PostMsg.h"
 #include "core/Rgb565.h"
 #include "core/Worker.h"
@@ -634,66 +636,115 @@ void DialogChange::slotButtonClicked()
     // Hot-plug rescans wait until the click is handled: its dialogs run nested loops and the tile must
     // outlive them.
     const SelectionBusy busy;
-    PostMsg::Instance()->EmitSetver(6);
-    const int index = sender() ? NumberAfter(sender()->objectName(), QStringLiteral("btn")) : -1;
-    if (index < 0 || index >= FoundDevices.size())
-        return;
+    DeviceOpening::TileClicked(this, sender() ? sender()->objectName() : QString());
 }
 
 void DialogChange::WindowClosedA()
 {
+    close();
 }
 
 void DialogChange::WindowMinA()
 {
+    showMinimized();
 }
 
 void DialogChange::on_MinButton_clicked()
 {
+    PostMsg::Instance()->EmitChangeSize(2);
 }
 
 void DialogChange::on_CloseButton_clicked()
 {
+    PostMsg::Instance()->EmitChangeSize(3);
 }
 
 void DialogChange::on_RightButton_clicked()
 {
+    ui->label_2->hide();
+    ui->label_3->show();
+    const int current = ui->stackedWidget->currentIndex();
+    if (current == ui->stackedWidget->count() - 2) {
+        ui->LeftButton->show();
+        ui->RightButton->hide();
+    }
+    ui->stackedWidget->setCurrentIndex(current + 1);
 }
 
 void DialogChange::on_LeftButton_clicked()
 {
+    ui->label_2->hide();
+    ui->label_3->show();
+    const int current = ui->stackedWidget->currentIndex();
+    if (current == 1) {
+        ui->LeftButton->hide();
+        ui->RightButton->show();
+    }
+    ui->stackedWidget->setCurrentIndex(current - 1);
 }
 
 void DialogChange::on_Repair_clicked()
 {
+    auto* dialog = qobject_cast<UpDateRepair*>(UpdateRepairDialog.data());
+    if (!dialog)
+        return;
+    WindowLook::placeOver(*dialog, this);
+    dialog->ResetState();
+    dialog->setModal(true);
+    PostMsg::Instance()->EmitRepairCheckUpdate();
+    dialog->show();
 }
 
-void DialogChange::on_comboBox_activated(int)
+void DialogChange::on_comboBox_activated(int index)
 {
+    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
+    CurrentLanguage = index;
+    PostMsg::Instance()->EmitAllLanguage(index);
+    PostMsg::Instance()->EmitLanguageSameB(index);
 }
 
-void DialogChange::SlotSameLanguageA(int)
+void DialogChange::SlotSameLanguageA(int index)
 {
+    const QSignalBlocker blocker(ui->comboBox);
+    ui->comboBox->setCurrentIndex(index);
 }
 
-void DialogChange::SlotUpDateButton(bool)
+void DialogChange::SlotUpDateButton(bool IsHide)
 {
+    ui->Repair->setVisible(!IsHide);
+    ui->label_2->setText(IsHide ? ConnectHint : RepairHint);
+}
+
+void DialogChange::ApplyRepairHint()
+{
+    if (!Registry::value(MouseDriveTestKey, QStringLiteral("UpdateFailInfo")).toString().isEmpty())
+        SlotUpDateButton(false);
 }
 
 void DialogChange::SlotEnterKey()
 {
+    if (ui->FindVer->isVisible()) {
+        ui->FindVer->hide();
+        return;
+    }
+    if (ui->Repair->isVisible())
+        on_Repair_clicked();
 }
 
 void DialogChange::on_CloseButton_2_clicked()
 {
+    ui->FindVer->hide();
 }
 
 void DialogChange::on_NewHong_clicked()
 {
+    ui->FindVer->hide();
 }
 
-void DialogChange::on_NoApear_clicked(bool)
+void DialogChange::on_NoApear_clicked(bool checked)
 {
+    MacroIni::Instance()->SetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"),
+                                   checked ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void DialogChange::on_label_linkHovered(QString)

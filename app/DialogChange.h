@@ -38,6 +38,9 @@ public:
     static void UpdateOnlineIcons(int index);
 
     void WaitWithEvents(int ms);
+    // Shows the repair button and its hint while a failed update waits for repair; the top window calls
+    // it once it is first shown, since the hint follows the button's visibility.
+    void ApplyRepairHint();
 
 protected:
     void changeEvent(QEvent* event) override;

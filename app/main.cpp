@@ -1,10 +1,35 @@
+#include "app/DialogMain.h"
+#include "app/StartUp.h"
+#include "app/StartUpWindow.h"
+#include "common/WindowLook.h"
+#include "platform/DesktopWidth.h"
+#include "platform/Paths.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
+#include <QLockFile>
 
 int main(int argc, char* argv[])
 {
+    StartUp::prepareUserFolders();
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, false);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, false);
+    StartUp::applyScaleFactor(DesktopWidthPx());
+    const QDir userFolder(AppDataFolder());
+    StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Log")));
+    StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Exception")));
+
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Vorn Vuzoza Mouse"));
-    label.show();
+    StartUpWindow::prepareApplication();
+    const double fontFactor = WindowLook::fontFactor();
+
+    // Held until the process ends; the system drops it with a crashed or killed process.
+    QLockFile instanceLock(StartUp::instanceLockPath());
+    if (!StartUp::claimInstance(instanceLock))
+        return StartUpWindow::runSecondInstanceNotice();
+
+    auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
+    StartUpWindow::ScaleWidgetFonts(window, fontFactor);
+    window->show();
     return app.exec();
 }

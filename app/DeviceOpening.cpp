@@ -1,0 +1,126 @@
+#include "DeviceOpening.h"
+
+#include "app/DialogChange.h"
+#include "app/PairingChoice.h"
+#include "common/ModalRunner.h"
+#include "common/RePair.h"
+#include "common/UpDateWarning.h"
+#include "core/ConfigIni.h"
+#include "core/Globals.h"
+#include "core/PostMsg.h"
+#include "core/Timing.h"
+#include "core/Worker.h"
+#include "HIDUsb.h"
+#include "settings/FirmwareFiles.h"
+#include "settings/Match.h"
+#include "settings/UpDateRepair.h"
+
+#include <QDir>
+#include <QStackedWidget>
+#include <QThread>
+
+namespace
+{
+    void RunPairing(QWidget* page, const DeviceAllInfo& receiver)
+    {
+        PairSelectedDevice = true;
+        SelectedDeviceInfo = receiver;
+        Match pairing(nullptr);
+        pairing.InitPairing();
+        ModalRunner::exec(pairing, page);
+    }
+
+    // True when the offer ends the click.
+    bool OfferPairing(QWidget* page, const DeviceAllInfo& receiver)
+    {
+        const PairingChoice::Catalogue catalogue = PairingChoice::catalogueOf(receiver);
+        const QString mouseVersion = PairingChoice::recordedMouseVersion(catalogue);
+        if (mouseVersion.isEmpty()) {
+            RunPairing(page, receiver);
+            return true;
+        }
+
+        const bool mouseNewer = PairingChoice::mouseImageNewer(catalogue, mouseVersion);
+        const QString key = PairingChoice::receiverImageKey(receiver.mode);
+        const QString receiverName = PairingChoice::receiverImageName(catalogue, receiver.mode);
+        // A 1 kHz receiver is searched even without an image name; a cable has no receiver image at all.
+        const bool searchReceiver = key == QLatin1String("DM") || !receiverName.isEmpty();
+        const bool receiverNewer = searchReceiver
+                                   && FindFirmwareFile(211, receiver.version, receiverName, catalogue.cid.toInt(),
+                                                       static_cast<unsigned char>(catalogue.mid.toInt()));
+
+        if (!mouseNewer && receiverNewer)
+            return false;
+        if (mouseNewer && !receiverNewer) {
+            UpDateWarning warning(nullptr);
+            warning.SetWarningText(WiredModeText);
+            ModalRunner::exec(warning, page, QPoint(-20, 0));
+            return true;
+        }
+        RePair question(nullptr);
+        ModalRunner::exec(question, page);
+        if (question.Confirmed)
+            RunPairing(page, receiver);
+        return true;
+    }
+
+    bool DevicePagesShown(QWidget* page)
+    {
+        const auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        return stack && stack->currentWidget() != page;
+    }
+} // namespace
+
+void DeviceOpening::TileClicked(QWidget* page, const QString& tileName)
+{
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitSetver(6);
+
+    bool isNumber = false;
+    const int n = QString(tileName).remove(QStringLiteral("btn")).toInt(&isNumber);
+    // A copy: a rescan during one of the dialogs below may rebuild the page's list.
+    const QList<DeviceAllInfo> devices = FoundDevices;
+    if (!isNumber || n < 0 || n >= devices.size())
+        return;
+    const DeviceAllInfo entry = devices.at(n);
+
+    const ConfigIni* config = ConfigIni::Instance();
+    const QString group = QStringLiteral("Drive") + QString::number(entry.driveIndex + 1);
+    const int mid = config->GetValue(group, QStringLiteral("MID")).toInt();
+    if (mid == 1)
+        hub->EmitMouseIndex(0);
+    else if (mid == 2)
+        hub->EmitMouseIndex(1);
+
+    if (devices.size() == 2 && devices.at(0).ids == devices.at(1).ids) {
+        const bool online0 = UsbFinderC_GetDeviceOnLine(devices.at(0).path.toLocal8Bit().constData());
+        const bool online1 = UsbFinderC_GetDeviceOnLine(devices.at(1).path.toLocal8Bit().constData());
+        const bool offerPair = n == 0 ? (!online0 && online1) : (online0 && !online1);
+        if (offerPair && OfferPairing(page, entry))
+            return;
+    }
+    if (entry.driveIndex == CatalogueSize && !entry.wired && OfferPairing(page, entry))
+        return;
+    if (entry.driveIndex == CatalogueSize)
+        return;
+
+    hub->EmitSelectMouseInfo(entry);
+    const int receiverClass = ReceiverClass(entry.mode);
+    QString hint;
+    if (QDir(FirmwareFolder()).exists()) {
+        ReceiverUpdateAvailable = receiverClass != 0 && CheckFirmwareFile(211, entry.version, receiverClass);
+        if (ReceiverUpdateAvailable)
+            hint = QStringLiteral("true");
+    }
+    hub->EmitLabelTextB(entry.version, hint);
+    hub->EmitChangeMainDialog(1);
+    QThread::msleep(static_cast<unsigned long>(Timing::scaled(150)));
+
+    // The pages' first rescan runs inside the switch; when it found the device gone it has already sent
+    // the window back to this page, and nothing may be opened behind it.
+    if (!DevicePagesShown(page))
+        return;
+    DevicePageActive = 1;
+    WorkerRunRequested = true;
+    TheWorker->start(QThread::InheritPriority);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// A click on a device tile of the selection page: pair a receiver, warn, or open the device pages.
+namespace DeviceOpening
+{
+    // page is the selection page (dialogs are centred over it); tileName is the tile's "btn<N>".
+    void TileClicked(QWidget* page, const QString& tileName);
+} // namespace DeviceOpening

@@ -1,0 +1,405 @@
+#include "DialogMain.h"
+#include "ui_DialogMain.h"
+
+#include "app/Dialog.h"
+#include "app/DialogChange.h"
+#include "app/PairingChoice.h"
+#include "common/ContainReset.h"
+#include "common/ModalRunner.h"
+#include "common/MouseOffLine.h"
+#include "common/UpDateWarning.h"
+#include "common/WindowLook.h"
+#include "core/DeviceEvents.h"
+#include "core/Globals.h"
+#include "core/LanguageLoader.h"
+#include "core/LanguageTables.h"
+#include "core/MacroIni.h"
+#include "core/PostMsg.h"
+#include "core/Timing.h"
+#include "core/Worker.h"
+#include "HIDUsb.h"
+#include "platform/Registry.h"
+#include "settings/Match.h"
+#include "settings/UpDateRepair.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace
+{
+    std::function<void()>& quitHandler()
+    {
+        static std::function<void()> handler;
+        return handler;
+    }
+
+    std::function<void(int)>& exitHandler()
+    {
+        static std::function<void(int)> handler;
+        return handler;
+    }
+
+    int trayOverride = -1;
+
+    bool trayAvailable()
+    {
+        if (trayOverride >= 0)
+            return trayOverride == 1;
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    }
+
+    QString mainRegistryKey()
+    {
+        return QStringLiteral("HKEY_CURRENT_USER\\Software\\%1\\%1").arg(QLatin1String(AppName));
+    }
+} // namespace
+
+DialogMain::DialogMain(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::DialogMain>())
+{
+    ui->setupUi(this);
+
+    LanguageLoader().LoadLanguageFiles();
+    MigrateLanguageIndex();
+    CurrentLanguage = MacroIni::Instance()->GetValue(QStringLiteral("Language"), QStringLiteral("Language")).toInt();
+
+    pictureFolder = WindowLook::pictureFolder(QStringLiteral("Dialog"));
+
+    // The host first: its button page creates the device thread the selection page's scan may need.
+    pageHost = new Dialog(this);
+    selectionPage = new DialogChange(this);
+    ui->stackedWidgetMain->addWidget(selectionPage);
+    ui->stackedWidgetMain->addWidget(pageHost);
+    ui->stackedWidgetMain->setCurrentWidget(selectionPage);
+
+    WindowLook::setWindowFlags(*this, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                                          | Qt::WindowMinimizeButtonHint);
+    setFixedSize(size());
+
+    PostMsg* hub = PostMsg::Instance();
+    connect(hub, &PostMsg::SigAllLanguage, this, &DialogMain::SlotAllLanguage);
+    connect(hub, &PostMsg::SigChangeMainDialog, this, &DialogMain::SlotChangeMainDialog);
+    connect(hub, &PostMsg::SigChangeSize, this, &DialogMain::SlotChangeSize);
+    connect(hub, &PostMsg::SigMouseOffLineo, this, &DialogMain::SlotMouseOffLine);
+    connect(hub, &PostMsg::SigUpPageLight, this, &DialogMain::SlotUpPageLight);
+
+    trayIcon = new QSystemTrayIcon(); // no parent; deleted with the window
+    trayIcon->setIcon(QIcon(pictureFolder + QStringLiteral("Logo.png")));
+    trayIcon->setToolTip(QLatin1String(AppName));
+    // Connected once here, so repeated hides never deliver one activation twice.
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &DialogMain::on_activatedSysTrayIcon);
+
+    const int language = CurrentLanguage;
+    hub->EmitLanguageSameA(language);
+    hub->EmitLanguageSameB(language);
+    hub->EmitAllLanguage(language);
+}
+
+DialogMain::~DialogMain()
+{
+    delete trayIcon;
+}
+
+void DialogMain::WaitWithEvents(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (qint64 left = ms; left > 0; left = ms - timer.elapsed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(qMin<qint64>(left, 100)));
+}
+
+void DialogMain::setQuitHandler(std::function<void()> handler)
+{
+    quitHandler() = std::move(handler);
+}
+
+void DialogMain::setExitHandler(std::function<void(int)> handler)
+{
+    exitHandler() = std::move(handler);
+}
+
+void DialogMain::setTrayAvailableOverride(int available)
+{
+    trayOverride = available;
+}
+
+QSystemTrayIcon* DialogMain::TrayIcon() const
+{
+    return trayIcon;
+}
+
+QMenu* DialogMain::TrayMenu() const
+{
+    return trayMenu;
+}
+
+void DialogMain::MigrateLanguageIndex()
+{
+    const QString key = mainRegistryKey();
+    const int index = Registry::value(key, QStringLiteral("LanguageIndex")).toInt();
+    if (index != 0)
+        MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
+    Registry::remove(key, QStringLiteral("LanguageIndex"));
+}
+
+void DialogMain::SlotAllLanguage(int index)
+{
+    mainActionText = LanguageText(DialogMainTexts, index, 0, mainActionText);
+    exitActionText = LanguageText(DialogMainTexts, index, 1, exitActionText);
+}
+
+void DialogMain::SlotChangeMainDialog(int index)
+{
+    UiMaySend = true;
+    PostMsg* hub = PostMsg::Instance();
+    if (index == 0) {
+        hub->EmitSecondPageChange();
+        DevicePageActive = 0;
+        hub->EmitMainPageChange();
+        UsbServer_Exit();
+        QThread::msleep(static_cast<unsigned long>(Timing::scaled(100)));
+        ui->stackedWidgetMain->setCurrentWidget(selectionPage);
+        StartUsbChanged(DialogChange::UsbChangedCallback, 600);
+    } else if (index == 1) {
+        ui->stackedWidgetMain->setCurrentWidget(pageHost);
+        StartUsbChanged(Worker::UsbChangedCallback, 600);
+    }
+}
+
+void DialogMain::SlotChangeSize(int index)
+{
+    switch (index) {
+    case 0:
+        UsbServer_SetPCDriverStatus(0);
+        HideToTray();
+        break;
+    case 1:
+        UsbServer_SetPCDriverStatus(0);
+        QuitInOrder();
+        break;
+    case 2:
+        HideToTray();
+        break;
+    case 3:
+        QuitInOrder();
+        break;
+    default:
+        break;
+    }
+}
+
+void DialogMain::HideToTray()
+{
+    if (!trayAvailable()) {
+        // Without a tray a hidden window could never be found again.
+        m_minimisedToTaskbar = true;
+        showMinimized();
+        return;
+    }
+    hide();
+    mainAction = new QAction(mainActionText, this);
+    connect(mainAction, &QAction::triggered, this, &DialogMain::slotActionMain);
+    exitAction = new QAction(exitActionText, this);
+    connect(exitAction, &QAction::triggered, this, &DialogMain::slotActionExitApp);
+    trayMenu = new QMenu(this);
+    trayMenu->addAction(mainAction);
+    trayMenu->addSeparator();
+    trayMenu->addAction(exitAction);
+    trayIcon->setContextMenu(trayMenu);
+    trayIcon->show();
+}
+
+void DialogMain::QuitInOrder()
+{
+    qDebug() << "close";
+    StopUsbChanged();
+    WaitWithEvents(Timing::scaled(200));
+    UsbServer_Exit();
+    close();
+    // Closing the last window does not end the program (it also hides to the tray); leaving is explicit.
+    if (quitHandler())
+        quitHandler()();
+    else
+        QCoreApplication::quit();
+}
+
+void DialogMain::ShowFromTray(bool setDriverStatus)
+{
+    m_minimisedToTaskbar = false;
+    showNormal();
+    if (setDriverStatus && ui->stackedWidgetMain->currentIndex() == 1)
+        UsbServer_SetPCDriverStatus(1);
+    trayIcon->hide();
+}
+
+void DialogMain::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        // On X11 the tray may already have popped the context menu up itself.
+        if (trayMenu && !trayMenu->isVisible())
+            trayMenu->popup(QCursor::pos());
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        ShowFromTray(false);
+        break;
+    case QSystemTrayIcon::Trigger:
+        ShowFromTray(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void DialogMain::slotActionMain()
+{
+    ShowFromTray(true);
+}
+
+void DialogMain::slotActionExitApp()
+{
+    if (exitHandler()) {
+        exitHandler()(0);
+        return;
+    }
+    // Ends at once; the device and library threads still run, so no static destructor may follow.
+    ::_exit(0);
+}
+
+void DialogMain::SlotMouseOffLine(int index)
+{
+    OfflineNoticeIndex = index;
+    MouseOffLine notice(nullptr);
+    WindowLook::placeOver(notice, this, QPoint(0, -20));
+    WaitingForOnline = true;
+    RestartPending = true;
+    ModalRunner::exec(notice);
+}
+
+void DialogMain::SlotUpPageLight()
+{
+}
+
+void DialogMain::on_pushButton_clicked()
+{
+    close();
+}
+
+void DialogMain::mousePressEvent(QMouseEvent* event)
+{
+    dragOffset = event->globalPos() - pos();
+}
+
+void DialogMain::mouseReleaseEvent(QMouseEvent* event)
+{
+    Q_UNUSED(event)
+    dragOffset = QPoint();
+}
+
+void DialogMain::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::LeftButton && !isMaximized() && !dragOffset.isNull())
+        move(event->globalPos() - dragOffset);
+}
+
+void DialogMain::keyPressEvent(QKeyEvent* event)
+{
+    if (MacroRecording)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_F12:
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        PostMsg::Instance()->EmitEnterKey();
+        return;
+    case Qt::Key_Space:
+        if (ui->stackedWidgetMain->currentIndex() != 0)
+            PairFromKey(true);
+        else
+            SpaceOnSelectionPage();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+        return;
+    }
+}
+
+void DialogMain::PairFromKey(bool useSelectedDevice)
+{
+    Match pairing(nullptr);
+    PairSelectedDevice = useSelectedDevice;
+    pairing.InitPairing();
+    ModalRunner::exec(pairing, this);
+    const QByteArray path = CurrentDevicePath();
+    UsbServerC_Start(path.constData(), path.constData(), DeviceEventCallback);
+}
+
+void DialogMain::SpaceOnSelectionPage()
+{
+    if (FoundDevices.size() != 1 || FoundDevices.first().wired)
+        return;
+    const DeviceAllInfo receiver = FoundDevices.first();
+    const PairingChoice::Catalogue ids = PairingChoice::catalogueOf(receiver);
+    const QString mouseVersion = PairingChoice::recordedMouseVersion(ids);
+    if (mouseVersion.isEmpty()) {
+        PairFromKey(false);
+        return;
+    }
+
+    const bool mouseNewer = PairingChoice::mouseImageNewer(ids, mouseVersion);
+    UpDateRepair repair(nullptr);
+    WindowLook::placeOver(repair, this);
+    const QString receiverName = PairingChoice::receiverImageName(ids, receiver.mode);
+    const bool receiverNewer = !receiverName.isEmpty()
+                               && FindFirmwareFile(211, receiver.version, receiverName, ids.cid.toInt(),
+                                                   static_cast<unsigned char>(ids.mid.toInt()));
+    if (receiverNewer == mouseNewer) {
+        PairFromKey(false);
+    } else if (mouseNewer) {
+        UpDateWarning warning(nullptr);
+        warning.SetWarningText(WiredModeText);
+        ModalRunner::exec(warning, this, QPoint(-20, 0));
+    } else {
+        ContainReset question(nullptr);
+        question.SetText(NewestFirmwareText);
+        ModalRunner::exec(question, this, QPoint(-20, 0));
+        if (question.Confirmed) {
+            repair.StartRepair(0);
+            ModalRunner::exec(repair);
+        }
+    }
+}
+
+void DialogMain::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        // The first scan ran inside construction, before anything was visible: only now can the page
+        // tell whether its repair button shows.
+        selectionPage->ApplyRepairHint();
+    }
+}
+
+void DialogMain::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_minimisedToTaskbar && !isMinimized()) {
+        // Back from the taskbar: what a click on the tray icon would have done.
+        m_minimisedToTaskbar = false;
+        if (ui->stackedWidgetMain->currentIndex() == 1)
+            UsbServer_SetPCDriverStatus(1);
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+
+class Dialog;
+class DialogChange;
+class QAction;
+class QMenu;
+
+namespace Ui
+{
+    class DialogMain;
+}
+
+// The one top-level window: the device-selection page and the device-page host on one stack, the tray,
+// leaving in order, the offline notice and the keys of the whole program.
+class DialogMain : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DialogMain(QWidget* parent = nullptr);
+    ~DialogMain() override;
+
+    // Returns after ms milliseconds, processing events in rounds of at most 100 ms.
+    static void WaitWithEvents(int ms);
+    // Moves a language index left in the registry by an old version into Macro.ini; removes it in any case.
+    static void MigrateLanguageIndex();
+
+    // Tests only: what leaving runs instead of ending the process (quit in order, then the tray's exit).
+    static void setQuitHandler(std::function<void()> handler);
+    static void setExitHandler(std::function<void(int)> handler);
+    // Tests only: pretend a system tray exists (1) or not (0); -1 asks the platform.
+    static void setTrayAvailableOverride(int available);
+
+    QSystemTrayIcon* TrayIcon() const;
+    QMenu* TrayMenu() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void SlotChangeMainDialog(int index);
+    void SlotChangeSize(int index);
+    void SlotMouseOffLine(int index);
+    void SlotUpPageLight();
+    void on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    void slotActionMain();
+    void slotActionExitApp();
+    void SlotAllLanguage(int index);
+    void on_pushButton_clicked();
+
+private:
+    void HideToTray();
+    void QuitInOrder();
+    void ShowFromTray(bool setDriverStatus);
+    void PairFromKey(bool useSelectedDevice);
+    void SpaceOnSelectionPage();
+
+    QMenu* trayMenu = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;
+    QAction* mainAction = nullptr;
+    QAction* exitAction = nullptr;
+    const std::unique_ptr<Ui::DialogMain> ui;
+    QPoint dragOffset;
+    DialogChange* selectionPage = nullptr;
+    QString pictureFolder;
+    Dialog* pageHost = nullptr;
+    QString mainActionText;
+    QString exitActionText;
+
+    bool m_shownOnce = false;
+    bool m_minimisedToTaskbar = false; // hidden with no system tray: minimised instead
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/DeviceAllInfo.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// What the tile click and the Space key read before offering to pair a receiver: the catalogue entry of
+// the receiver, the mouse firmware version last read from a mouse of that model, and the image names.
+namespace PairingChoice
+{
+    struct Catalogue
+    {
+        QString group; // "Drive<driveIndex + 1>"; names no group for an uncatalogued device
+        QString cid;   // Option/CID as the catalogue gives it
+        QString mid;   // <group>/MID, empty when the group does not exist
+    };
+
+    Catalogue catalogueOf(const DeviceAllInfo& device);
+    // Registry "Mouse Drive Test" value "MouseVer" + cid + mid; empty when no such mouse was opened yet.
+    QString recordedMouseVersion(const Catalogue& catalogue);
+    // A newer mouse image in bin/ than that version.
+    bool mouseImageNewer(const Catalogue& catalogue, const QString& mouseVersion);
+    // "DM", "D2M", "D4M" or "D8M" for receiver modes 0, 4, 1 and 5; empty for a cable.
+    QString receiverImageKey(uint8_t mode);
+    // The catalogue's receiver image name for that mode; empty for a cable or a missing key.
+    QString receiverImageName(const Catalogue& catalogue, uint8_t mode);
+} // namespace PairingChoice

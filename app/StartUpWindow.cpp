@@ -1,0 +1,41 @@
+#include "StartUpWindow.h"
+
+#include "common/ExeIsRun.h"
+#include "common/ModalRunner.h"
+#include "common/WindowLook.h"
+#include "platform/CjkFonts.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+
+void StartUpWindow::prepareApplication()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    installCjkFontSubstitutions();
+}
+
+void StartUpWindow::ScaleWidgetFonts(QWidget* widget, double factor)
+{
+    if (!widget)
+        return;
+    WindowLook::scaleFonts(widget, factor, QStringLiteral("Receive_2"));
+    const QList<QWidget*> tooltipSources = widget->findChildren<QWidget*>(QStringLiteral("NoApear"));
+    if (widget->objectName() == QLatin1String("NoApear") && tooltipSources.isEmpty())
+        QToolTip::setFont(widget->font());
+    else if (!tooltipSources.isEmpty())
+        QToolTip::setFont(tooltipSources.last()->font());
+}
+
+int StartUpWindow::runSecondInstanceNotice()
+{
+    ExeIsRun notice(nullptr);
+    // Lets a test that starts the program twice answer the notice it cannot click.
+    bool closeAfterSet = false;
+    const int closeAfter = qEnvironmentVariableIntValue("VVM_TEST_CLOSE_NOTICE_MS", &closeAfterSet);
+    if (closeAfterSet)
+        QTimer::singleShot(closeAfter, &notice, &QDialog::close);
+    ModalRunner::exec(notice);
+    return 0;
+}

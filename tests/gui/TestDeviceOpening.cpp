@@ -1,0 +1,267 @@
+#include "app/DeviceOpening.h"
+#include "app/DialogChange.h"
+#include "app/DialogMain.h"
+#include "common/mytoolButtonEnter.h"
+#include "core/Globals.h"
+#include "core/PostMsg.h"
+#include "core/Timing.h"
+#include "core/Worker.h"
+#include "HIDUsbSim.h"
+#include "platform/Registry.h"
+#include "settings/FirmwareFiles.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
+
+#include <QElapsedTimer>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+namespace
+{
+    constexpr uint8_t UnknownMid = 0x5A;
+
+    HIDUsbSim::Device deviceFrom(const QString& spec)
+    {
+        // "c" cable mouse, "r<khz>" receiver; "?" an uncatalogued model; "-" its mouse out of range.
+        const uint8_t mid = spec.contains('?') ? UnknownMid : HIDUsbSim::Model1Mid;
+        HIDUsbSim::Device device = spec.startsWith('c') ? HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid)
+                                                        : HIDUsbSim::receiver(spec.mid(1, 1).toInt(), HIDUsbSim::Model1Mid);
+        device.mid = mid;
+        device.mouseInRange = !spec.contains('-');
+        return device;
+    }
+
+    void writeImage(const QString& folder, const QString& file, uint8_t kind, uint8_t mid, const QByteArray& name,
+                    int khz)
+    {
+        QFile image(folder + "/" + file);
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.write(HIDUsbSim::firmwareImage(kind, HIDUsbSim::DefaultCid, mid, 0x0102, name, uint8_t(khz)));
+    }
+} // namespace
+
+class TestDeviceOpening : public QObject
+{
+    Q_OBJECT
+
+private:
+    DialogMain* window = nullptr;
+    QStackedWidget* stack = nullptr;
+    QList<int> handles;
+    QStringList hubOrder;
+
+    void attachDevices(const QStringList& specs)
+    {
+        HIDUsbSim::resetEmpty();
+        handles.clear();
+        for (const QString& spec : specs)
+            handles << HIDUsbSim::attach(deviceFrom(spec));
+        QCoreApplication::processEvents();
+        StartUsbChanged(DialogChange::UsbChangedCallback, 600);
+        QTRY_COMPARE(FoundDevices.size(), specs.size());
+    }
+
+    int indexOfHandle(int handle) const
+    {
+        for (int i = 0; i < FoundDevices.size(); ++i) {
+            if (FoundDevices.at(i).path.toUtf8() == HIDUsbSim::path(handle))
+                return i;
+        }
+        return -1;
+    }
+
+    void clickTile(int index)
+    {
+        QVERIFY(index >= 0 && index < TileButtons.size());
+        QTest::mouseClick(TileButtons.at(index), Qt::LeftButton);
+    }
+
+    void backToSelection()
+    {
+        if (stack->currentIndex() != 0)
+            PostMsg::Instance()->EmitChangeMainDialog(0);
+        QVERIFY(TheWorker->wait(10000));
+        DevicePageActive = 0;
+        PairSelectedDevice = false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Timing::setScale(0.02);
+        TestHome::allowMessage("on_pushButton_clicked()");
+        TestHome::allowMessage("on_activatedSysTrayIcon(");
+        HIDUsbSim::resetToDefaults();
+        window = new DialogMain(nullptr); // kept for the process, as in the program
+        stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        PostMsg* hub = PostMsg::Instance();
+        connect(hub, &PostMsg::SigSetver, this, [this](int i) { hubOrder << QString("Setver(%1)").arg(i); });
+        connect(hub, &PostMsg::SigMouseIndex, this, [this](int i) { hubOrder << QString("MouseIndex(%1)").arg(i); });
+        connect(hub, &PostMsg::SigSelectMouseInfo, this, [this](DeviceAllInfo) { hubOrder << "SelectMouseInfo"; });
+        connect(hub, &PostMsg::SigLabelTextB, this,
+                [this](QString a, QString b) { hubOrder << QString("LabelTextB(%1,%2)").arg(a, b); });
+        connect(hub, &PostMsg::SigChangeMainDialog, this,
+                [this](int i) { hubOrder << QString("ChangeMainDialog(%1)").arg(i); });
+    }
+
+    void init()
+    {
+        hubOrder.clear();
+        SetFirmwareFolder(QString());
+    }
+
+    void cleanup()
+    {
+        backToSelection();
+        Timing::setScale(0.02);
+    }
+
+    void cableMouseOpens()
+    {
+        attachDevices({"c"});
+        Timing::setScale(1.0);
+        QElapsedTimer sinceSwitch;
+        qint64 startedAfter = -1;
+        QByteArray pathAtStart;
+        auto onSwitch = connect(PostMsg::Instance(), &PostMsg::SigChangeMainDialog, this, [&](int index) {
+            if (index == 1)
+                sinceSwitch.start();
+        });
+        auto onStart = connect(
+            TheWorker, &QThread::started, this,
+            [&] {
+                startedAfter = sinceSwitch.elapsed();
+                pathAtStart = CurrentDevicePath();
+            },
+            Qt::DirectConnection);
+        ModalRecorder recorder;
+        recorder.runForReal << "UpDataParam";
+        QTemporaryDir noBin;
+        SetFirmwareFolder(noBin.filePath("bin")); // no firmware folder: no receiver hint, opens as usual
+
+        clickTile(0);
+        disconnect(onSwitch);
+        disconnect(onStart);
+
+        QCOMPARE(hubOrder.mid(0, 4), (QStringList{"Setver(6)", "SelectMouseInfo", "LabelTextB(v1.0,)",
+                                                    "ChangeMainDialog(1)"}));
+        QCOMPARE(stack->currentIndex(), 1);
+        QCOMPARE(DevicePageActive.load(), 1);
+        QVERIFY2(startedAfter >= 150, qPrintable(QString::number(startedAfter)));
+        QCOMPARE(pathAtStart, HIDUsbSim::path(handles.first()));
+        QCOMPARE(recorder.classNames().count("Match"), 0);
+    }
+
+    void offer_data()
+    {
+        QTest::addColumn<QStringList>("devices");
+        QTest::addColumn<int>("clickHandle"); // index into the attached devices
+        QTest::addColumn<bool>("recordedVersion");
+        QTest::addColumn<QString>("images"); // "m" newer mouse image, "r" newer receiver image
+        QTest::addColumn<bool>("confirmRePair");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<bool>("opened");
+        const QStringList pair{"r4-", "r8"};
+        QTest::newRow("offline receiver of a pair, no version: pairing") << pair << 0 << false << "" << false
+                                                                         << QStringList{"Match"} << false;
+        QTest::newRow("offline receiver of a pair, no newer image: re-pair declined")
+            << pair << 0 << true << "" << false << QStringList{"RePair"} << false;
+        QTest::newRow("re-pair confirmed") << pair << 0 << true << "" << true << QStringList{"RePair", "Match"}
+                                           << false;
+        QTest::newRow("both newer: re-pair question") << pair << 0 << true << "mr" << false << QStringList{"RePair"}
+                                                      << false;
+        QTest::newRow("newer mouse image: firmware warning") << pair << 0 << true << "m" << false
+                                                             << QStringList{"UpDateWarning"} << false;
+        QTest::newRow("newer receiver image: opens") << pair << 0 << true << "r" << false << QStringList() << true;
+        QTest::newRow("online receiver of a pair opens") << pair << 1 << false << "" << false << QStringList()
+                                                         << true;
+        QTest::newRow("uncatalogued receiver: pairing") << QStringList{"r4?"} << 0 << false << "" << false
+                                                        << QStringList{"Match"} << false;
+        QTest::newRow("uncatalogued cable: nothing") << QStringList{"c?"} << 0 << false << "" << false
+                                                     << QStringList() << false;
+    }
+    void offer()
+    {
+        QFETCH(QStringList, devices);
+        QFETCH(int, clickHandle);
+        QFETCH(bool, recordedVersion);
+        QFETCH(QString, images);
+        QFETCH(bool, confirmRePair);
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, opened);
+
+        attachDevices(devices);
+        const int index = indexOfHandle(handles.at(clickHandle));
+        QVERIFY(index >= 0);
+        const DeviceAllInfo clicked = FoundDevices.at(index);
+        const QString versionName = MouseVerValueName(clicked.driveIndex);
+        Registry::remove(MouseDriveTestKey(), versionName);
+        if (recordedVersion)
+            Registry::setValue(MouseDriveTestKey(), versionName, "v1.0");
+        QTemporaryDir bin;
+        if (images.contains('m'))
+            writeImage(bin.path(), "mouse.bin", 210, HIDUsbSim::Model1Mid, "VZ3395-Mouse", 0);
+        if (images.contains('r'))
+            writeImage(bin.path(), "receiver.bin", 211, HIDUsbSim::Model1Mid, "VZ3395-Receiver4K", 4);
+        SetFirmwareFolder(bin.path());
+
+        ModalRecorder recorder;
+        recorder.runForReal << "UpDataParam";
+        if (confirmRePair)
+            recorder.answer("RePair", "OK");
+        recorder.inspect = [&](QDialog& dialog) {
+            if (QString(dialog.metaObject()->className()) == "Match") {
+                QVERIFY(PairSelectedDevice);
+                QCOMPARE(SelectedDeviceInfo.path, clicked.path);
+            }
+        };
+        PairSelectedDevice = false;
+        clickTile(index);
+        Registry::remove(MouseDriveTestKey(), versionName);
+
+        QStringList shown = recorder.classNames();
+        shown.removeAll("UpDataParam");
+        QCOMPARE(shown, dialogs);
+        QCOMPARE(hubOrder.value(0), QStringLiteral("Setver(6)"));
+        QCOMPARE(stack->currentIndex(), opened ? 1 : 0);
+        QCOMPARE(DevicePageActive.load(), opened ? 1 : 0);
+        QCOMPARE(hubOrder.contains("ChangeMainDialog(1)"), opened);
+        if (dialogs.value(0) == "UpDateWarning") {
+            const QWidget* page = stack->widget(0);
+            const QPoint topLeft = page->mapToGlobal(QPoint(0, 0));
+            const ModalRecorder::Shown& warning = recorder.shown.first();
+            QCOMPARE(warning.pos.x(), topLeft.x() + (page->width() - warning.size.width()) / 2 - 20);
+        }
+    }
+
+    void deviceGoneAtFirstRescan()
+    {
+        attachDevices({"c"});
+        ModalRecorder recorder;
+        // Unplugged between the last scan of the selection page and the click.
+        HIDUsbSim::detach(handles.first());
+        QSignalSpy started(TheWorker, &QThread::started);
+        clickTile(0);
+        QCOMPARE(stack->currentIndex(), 0);
+        QCOMPARE(DevicePageActive.load(), 0);
+        QVERIFY(!TheWorker->isRunning());
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(hubOrder.mid(hubOrder.indexOf("ChangeMainDialog(1)"), 2),
+                 (QStringList{"ChangeMainDialog(1)", "ChangeMainDialog(0)"}));
+    }
+
+    void unknownTileName()
+    {
+        attachDevices({"c"});
+        DeviceOpening::TileClicked(stack->widget(0), QStringLiteral("btn7"));
+        DeviceOpening::TileClicked(stack->widget(0), QStringLiteral("other"));
+        QCOMPARE(stack->currentIndex(), 0);
+        QCOMPARE(hubOrder, (QStringList{"Setver(6)", "Setver(6)"}));
+    }
+};
+
+VVM_TEST_MAIN(TestDeviceOpening)
+#include "TestDeviceOpening.moc"

@@ -1,0 +1,438 @@
+#include "app/DialogChange.h"
+#include "app/DialogMain.h"
+#include "common/WindowLook.h"
+#include "core/ConfigIni.h"
+#include "core/Globals.h"
+#include "core/LanguageTables.h"
+#include "core/MacroIni.h"
+#include "core/PostMsg.h"
+#include "core/Timing.h"
+#include "HIDUsbSim.h"
+#include "platform/Registry.h"
+#include "settings/FirmwareFiles.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace
+{
+    const char* const mainKey = "HKEY_CURRENT_USER\\Software\\Vorn Vuzoza Mouse\\Vorn Vuzoza Mouse";
+
+    // Library calls with these names, in order.
+    QStringList callsNamed(const QStringList& names)
+    {
+        QStringList found;
+        for (const HIDUsbSim::Call& call : HIDUsbSim::calls()) {
+            if (names.contains(call.name))
+                found << call.name + (call.args.isEmpty() ? QString() : "(" + call.args.join(',') + ")");
+        }
+        return found;
+    }
+
+    void writeImage(const QString& folder, const QString& file, uint8_t kind, uint8_t mid, const QByteArray& name,
+                    int khz)
+    {
+        QFile image(folder + "/" + file);
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.write(HIDUsbSim::firmwareImage(kind, HIDUsbSim::DefaultCid, mid, 0x0102, name, uint8_t(khz)));
+    }
+} // namespace
+
+class TestDialogMain : public QObject
+{
+    Q_OBJECT
+
+private:
+    DialogMain* window = nullptr;
+    QStackedWidget* stack = nullptr;
+    int quits = 0;
+    QList<int> exits;
+
+    void rescan()
+    {
+        QCoreApplication::processEvents();
+        StartUsbChanged(DialogChange::UsbChangedCallback, 600);
+    }
+
+    void showPage(int index)
+    {
+        stack->setCurrentIndex(index);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Timing::setScale(0.05);
+        TestHome::allowMessage("on_pushButton_clicked()"); // DialogMain: no widget of that name, by design
+        TestHome::allowMessage("on_activatedSysTrayIcon("); // DialogMain: connected to the tray icon by hand
+        HIDUsbSim::resetToDefaults();
+        // A failed update waits for repair: the first scan runs before anything is visible.
+        WriteUpdateFailInfo(211, 4, 43, 17);
+        DialogMain::setQuitHandler([this] { ++quits; });
+        DialogMain::setExitHandler([this](int code) { exits << code; });
+        DialogMain::setTrayAvailableOverride(1);
+        window = new DialogMain(nullptr); // kept: the pages it hosts live for the process, as in the program
+        stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
+        QVERIFY(stack);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void init()
+    {
+        HIDUsbSim::clearCalls();
+        quits = 0;
+        exits.clear();
+        MacroRecording = false;
+        DialogMain::setTrayAvailableOverride(1);
+        if (!window->isVisible() || window->isMinimized())
+            window->showNormal();
+        window->TrayIcon()->hide();
+        showPage(0);
+    }
+
+    void firstShowAppliesRepairHint()
+    {
+        auto* repair = window->findChild<QWidget*>("Repair");
+        auto* hint = window->findChild<QLabel*>("label_2");
+        QVERIFY(repair && hint);
+        QVERIFY(repair->isVisible());
+        QCOMPARE(hint->text(), RepairHint);
+
+        RemoveUpdateFailInfo();
+        PostMsg::Instance()->EmitUpDateButton(true);
+        QVERIFY(!repair->isVisible());
+    }
+
+    void pagesAndLook()
+    {
+        QCOMPARE(stack->count(), 2);
+        QCOMPARE(stack->widget(0)->metaObject()->className(), "DialogChange");
+        QCOMPARE(stack->widget(1)->metaObject()->className(), "Dialog");
+        QCOMPARE(window->size(), QSize(1020, 700));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!window->TrayIcon()->isVisible());
+        QCOMPARE(window->TrayIcon()->toolTip(), QStringLiteral("Vorn Vuzoza Mouse"));
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<int>("enterSignals");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::newRow("Return") << false << 0 << int(Qt::Key_Return) << false << 1 << QStringList();
+        QTest::newRow("keypad Enter") << false << 0 << int(Qt::Key_Enter) << true << 1 << QStringList();
+        QTest::newRow("Return on the device pages") << false << 1 << int(Qt::Key_Return) << false << 1
+                                                    << QStringList();
+        QTest::newRow("Escape keeps the window") << false << 0 << int(Qt::Key_Escape) << false << 0 << QStringList();
+        QTest::newRow("Escape on the device pages") << false << 1 << int(Qt::Key_Escape) << false << 0
+                                                    << QStringList();
+        QTest::newRow("F12 swallowed") << false << 0 << int(Qt::Key_F12) << false << 0 << QStringList();
+        QTest::newRow("Space on the device pages pairs") << false << 1 << int(Qt::Key_Space) << false << 0
+                                                         << QStringList{"Match"};
+        QTest::newRow("Space with two tiles does nothing") << false << 0 << int(Qt::Key_Space) << false << 0
+                                                           << QStringList();
+        QTest::newRow("recording: Space") << true << 1 << int(Qt::Key_Space) << false << 0 << QStringList();
+        QTest::newRow("recording: Return") << true << 0 << int(Qt::Key_Return) << false << 0 << QStringList();
+        QTest::newRow("recording: Escape") << true << 0 << int(Qt::Key_Escape) << false << 0 << QStringList();
+        QTest::newRow("recording: F12") << true << 1 << int(Qt::Key_F12) << false << 0 << QStringList();
+    }
+    void keys()
+    {
+        QFETCH(bool, recording);
+        QFETCH(int, page);
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        QFETCH(int, enterSignals);
+        QFETCH(QStringList, dialogs);
+
+        QCOMPARE(FoundDevices.size(), 2);
+        showPage(page);
+        MacroRecording = recording;
+        ModalRecorder recorder;
+        QSignalSpy enter(PostMsg::Instance(), &PostMsg::SigEnterKey);
+        HIDUsbSim::clearCalls();
+
+        QTest::keyClick(window, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+
+        QCOMPARE(enter.count(), enterSignals);
+        QCOMPARE(recorder.classNames(), dialogs);
+        QVERIFY(window->isVisible());
+        // After the pairing dialog the device connection is opened again with the event callback.
+        QCOMPARE(callsNamed({"UsbServerC_Start"}).size(), dialogs.isEmpty() ? 0 : 1);
+        if (!dialogs.isEmpty())
+            QVERIFY(PairSelectedDevice);
+        MacroRecording = false;
+    }
+
+    void spaceOnSelectionPage_data()
+    {
+        QTest::addColumn<QString>("devices");
+        QTest::addColumn<bool>("recordedVersion");
+        QTest::addColumn<bool>("mouseImage");
+        QTest::addColumn<bool>("receiverImage");
+        QTest::addColumn<bool>("emptyReceiverName");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("dialogs");
+        const QStringList pairing{"Match"};
+        QTest::newRow("one cable mouse") << "cable" << true << false << false << false << false << QStringList();
+        QTest::newRow("no recorded mouse version") << "receiver" << false << true << true << false << false
+                                                   << pairing;
+        QTest::newRow("no newer image") << "receiver" << true << false << false << false << false << pairing;
+        QTest::newRow("both newer") << "receiver" << true << true << true << false << false << pairing;
+        QTest::newRow("newer mouse image only") << "receiver" << true << true << false << false << false
+                                                << QStringList{"UpDateWarning"};
+        QTest::newRow("receiver image only, declined") << "receiver" << true << false << true << false << false
+                                                       << QStringList{"ContainReset"};
+        QTest::newRow("receiver image only, confirmed") << "receiver" << true << false << true << false << true
+                                                        << QStringList{"ContainReset", "UpDateRepair"};
+        QTest::newRow("empty receiver image name counts as none")
+            << "receiver" << true << true << true << true << false << QStringList{"UpDateWarning"};
+    }
+    void spaceOnSelectionPage()
+    {
+        QFETCH(QString, devices);
+        QFETCH(bool, recordedVersion);
+        QFETCH(bool, mouseImage);
+        QFETCH(bool, receiverImage);
+        QFETCH(bool, emptyReceiverName);
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, dialogs);
+
+        HIDUsbSim::resetEmpty();
+        HIDUsbSim::attach(devices == "cable" ? HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid)
+                                             : HIDUsbSim::receiver(4, HIDUsbSim::Model1Mid));
+        rescan();
+        QCOMPARE(FoundDevices.size(), 1);
+
+        const QString versionName = MouseVerValueName(0);
+        Registry::remove(MouseDriveTestKey(), versionName);
+        if (recordedVersion)
+            Registry::setValue(MouseDriveTestKey(), versionName, "v1.0");
+        QTemporaryDir bin;
+        if (mouseImage)
+            writeImage(bin.path(), "mouse.bin", 210, HIDUsbSim::Model1Mid, "VZ3395-Mouse", 0);
+        if (receiverImage)
+            writeImage(bin.path(), "receiver.bin", 211, HIDUsbSim::Model1Mid, "VZ3395-Receiver4K", 4);
+        SetFirmwareFolder(bin.path());
+        const QString shippedConfig = ConfigIni::Instance()->Path();
+        QTemporaryDir configDir;
+        if (emptyReceiverName) {
+            QFile source(shippedConfig);
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QByteArray text = source.readAll();
+            text.replace("D4M=VlozMzk1LVJlY2VpdmVyNEs=", "D4M=");
+            QFile copy(configDir.filePath("Config.ini"));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            copy.write(text);
+            copy.close();
+            ConfigIni::Instance()->LoadFrom(copy.fileName());
+        }
+
+        ModalRecorder recorder;
+        if (confirm)
+            recorder.answer("ContainReset", "OK");
+        HIDUsbSim::clearCalls();
+        PairSelectedDevice = true;
+        QTest::keyClick(window, Qt::Key_Space);
+
+        ConfigIni::Instance()->LoadFrom(shippedConfig);
+        SetFirmwareFolder(QString());
+        Registry::remove(MouseDriveTestKey(), versionName);
+
+        QCOMPARE(recorder.classNames(), dialogs);
+        if (dialogs == QStringList{"Match"}) {
+            QVERIFY(!PairSelectedDevice); // the pairing dialog takes the lone receiver from the list
+            QCOMPARE(callsNamed({"UsbServerC_Start"}).size(), 1);
+        }
+        if (dialogs.value(0) == "UpDateWarning" || dialogs.value(0) == "ContainReset") {
+            const QPoint topLeft = window->mapToGlobal(QPoint(0, 0));
+            const ModalRecorder::Shown& notice = recorder.shown.first();
+            QCOMPARE(notice.pos.x(), topLeft.x() + (window->width() - notice.size.width()) / 2 - 20);
+            QCOMPARE(notice.pos.y(), topLeft.y() + (window->height() - notice.size.height()) / 2);
+        }
+
+        HIDUsbSim::resetToDefaults();
+        rescan();
+        QTRY_COMPARE(FoundDevices.size(), 2);
+    }
+
+    void changeSize_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("inTray");
+        QTest::addColumn<int>("quitCount");
+        QTest::newRow("0: device pages minimise") << 0 << QStringList{"UsbServer_SetPCDriverStatus(0)"} << true << 0;
+        QTest::newRow("1: device pages close")
+            << 1 << QStringList{"UsbServer_SetPCDriverStatus(0)", "StopUsbChanged", "UsbServer_Exit"} << false << 1;
+        QTest::newRow("2: selection page minimise") << 2 << QStringList() << true << 0;
+        QTest::newRow("3: selection page close") << 3 << QStringList{"StopUsbChanged", "UsbServer_Exit"} << false << 1;
+        QTest::newRow("7: nothing") << 7 << QStringList() << false << 0;
+    }
+    void changeSize()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, inTray);
+        QFETCH(int, quitCount);
+
+        PostMsg::Instance()->EmitChangeSize(index);
+
+        QCOMPARE(callsNamed({"UsbServer_SetPCDriverStatus", "StopUsbChanged", "UsbServer_Exit"}), calls);
+        QCOMPARE(quits, quitCount);
+        QCOMPARE(window->TrayIcon()->isVisible(), inTray);
+        QCOMPARE(window->isVisible(), !inTray && quitCount == 0);
+        QCOMPARE(exits, QList<int>());
+        if (quitCount)
+            StartUsbChanged(DialogChange::UsbChangedCallback, 600); // the test goes on with the selection page
+    }
+
+    void withoutTrayHidingMinimises()
+    {
+        DialogMain::setTrayAvailableOverride(0);
+        showPage(1);
+        PostMsg::Instance()->EmitChangeSize(0);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isMinimized());
+        QVERIFY(!window->TrayIcon()->isVisible());
+
+        // Back from the taskbar on the device pages: as a click on the tray icon.
+        HIDUsbSim::clearCalls();
+        window->showNormal();
+        QTRY_VERIFY(!window->isMinimized());
+        QCOMPARE(callsNamed({"UsbServer_SetPCDriverStatus"}), QStringList{"UsbServer_SetPCDriverStatus(1)"});
+    }
+
+    void trayIcon()
+    {
+        // Three hides; each creates a new menu, but one activation still runs once.
+        for (int round = 0; round < 3; ++round) {
+            PostMsg::Instance()->EmitChangeSize(2);
+            QVERIFY(!window->isVisible());
+            QVERIFY(window->TrayIcon()->isVisible());
+            if (round < 2)
+                emit window->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        }
+        showPage(1);
+        HIDUsbSim::clearCalls();
+        emit window->TrayIcon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->TrayIcon()->isVisible());
+        QCOMPARE(callsNamed({"UsbServer_SetPCDriverStatus"}), QStringList{"UsbServer_SetPCDriverStatus(1)"});
+
+        // A double click shows the window without the driver status.
+        PostMsg::Instance()->EmitChangeSize(0);
+        HIDUsbSim::clearCalls();
+        emit window->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(window->isVisible());
+        QCOMPARE(callsNamed({"UsbServer_SetPCDriverStatus"}), QStringList());
+    }
+
+    void trayMenu()
+    {
+        DialogMainTexts.append(QStringList{"Main one", "Exit one"});
+        PostMsg::Instance()->EmitAllLanguage(1);
+        PostMsg::Instance()->EmitChangeSize(2);
+        PostMsg::Instance()->EmitAllLanguage(0);
+        DialogMainTexts.removeLast();
+
+        QMenu* menu = window->TrayMenu();
+        QVERIFY(menu);
+        QCOMPARE(window->TrayIcon()->contextMenu(), menu);
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions.at(0)->text(), QStringLiteral("Main one"));
+        QVERIFY(actions.at(1)->isSeparator());
+        QCOMPARE(actions.at(2)->text(), QStringLiteral("Exit one"));
+
+        emit window->TrayIcon()->activated(QSystemTrayIcon::Context);
+        QVERIFY(menu->isVisible());
+        menu->hide();
+
+        actions.at(2)->trigger();
+        QCOMPARE(exits, QList<int>{0});
+        QCOMPARE(quits, 0);
+        actions.at(0)->trigger();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->TrayIcon()->isVisible());
+    }
+
+    void offlineNotices()
+    {
+        ModalRecorder recorder;
+        WaitingForOnline = false;
+        RestartPending = false;
+        PostMsg::Instance()->EmitMouseOffLineo(1);
+        PostMsg::Instance()->EmitMouseOffLineo(1);
+        QCOMPARE(recorder.classNames(), (QStringList{"MouseOffLine", "MouseOffLine"}));
+        QCOMPARE(OfflineNoticeIndex.load(), 1);
+        QVERIFY(WaitingForOnline);
+        QVERIFY(RestartPending);
+        const QPoint topLeft = window->mapToGlobal(QPoint(0, 0));
+        for (const ModalRecorder::Shown& notice : recorder.shown) {
+            QCOMPARE(notice.pos.x(), topLeft.x() + (window->width() - notice.size.width()) / 2);
+            QCOMPARE(notice.pos.y(), topLeft.y() - 20 + (window->height() - notice.size.height()) / 2);
+        }
+        WaitingForOnline = false;
+        RestartPending = false;
+        OfflineNoticeIndex = 0;
+    }
+
+    void drag()
+    {
+        const QPoint start = window->pos();
+        const QPoint grab = start + QPoint(50, 60);
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(50, 60), grab, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+        QMouseEvent move(QEvent::MouseMove, QPoint(80, 100), grab + QPoint(30, 40), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QCOMPARE(window->pos(), start + QPoint(30, 40));
+
+        QMouseEvent release(QEvent::MouseButtonRelease, QPoint(80, 100), grab + QPoint(30, 40), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &release);
+        QMouseEvent stray(QEvent::MouseMove, QPoint(90, 110), grab + QPoint(90, 90), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(window, &stray);
+        QCOMPARE(window->pos(), start + QPoint(30, 40));
+        window->move(start);
+    }
+
+    void registryMigration_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("3 moves to Macro.ini") << QVariant(3) << "3";
+        QTest::newRow("0 is only removed") << QVariant(0) << "5";
+        QTest::newRow("missing changes nothing") << QVariant() << "5";
+    }
+    void registryMigration()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, language);
+        MacroIni::Instance()->SetValue("Language", "Language", "5");
+        Registry::remove(mainKey, "LanguageIndex");
+        if (stored.isValid())
+            Registry::setValue(mainKey, "LanguageIndex", stored);
+        DialogMain::MigrateLanguageIndex();
+        QCOMPARE(MacroIni::Instance()->GetValue("Language", "Language"), language);
+        QVERIFY(!Registry::value(mainKey, "LanguageIndex").isValid());
+        MacroIni::Instance()->SetValue("Language", "Language", "0");
+    }
+};
+
+VVM_TEST_MAIN(TestDialogMain)
+#include "TestDialogMain.moc"

@@ -1,0 +1,166 @@
+#include "app/DialogChange.h"
+#include "app/DialogMain.h"
+#include "app/StartUpWindow.h"
+#include "common/ModalRunner.h"
+#include "common/WindowLook.h"
+#include "common/mytoolButtonEnter.h"
+#include "core/DeviceSetters.h"
+#include "core/Globals.h"
+#include "core/Timing.h"
+#include "core/Worker.h"
+#include "HIDUsbSim.h"
+#include "platform/Paths.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstring>
+
+// The program on the simulated devices, driven through its real windows from start to quit.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    DialogMain* window = nullptr;
+    QStackedWidget* stack = nullptr;
+    QStringList shown;
+    int quits = 0;
+    int offlineHandle = -1;
+
+    int visibleTiles() const
+    {
+        int count = 0;
+        for (QWidget* tile : qAsConst(TileButtons))
+            count += tile->isVisibleTo(SelectionPage) ? 1 : 0;
+        return count;
+    }
+
+    int tileOf(bool wired) const
+    {
+        for (int i = 0; i < FoundDevices.size(); ++i) {
+            if (FoundDevices.at(i).wired == wired)
+                return i;
+        }
+        return -1;
+    }
+
+    static FlashDataMap activeRecord(int handle)
+    {
+        const HIDUsbSim::Device device = HIDUsbSim::device(handle);
+        return device.profiles.at(device.activeProfile);
+    }
+
+    static bool sameRecord(const FlashDataMap& a, const FlashDataMap& b)
+    {
+        return std::memcmp(&a, &b, sizeof(FlashDataMap)) == 0;
+    }
+
+    void openTile(int index)
+    {
+        QVERIFY(index >= 0 && index < TileButtons.size());
+        QTest::mouseClick(TileButtons.at(index), Qt::LeftButton);
+        QTRY_COMPARE(stack->currentIndex(), 1);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Timing::setScale(0.05);
+        // Dialogs run for real; the offline notice brings its mouse back, anything else closes at once.
+        ModalRunner::setRunner([this](QDialog& dialog) {
+            const QString name = QString::fromLatin1(dialog.metaObject()->className());
+            shown << name;
+            if (name == "MouseOffLine" && offlineHandle >= 0)
+                QTimer::singleShot(100, [this] { HIDUsbSim::setOnline(offlineHandle, true); });
+            else if (name != "UpDataParam")
+                QTimer::singleShot(0, &dialog, &QDialog::reject);
+            QTimer::singleShot(20000, &dialog, &QDialog::reject); // a hung dialog fails the checks, not the run
+            return dialog.exec();
+        });
+        DialogMain::setQuitHandler([this] { ++quits; });
+        DialogMain::setTrayAvailableOverride(0);
+        HIDUsbSim::resetToDefaults();
+
+        StartUpWindow::prepareApplication();
+        window = new DialogMain(nullptr); // as main keeps it
+        StartUpWindow::ScaleWidgetFonts(window, WindowLook::fontFactor());
+        stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void programRunsEndToEnd()
+    {
+        // Leaving is explicit: a notice closing while the window is hidden must not end the program.
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
+
+        // The default devices: a cable mouse and a 4 kHz receiver (the 1 kHz receiver repeats the cable model).
+        QTRY_COMPARE(visibleTiles(), 2);
+        const int receiverTile = tileOf(false);
+        QVERIFY(receiverTile >= 0);
+        const int handle = HIDUsbSim::handleOf(FoundDevices.at(receiverTile).path.toUtf8());
+        QVERIFY(handle >= 0);
+
+        // Open the receiver: the device pages fill from the mouse's record.
+        openTile(receiverTile);
+        QCOMPARE(DevicePageActive.load(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(sameRecord(CurrentDataMap(), activeRecord(handle)), 10000);
+        QTRY_VERIFY(ButtonApplied && SensorApplied);
+        QTRY_VERIFY(!TheWorker->isRunning());
+
+        // A setter reaches the simulated mouse's record.
+        const uint8_t lod = CurrentDataMap().liftOffDistance == 2 ? 1 : 2;
+        QVERIFY(SetLOD(lod));
+        QTRY_COMPARE(activeRecord(handle).liftOffDistance, lod);
+
+        // The mouse goes out of range: the next setting shows the offline notice, which closes when it is back.
+        HIDUsbSim::setOnline(handle, false);
+        offlineHandle = handle;
+        QVERIFY(!SetLOD(lod == 2 ? 1 : 2));
+        QVERIFY(shown.contains("MouseOffLine"));
+        QTRY_VERIFY_WITH_TIMEOUT(!WaitingForOnline, 10000);
+        offlineHandle = -1;
+        QCOMPARE(activeRecord(handle).liftOffDistance, lod);
+
+        // The back arrow writes the cache and returns to the selection page.
+        auto* back = stack->widget(1)->findChild<QToolButton*>("UpArrow");
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE(stack->currentIndex(), 0);
+        QCOMPARE(DevicePageActive.load(), 0);
+        const QFileInfo cache(QDir(AppDataFolder()).filePath("Device_Info/" + OpenedCacheName()));
+        QVERIFY2(cache.exists(), qPrintable(cache.filePath()));
+        QCOMPARE(cache.size(), qint64(4 + sizeof(FlashDataMap)));
+        QTRY_COMPARE(visibleTiles(), 2);
+
+        // Unplugging the opened device returns too.
+        QTRY_VERIFY(!TheWorker->isRunning());
+        openTile(tileOf(false));
+        QTRY_VERIFY(!TheWorker->isRunning());
+        HIDUsbSim::detach(handle);
+        QTRY_COMPARE(stack->currentIndex(), 0);
+        QCOMPARE(DevicePageActive.load(), 0);
+        QTRY_COMPARE(visibleTiles(), 1);
+
+        // Quit in order from the selection page.
+        HIDUsbSim::clearCalls();
+        auto* close = SelectionPage->findChild<QToolButton*>("CloseButton");
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCOMPARE(quits, 1);
+        QVERIFY(!window->isVisible());
+        QStringList leaving;
+        for (const HIDUsbSim::Call& call : HIDUsbSim::calls()) {
+            if (call.name == "StopUsbChanged" || call.name == "UsbServer_Exit")
+                leaving << call.name;
+        }
+        QCOMPARE(leaving, (QStringList{"StopUsbChanged", "UsbServer_Exit"}));
+    }
+};
+
+VVM_TEST_MAIN(TestEndToEnd)
+#include "TestEndToEnd.moc"
