@@ -122,5 +122,7 @@ void DeviceOpening::TileClicked(QWidget* page, const QString& tileName)
         return;
     DevicePageActive = 1;
     WorkerRunRequested = true;
-    TheWorker->start(QThread::InheritPriority);
+    // The device pages' button page creates the worker; a selection page used on its own has none.
+    if (TheWorker)
+        TheWorker->StartPass(); // a pass still finishing is followed by this one, not dropped
 }

@@ -99,8 +99,8 @@ private Q_SLOTS:
 
     void firstShowAppliesRepairHint()
     {
-        auto* repair = window->findChild<QWidget*>("Repair");
-        auto* hint = window->findChild<QLabel*>("label_2");
+        auto* repair = SelectionPage->findChild<QWidget*>("Repair");
+        auto* hint = SelectionPage->findChild<QLabel*>("label_2");
         QVERIFY(repair && hint);
         QVERIFY(repair->isVisible());
         QCOMPARE(hint->text(), RepairHint);

@@ -1,5 +1,6 @@
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
+#include "app/StartUp.h"
 #include "app/StartUpWindow.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
@@ -85,6 +86,7 @@ private Q_SLOTS:
         DialogMain::setTrayAvailableOverride(0);
         HIDUsbSim::resetToDefaults();
 
+        StartUp::prepareUserFolders();
         StartUpWindow::prepareApplication();
         window = new DialogMain(nullptr); // as main keeps it
         StartUpWindow::ScaleWidgetFonts(window, WindowLook::fontFactor());
@@ -106,10 +108,11 @@ private Q_SLOTS:
         QVERIFY(handle >= 0);
 
         // Open the receiver: the device pages fill from the mouse's record.
+        SensorModel.clear();
         openTile(receiverTile);
         QCOMPARE(DevicePageActive.load(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(sameRecord(CurrentDataMap(), activeRecord(handle)), 10000);
-        QTRY_VERIFY(ButtonApplied && SensorApplied);
+        QTRY_COMPARE(SensorModel, QStringLiteral("3950")); // the sensor page took the opened model
         QTRY_VERIFY(!TheWorker->isRunning());
 
         // A setter reaches the simulated mouse's record.
