@@ -1,5 +1,6 @@
 #include "DeviceOpening.h"
 
+#include "HIDUsb.h"
 #include "app/DialogChange.h"
 #include "app/PairingChoice.h"
 #include "common/ModalRunner.h"
@@ -10,7 +11,6 @@
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
-#include "HIDUsb.h"
 #include "settings/FirmwareFiles.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"

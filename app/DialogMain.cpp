@@ -1,6 +1,7 @@
 #include "DialogMain.h"
 #include "ui_DialogMain.h"
 
+#include "HIDUsb.h"
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/PairingChoice.h"
@@ -17,7 +18,6 @@
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
-#include "HIDUsb.h"
 #include "platform/Registry.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
@@ -82,8 +82,8 @@ DialogMain::DialogMain(QWidget* parent)
     ui->stackedWidgetMain->addWidget(pageHost);
     ui->stackedWidgetMain->setCurrentWidget(selectionPage);
 
-    WindowLook::setWindowFlags(*this, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                                          | Qt::WindowMinimizeButtonHint);
+    WindowLook::setWindowFlags(*this,
+                               Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(size());
 
     PostMsg* hub = PostMsg::Instance();

@@ -18,7 +18,12 @@ void StartUp::prepareUserFolders()
 {
     const QDir base(AppDataFolder());
     static const char* const folders[] = {
-        "Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage", "usersetting/MacroPage",
+        "Log",
+        "Device_Info",
+        "Exception",
+        "usersetting",
+        "usersetting/MainPage",
+        "usersetting/MacroPage",
         "usersetting/SensorPage",
     };
     for (const char* folder : folders)

@@ -34,8 +34,8 @@ private Q_SLOTS:
         QVERIFY(!program.isEmpty());
         const QDir programDir = QFileInfo(program).dir();
         QVERIFY(QFileInfo(program).isExecutable());
-        for (const char* file : {"libHIDUsb.so", "usersetting/Config.ini", "Language/0-English.xml",
-                                 "Language/Net.xml", "Picture/Dialog/Logo.png", "Picture/DialogChange/MainBack.png"})
+        for (const char* file : {"libHIDUsb.so", "usersetting/Config.ini", "Language/0-English.xml", "Language/Net.xml",
+                                 "Picture/Dialog/Logo.png", "Picture/DialogChange/MainBack.png"})
             QVERIFY2(programDir.exists(file), file);
 
         const QFileInfo launcher(root.filePath("bin/vorn-vuzoza-mouse"));

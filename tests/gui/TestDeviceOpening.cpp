@@ -1,3 +1,4 @@
+#include "HIDUsbSim.h"
 #include "app/DeviceOpening.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
@@ -6,11 +7,11 @@
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
-#include "HIDUsbSim.h"
 #include "platform/Registry.h"
 #include "settings/FirmwareFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
+#include "tests/support/gui/SimulatedSetup.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -28,19 +29,12 @@ namespace
     {
         // "c" cable mouse, "r<khz>" receiver; "?" an uncatalogued model; "-" its mouse out of range.
         const uint8_t mid = spec.contains('?') ? UnknownMid : HIDUsbSim::Model1Mid;
-        HIDUsbSim::Device device = spec.startsWith('c') ? HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid)
-                                                        : HIDUsbSim::receiver(spec.mid(1, 1).toInt(), HIDUsbSim::Model1Mid);
+        HIDUsbSim::Device device = spec.startsWith('c')
+                                       ? HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid)
+                                       : HIDUsbSim::receiver(spec.mid(1, 1).toInt(), HIDUsbSim::Model1Mid);
         device.mid = mid;
         device.mouseInRange = !spec.contains('-');
         return device;
-    }
-
-    void writeImage(const QString& folder, const QString& file, uint8_t kind, uint8_t mid, const QByteArray& name,
-                    int khz)
-    {
-        QFile image(folder + "/" + file);
-        QVERIFY(image.open(QIODevice::WriteOnly));
-        image.write(HIDUsbSim::firmwareImage(kind, HIDUsbSim::DefaultCid, mid, 0x0102, name, uint8_t(khz)));
     }
 } // namespace
 
@@ -62,8 +56,7 @@ private:
         handles.clear();
         for (const QString& spec : specs)
             handles << HIDUsbSim::attach(deviceFrom(spec));
-        QCoreApplication::processEvents();
-        StartUsbChanged(DialogChange::UsbChangedCallback, 600);
+        SimulatedSetup::rescanSelectionPage();
         QTRY_COMPARE(FoundDevices.size(), specs.size());
     }
 
@@ -159,9 +152,10 @@ private Q_SLOTS:
         disconnect(onStart);
 
         // Logged after the top window's own slot, so the pages' rescan (Setver(4)) shows up before the switch.
-        const QStringList opening = hubOrder.filter(QRegularExpression("^(Setver\\(6\\)|SelectMouseInfo|LabelTextB\\(v|ChangeMainDialog)"));
-        QCOMPARE(opening.join(' '), "Setver(6) SelectMouseInfo LabelTextB(" + FoundDevices.value(0).version
-                                        + ",) ChangeMainDialog(1)");
+        const QStringList opening =
+            hubOrder.filter(QRegularExpression("^(Setver\\(6\\)|SelectMouseInfo|LabelTextB\\(v|ChangeMainDialog)"));
+        QCOMPARE(opening.join(' '),
+                 "Setver(6) SelectMouseInfo LabelTextB(" + FoundDevices.value(0).version + ",) ChangeMainDialog(1)");
         QCOMPARE(stack->currentIndex(), 1);
         QCOMPARE(DevicePageActive.load(), 1);
         QVERIFY2(startedAfter >= 150, qPrintable(QString::number(startedAfter.load())));
@@ -179,23 +173,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<bool>("opened");
         const QStringList pair{"r4-", "r8"};
-        QTest::newRow("offline receiver of a pair, no version: pairing") << pair << 0 << false << "" << false
-                                                                         << QStringList{"Match"} << false;
+        QTest::newRow("offline receiver of a pair, no version: pairing")
+            << pair << 0 << false << "" << false << QStringList{"Match"} << false;
         QTest::newRow("offline receiver of a pair, no newer image: re-pair declined")
             << pair << 0 << true << "" << false << QStringList{"RePair"} << false;
-        QTest::newRow("re-pair confirmed") << pair << 0 << true << "" << true << QStringList{"RePair", "Match"}
-                                           << false;
-        QTest::newRow("both newer: re-pair question") << pair << 0 << true << "mr" << false << QStringList{"RePair"}
-                                                      << false;
-        QTest::newRow("newer mouse image: firmware warning") << pair << 0 << true << "m" << false
-                                                             << QStringList{"UpDateWarning"} << false;
+        QTest::newRow("re-pair confirmed")
+            << pair << 0 << true << "" << true << QStringList{"RePair", "Match"} << false;
+        QTest::newRow("both newer: re-pair question")
+            << pair << 0 << true << "mr" << false << QStringList{"RePair"} << false;
+        QTest::newRow("newer mouse image: firmware warning")
+            << pair << 0 << true << "m" << false << QStringList{"UpDateWarning"} << false;
         QTest::newRow("newer receiver image: opens") << pair << 0 << true << "r" << false << QStringList() << true;
-        QTest::newRow("online receiver of a pair opens") << pair << 1 << false << "" << false << QStringList()
-                                                         << true;
-        QTest::newRow("uncatalogued receiver: pairing") << QStringList{"r4?"} << 0 << false << "" << false
-                                                        << QStringList{"Match"} << false;
-        QTest::newRow("uncatalogued cable: nothing") << QStringList{"c?"} << 0 << false << "" << false
-                                                     << QStringList() << false;
+        QTest::newRow("online receiver of a pair opens") << pair << 1 << false << "" << false << QStringList() << true;
+        QTest::newRow("uncatalogued receiver: pairing")
+            << QStringList{"r4?"} << 0 << false << "" << false << QStringList{"Match"} << false;
+        QTest::newRow("uncatalogued cable: nothing")
+            << QStringList{"c?"} << 0 << false << "" << false << QStringList() << false;
     }
     void offer()
     {
@@ -217,9 +210,11 @@ private Q_SLOTS:
             Registry::setValue(MouseDriveTestKey(), versionName, "v1.0");
         QTemporaryDir bin;
         if (images.contains('m'))
-            writeImage(bin.path(), "mouse.bin", 210, HIDUsbSim::Model1Mid, "VZ3395-Mouse", 0);
+            QVERIFY(SimulatedSetup::writeFirmwareImage(bin.path(), "mouse.bin", 210, HIDUsbSim::Model1Mid,
+                                                       "VZ3395-Mouse", 0));
         if (images.contains('r'))
-            writeImage(bin.path(), "receiver.bin", 211, HIDUsbSim::Model1Mid, "VZ3395-Receiver4K", 4);
+            QVERIFY(SimulatedSetup::writeFirmwareImage(bin.path(), "receiver.bin", 211, HIDUsbSim::Model1Mid,
+                                                       "VZ3395-Receiver4K", 4));
         SetFirmwareFolder(bin.path());
 
         if (confirmRePair)

@@ -1,3 +1,4 @@
+#include "HIDUsbSim.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "common/WindowLook.h"
@@ -7,11 +8,11 @@
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
-#include "HIDUsbSim.h"
 #include "platform/Registry.h"
 #include "settings/FirmwareFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
+#include "tests/support/gui/SimulatedSetup.h"
 
 #include <QAction>
 #include <QLabel>
@@ -34,14 +35,6 @@ namespace
         }
         return found;
     }
-
-    void writeImage(const QString& folder, const QString& file, uint8_t kind, uint8_t mid, const QByteArray& name,
-                    int khz)
-    {
-        QFile image(folder + "/" + file);
-        QVERIFY(image.open(QIODevice::WriteOnly));
-        image.write(HIDUsbSim::firmwareImage(kind, HIDUsbSim::DefaultCid, mid, 0x0102, name, uint8_t(khz)));
-    }
 } // namespace
 
 class TestDialogMain : public QObject
@@ -54,12 +47,6 @@ private:
     int quits = 0;
     QList<int> exits;
 
-    void rescan()
-    {
-        QCoreApplication::processEvents();
-        StartUsbChanged(DialogChange::UsbChangedCallback, 600);
-    }
-
     void showPage(int index)
     {
         stack->setCurrentIndex(index);
@@ -69,7 +56,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Timing::setScale(0.05);
-        TestHome::allowMessage("on_pushButton_clicked()"); // DialogMain: no widget of that name, by design
+        TestHome::allowMessage("on_pushButton_clicked()");  // DialogMain: no widget of that name, by design
         TestHome::allowMessage("on_activatedSysTrayIcon("); // DialogMain: connected to the tray icon by hand
         HIDUsbSim::resetToDefaults();
         // A failed update waits for repair: the first scan runs before anything is visible.
@@ -132,16 +119,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dialogs");
         QTest::newRow("Return") << false << 0 << int(Qt::Key_Return) << false << 1 << QStringList();
         QTest::newRow("keypad Enter") << false << 0 << int(Qt::Key_Enter) << true << 1 << QStringList();
-        QTest::newRow("Return on the device pages") << false << 1 << int(Qt::Key_Return) << false << 1
-                                                    << QStringList();
+        QTest::newRow("Return on the device pages") << false << 1 << int(Qt::Key_Return) << false << 1 << QStringList();
         QTest::newRow("Escape keeps the window") << false << 0 << int(Qt::Key_Escape) << false << 0 << QStringList();
-        QTest::newRow("Escape on the device pages") << false << 1 << int(Qt::Key_Escape) << false << 0
-                                                    << QStringList();
+        QTest::newRow("Escape on the device pages") << false << 1 << int(Qt::Key_Escape) << false << 0 << QStringList();
         QTest::newRow("F12 swallowed") << false << 0 << int(Qt::Key_F12) << false << 0 << QStringList();
-        QTest::newRow("Space on the device pages pairs") << false << 1 << int(Qt::Key_Space) << false << 0
-                                                         << QStringList{"Match"};
-        QTest::newRow("Space with two tiles does nothing") << false << 0 << int(Qt::Key_Space) << false << 0
-                                                           << QStringList();
+        QTest::newRow("Space on the device pages pairs")
+            << false << 1 << int(Qt::Key_Space) << false << 0 << QStringList{"Match"};
+        QTest::newRow("Space with two tiles does nothing")
+            << false << 0 << int(Qt::Key_Space) << false << 0 << QStringList();
         QTest::newRow("recording: Space") << true << 1 << int(Qt::Key_Space) << false << 0 << QStringList();
         QTest::newRow("recording: Return") << true << 0 << int(Qt::Key_Return) << false << 0 << QStringList();
         QTest::newRow("recording: Escape") << true << 0 << int(Qt::Key_Escape) << false << 0 << QStringList();
@@ -186,16 +171,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dialogs");
         const QStringList pairing{"Match"};
         QTest::newRow("one cable mouse") << "cable" << true << false << false << false << false << QStringList();
-        QTest::newRow("no recorded mouse version") << "receiver" << false << true << true << false << false
-                                                   << pairing;
+        QTest::newRow("no recorded mouse version") << "receiver" << false << true << true << false << false << pairing;
         QTest::newRow("no newer image") << "receiver" << true << false << false << false << false << pairing;
         QTest::newRow("both newer") << "receiver" << true << true << true << false << false << pairing;
-        QTest::newRow("newer mouse image only") << "receiver" << true << true << false << false << false
-                                                << QStringList{"UpDateWarning"};
-        QTest::newRow("receiver image only, declined") << "receiver" << true << false << true << false << false
-                                                       << QStringList{"ContainReset"};
-        QTest::newRow("receiver image only, confirmed") << "receiver" << true << false << true << false << true
-                                                        << QStringList{"ContainReset", "UpDateRepair"};
+        QTest::newRow("newer mouse image only")
+            << "receiver" << true << true << false << false << false << QStringList{"UpDateWarning"};
+        QTest::newRow("receiver image only, declined")
+            << "receiver" << true << false << true << false << false << QStringList{"ContainReset"};
+        QTest::newRow("receiver image only, confirmed")
+            << "receiver" << true << false << true << false << true << QStringList{"ContainReset", "UpDateRepair"};
         QTest::newRow("empty receiver image name counts as none")
             << "receiver" << true << true << true << true << false << QStringList{"UpDateWarning"};
     }
@@ -212,7 +196,7 @@ private Q_SLOTS:
         HIDUsbSim::resetEmpty();
         HIDUsbSim::attach(devices == "cable" ? HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid)
                                              : HIDUsbSim::receiver(4, HIDUsbSim::Model1Mid));
-        rescan();
+        SimulatedSetup::rescanSelectionPage();
         QCOMPARE(FoundDevices.size(), 1);
 
         const QString versionName = MouseVerValueName(0);
@@ -221,9 +205,11 @@ private Q_SLOTS:
             Registry::setValue(MouseDriveTestKey(), versionName, "v1.0");
         QTemporaryDir bin;
         if (mouseImage)
-            writeImage(bin.path(), "mouse.bin", 210, HIDUsbSim::Model1Mid, "VZ3395-Mouse", 0);
+            QVERIFY(SimulatedSetup::writeFirmwareImage(bin.path(), "mouse.bin", 210, HIDUsbSim::Model1Mid,
+                                                       "VZ3395-Mouse", 0));
         if (receiverImage)
-            writeImage(bin.path(), "receiver.bin", 211, HIDUsbSim::Model1Mid, "VZ3395-Receiver4K", 4);
+            QVERIFY(SimulatedSetup::writeFirmwareImage(bin.path(), "receiver.bin", 211, HIDUsbSim::Model1Mid,
+                                                       "VZ3395-Receiver4K", 4));
         SetFirmwareFolder(bin.path());
         const QString shippedConfig = ConfigIni::Instance()->Path();
         QTemporaryDir configDir;
@@ -263,7 +249,7 @@ private Q_SLOTS:
         }
 
         HIDUsbSim::resetToDefaults();
-        rescan();
+        SimulatedSetup::rescanSelectionPage();
         QTRY_COMPARE(FoundDevices.size(), 2);
     }
 

@@ -1,3 +1,4 @@
+#include "HIDUsbSim.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "app/StartUp.h"
@@ -9,7 +10,6 @@
 #include "core/Globals.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
-#include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 

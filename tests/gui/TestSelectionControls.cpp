@@ -1,11 +1,12 @@
+#include "HIDUsbSim.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "core/Globals.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
-#include "HIDUsbSim.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/SimulatedSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,8 +40,7 @@ private:
         const int classes[] = {1, 2, 4, 8};
         for (int i = 0; i < count; ++i)
             HIDUsbSim::attach(HIDUsbSim::receiver(classes[i % 4], i < 4 ? HIDUsbSim::Model1Mid : HIDUsbSim::Model2Mid));
-        QCoreApplication::processEvents();
-        StartUsbChanged(DialogChange::UsbChangedCallback, 600);
+        SimulatedSetup::rescanSelectionPage();
         QTRY_COMPARE(FoundDevices.size(), count);
     }
 
