@@ -25,15 +25,15 @@ namespace
 {
     constexpr uint8_t UnknownMid = 0x5A;
 
-    HIDUsbSim::Device deviceFrom(const QString& spec)
+    HIDUsbSim::Device deviceFrom(const QString& shorthand)
     {
         // "c" cable mouse, "r<khz>" receiver; "?" an uncatalogued model; "-" its mouse out of range.
-        const uint8_t mid = spec.contains('?') ? UnknownMid : HIDUsbSim::Model1Mid;
-        HIDUsbSim::Device device = spec.startsWith('c')
+        const uint8_t mid = shorthand.contains('?') ? UnknownMid : HIDUsbSim::Model1Mid;
+        HIDUsbSim::Device device = shorthand.startsWith('c')
                                        ? HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid)
-                                       : HIDUsbSim::receiver(spec.mid(1, 1).toInt(), HIDUsbSim::Model1Mid);
+                                       : HIDUsbSim::receiver(shorthand.mid(1, 1).toInt(), HIDUsbSim::Model1Mid);
         device.mid = mid;
-        device.mouseInRange = !spec.contains('-');
+        device.mouseInRange = !shorthand.contains('-');
         return device;
     }
 } // namespace
@@ -50,14 +50,14 @@ private:
     // Kept for the whole run: the wait dialog of an opened device may still raise a notice after its test.
     std::unique_ptr<ModalRecorder> recorder;
 
-    void attachDevices(const QStringList& specs)
+    void attachDevices(const QStringList& shorthands)
     {
         HIDUsbSim::resetEmpty();
         handles.clear();
-        for (const QString& spec : specs)
-            handles << HIDUsbSim::attach(deviceFrom(spec));
+        for (const QString& shorthand : shorthands)
+            handles << HIDUsbSim::attach(deviceFrom(shorthand));
         SimulatedSetup::rescanSelectionPage();
-        QTRY_COMPARE(FoundDevices.size(), specs.size());
+        QTRY_COMPARE(FoundDevices.size(), shorthands.size());
     }
 
     int indexOfHandle(int handle) const
