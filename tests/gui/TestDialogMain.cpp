@@ -397,6 +397,30 @@ private Q_SLOTS:
         window->move(start);
     }
 
+    void backToSelectionPage()
+    {
+        showPage(1);
+        DevicePageActive = 1;
+        UiMaySend = false;
+        QStringList order;
+        const auto onSecond = connect(PostMsg::Instance(), &PostMsg::SigSecondPageChange, this, [&] {
+            order << QString("SecondPageChange active=%1").arg(DevicePageActive.load());
+        });
+        const auto onMain = connect(PostMsg::Instance(), &PostMsg::SigMainPageChange, this,
+                                    [&] { order << QString("MainPageChange active=%1").arg(DevicePageActive.load()); });
+        PostMsg::Instance()->EmitChangeMainDialog(0);
+        disconnect(onSecond);
+        disconnect(onMain);
+
+        QCOMPARE(order.join(", "), QStringLiteral("SecondPageChange active=1, MainPageChange active=0"));
+        QVERIFY(UiMaySend);
+        QCOMPARE(stack->currentIndex(), 0);
+        QCOMPARE(callsNamed({"UsbServer_Exit", "StartUsbChanged"}).join(' '),
+                 QStringLiteral("UsbServer_Exit StartUsbChanged(callback,600)"));
+        // The selection page's callback is the one registered: it scanned at once.
+        QCOMPARE(FoundDevices.size(), 2);
+    }
+
     void registryMigration_data()
     {
         QTest::addColumn<QVariant>("stored");

@@ -8,11 +8,13 @@
 #include "common/mytoolButtonEnter.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QStackedWidget>
 #include <QTimer>
@@ -93,6 +95,24 @@ private Q_SLOTS:
         stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void noticeWhileHiddenKeepsRunning()
+    {
+        // Needs the application's own loop: only a running exec() quits on the last window closing.
+        DialogMain::setTrayAvailableOverride(1);
+        QTimer::singleShot(0, [this] {
+            PostMsg::Instance()->EmitChangeSize(2);
+            QVERIFY(!window->isVisible());
+            QDialog notice;
+            notice.show();
+            notice.close();
+        });
+        QTimer::singleShot(200, [] { QCoreApplication::exit(42); });
+        QCOMPARE(QApplication::exec(), 42);
+        window->showNormal();
+        window->TrayIcon()->hide();
+        DialogMain::setTrayAvailableOverride(0);
     }
 
     void programRunsEndToEnd()

@@ -5,11 +5,13 @@
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
+#include "core/Worker.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/SimulatedSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -183,9 +185,28 @@ private Q_SLOTS:
         QVERIFY(!notice->isVisible());
         PostMsg::Instance()->EmitUpDateButton(true);
         QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
-        const QList<QWidget*> topLevels = QApplication::topLevelWidgets();
-        for (QWidget* widget : topLevels)
-            QVERIFY2(!(widget->isVisible() && widget->inherits("UpDateRepair")), "no repair dialog");
+        auto* repairDialog = qobject_cast<QDialog*>(UpdateRepairDialog.data());
+        QVERIFY(repairDialog);
+        QVERIFY(!repairDialog->isVisible());
+
+        // The repair button shows: Enter opens the update and repair dialog over the page, without waiting.
+        PostMsg::Instance()->EmitUpDateButton(false);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(repairDialog->isVisible());
+        QVERIFY(repairDialog->isModal());
+        const QPoint topLeft = page->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(repairDialog->pos(), topLeft
+                                          + QPoint((page->width() - repairDialog->width()) / 2,
+                                                   (page->height() - repairDialog->height()) / 2));
+        repairDialog->hide();
+
+        // On the device pages the selection page is hidden, and so is its repair button.
+        auto* stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
+        stack->setCurrentIndex(1);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(!repairDialog->isVisible());
+        stack->setCurrentIndex(0);
+        PostMsg::Instance()->EmitUpDateButton(true);
     }
 };
 
