@@ -84,6 +84,9 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!TheWorker->isRunning(), 10000);
         DevicePageActive = 0;
         PairSelectedDevice = false;
+        // An offline notice of an opened device asks the online check to restart the worker later.
+        RestartPending = false;
+        WaitingForOnline = false;
     }
 
 private Q_SLOTS:
@@ -147,6 +150,8 @@ private Q_SLOTS:
         SetFirmwareFolder(noBin.filePath("bin")); // no firmware folder: no receiver hint, opens as usual
 
         clickTile(0);
+        // The real 150 ms step is behind us; the wait dialog that follows need not take its real time.
+        Timing::setScale(0.02);
         QTRY_VERIFY(startedAfter >= 0);
         disconnect(onSwitch);
         disconnect(onStart);
@@ -229,8 +234,10 @@ private Q_SLOTS:
         clickTile(index);
         Registry::remove(MouseDriveTestKey(), versionName);
 
+        // An opened device brings its wait dialog, and an out-of-range mouse the offline notice.
         QStringList shown = recorder->classNames();
         shown.removeAll("UpDataParam");
+        shown.removeAll("MouseOffLine");
         QCOMPARE(shown.join(" "), dialogs.join(" "));
         QVERIFY(hubOrder.contains("Setver(6)"));
         QCOMPARE(stack->currentIndex(), opened ? 1 : 0);
@@ -239,7 +246,7 @@ private Q_SLOTS:
         if (dialogs.value(0) == "UpDateWarning") {
             const QWidget* page = stack->widget(0);
             const QPoint topLeft = page->mapToGlobal(QPoint(0, 0));
-            const ModalRecorder::Shown& warning = recorder->shown.first();
+            const ModalRecorder::Shown& warning = recorder->shown.at(recorder->classNames().indexOf("UpDateWarning"));
             QCOMPARE(warning.pos.x(), topLeft.x() + (page->width() - warning.size.width()) / 2 - 20);
         }
     }

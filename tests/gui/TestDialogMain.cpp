@@ -243,7 +243,7 @@ private Q_SLOTS:
         }
         if (dialogs.value(0) == "UpDateWarning" || dialogs.value(0) == "ContainReset") {
             const QPoint topLeft = window->mapToGlobal(QPoint(0, 0));
-            const ModalRecorder::Shown& notice = recorder.shown.first();
+            const ModalRecorder::Shown& notice = recorder.shown.at(recorder.classNames().indexOf(dialogs.value(0)));
             QCOMPARE(notice.pos.x(), topLeft.x() + (window->width() - notice.size.width()) / 2 - 20);
             QCOMPARE(notice.pos.y(), topLeft.y() + (window->height() - notice.size.height()) / 2);
         }
