@@ -5,6 +5,7 @@
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/PairingChoice.h"
+#include "app/UpDataParam.h"
 #include "common/ContainReset.h"
 #include "common/ModalRunner.h"
 #include "common/MouseOffLine.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -112,10 +112,7 @@ DialogMain::~DialogMain()
 
 void DialogMain::WaitWithEvents(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (qint64 left = ms; left > 0; left = ms - timer.elapsed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(qMin<qint64>(left, 100)));
+    UpDataParam::WaitWithEvents(ms);
 }
 
 void DialogMain::setQuitHandler(std::function<void()> handler)

@@ -28,7 +28,7 @@ public:
     explicit DialogMain(QWidget* parent = nullptr);
     ~DialogMain() override;
 
-    // Returns after ms milliseconds, processing events in rounds of at most 100 ms.
+    // Returns after ms milliseconds; events are served meanwhile.
     static void WaitWithEvents(int ms);
     // Moves a language index left in the registry by an old version into Macro.ini; removes it in any case.
     static void MigrateLanguageIndex();

@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "platform/DesktopWidth.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 
@@ -50,6 +51,19 @@ private Q_SLOTS:
         QCOMPARE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), !factor.isEmpty());
         QCOMPARE(qgetenv("QT_SCALE_FACTOR"), factor);
         qunsetenv("QT_SCALE_FACTOR");
+    }
+
+    void desktopWidthWithoutDisplay()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        QCOMPARE(DesktopWidthPx(), 0);
+        qputenv("DISPLAY", ":987"); // no such server
+        QCOMPARE(DesktopWidthPx(), 0);
+        if (display.isEmpty())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", display);
     }
 
     void removeOldFiles_data()
