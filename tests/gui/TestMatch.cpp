@@ -297,7 +297,10 @@ void TestMatch::cableDeviceCannotPair()
     mouse.wired = true;
     openDialog(Opener::Tile, mouse);
 
-    QTRY_VERIFY(m_dialog->findChild<QLabel*>(QStringLiteral("label"))->isVisible());
+    auto* hint = m_dialog->findChild<QLabel*>(QStringLiteral("label"));
+    QTRY_VERIFY(hint->isVisible());
+    // The hint is one line in a label of fixed width.
+    QVERIFY2(hint->sizeHint().width() <= hint->width(), qPrintable(hint->text()));
     QVERIFY(!m_dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"))->isVisible());
     QVERIFY(!button()->isEnabled());
     QVERIFY(button()->styleSheet().contains("color: rgb(0,0,0);"));
@@ -396,6 +399,8 @@ void TestMatch::matchingTextCycles()
         shown << button()->text().mid(matchText(3).size());
     }
     QCOMPARE(shown, (QStringList{"", ".", "..", "...", ""}));
+    // The animation adds the dots; a text with dots of its own would show six.
+    QVERIFY2(!matchText(3).endsWith(QLatin1Char('.')), qPrintable(matchText(3)));
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
 }
 
