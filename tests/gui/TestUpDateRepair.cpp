@@ -269,6 +269,7 @@ void TestUpDateRepair::repairRun_data()
     QTest::addColumn<QStringList>("images");
     QTest::addColumn<HIDUsbSim::UpgradeOutcome>("outcome");
     QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("recordKept"); // else removed before the run, so a record afterwards was written by it
     QTest::addColumn<QString>("recordAfter");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("starts");
@@ -276,17 +277,18 @@ void TestUpDateRepair::repairRun_data()
     QTest::addColumn<int>("barAfter");
 
     const QStringList both{"receiver", "mouse"};
-    QTest::newRow("both images succeed") << both << HIDUsbSim::UpgradeOutcome::Succeed << 0 << QString() << 1 << 2
-                                         << true << 100;
+    QTest::newRow("both images succeed") << both << HIDUsbSim::UpgradeOutcome::Succeed << 0 << true << QString() << 1
+                                         << 2 << true << 100;
     // The mouse image cannot follow: reported at half way, and the run is over.
-    QTest::newRow("receiver image only") << QStringList{"receiver"} << HIDUsbSim::UpgradeOutcome::Succeed << 0
+    QTest::newRow("receiver image only") << QStringList{"receiver"} << HIDUsbSim::UpgradeOutcome::Succeed << 0 << true
                                          << QString() << 2 << 1 << true << 50;
-    QTest::newRow("the receiver fails") << both << HIDUsbSim::UpgradeOutcome::FailAt << 50 << ReceiverRecord << 2 << 1
-                                        << false << 25;
-    QTest::newRow("start refused") << both << HIDUsbSim::UpgradeOutcome::Refuse << 0 << QString() << 2 << 1 << false
-                                   << 0;
-    QTest::newRow("silent device") << both << HIDUsbSim::UpgradeOutcome::Silent << 30 << ReceiverRecord << 2 << 1
-                                   << false << 15;
+    QTest::newRow("the receiver fails") << both << HIDUsbSim::UpgradeOutcome::FailAt << 50 << false << ReceiverRecord
+                                        << 2 << 1 << false << 25;
+    // Nothing was flashed: the record stays for the next attempt.
+    QTest::newRow("start refused") << both << HIDUsbSim::UpgradeOutcome::Refuse << 0 << true << ReceiverRecord << 2
+                                   << 1 << false << 0;
+    QTest::newRow("silent device") << both << HIDUsbSim::UpgradeOutcome::Silent << 30 << false << ReceiverRecord << 2
+                                   << 1 << false << 15;
 }
 
 void TestUpDateRepair::repairRun()
@@ -294,6 +296,7 @@ void TestUpDateRepair::repairRun()
     QFETCH(QStringList, images);
     QFETCH(HIDUsbSim::UpgradeOutcome, outcome);
     QFETCH(int, percent);
+    QFETCH(bool, recordKept);
     QFETCH(QString, recordAfter);
     QFETCH(int, result);
     QFETCH(int, starts);
@@ -303,8 +306,8 @@ void TestUpDateRepair::repairRun()
     setUp(ReceiverRecord, {"mouse"}, images, 1);
     emit PostMsg::Instance()->SigRepairCheckUpdate();
     QCOMPARE(message(), repairText(ReadyUpdate));
-    // Whatever the record says afterwards was written by the run.
-    Registry::remove(FailKey, QStringLiteral("UpdateFailInfo"));
+    if (!recordKept)
+        Registry::remove(FailKey, QStringLiteral("UpdateFailInfo"));
     HIDUsbSim::scriptUpgrade(outcome, percent);
     QSignalSpy progress(PostMsg::Instance(), &PostMsg::SigAutoRepairProgress);
     QSignalSpy repairButton(PostMsg::Instance(), &PostMsg::SigUpDateButton);
