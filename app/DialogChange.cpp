@@ -2,6 +2,7 @@
 #include "ui_DialogChange.h"
 
 #include "app/DeviceOpening.h"
+#include "common/FilePicker.h"
 #include "common/ModalRunner.h"
 #include "common/QuestiondialogB.h"
 #include "common/WindowLook.h"
@@ -24,7 +25,6 @@
 #include <QDomDocument>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QListView>
 #include <QMap>
@@ -757,8 +757,7 @@ void DialogChange::on_pushButton_clicked()
     if (!picture.load(TestToolFile(QStringLiteral("12.png"))))
         return;
     const QByteArray data = Rgb565::fromImage(picture.toImage());
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("FileSave"), QDir::homePath(),
-                                                      QStringLiteral("File(*.bin)"));
+    const QString name = FilePicker::saveFileName(this, QStringLiteral("FileSave"), QStringLiteral("File(*.bin)"));
     if (name.isEmpty())
         return;
     QSaveFile file(name);

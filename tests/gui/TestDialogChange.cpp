@@ -1,5 +1,6 @@
 #include "app/DialogChange.h"
 
+#include "common/FilePicker.h"
 #include "common/ModalRunner.h"
 #include "common/mytoolButtonEnter.h"
 #include "core/ConfigIni.h"
@@ -854,6 +855,30 @@ void TestDialogChange::pictureToolSlots()
     QCOMPARE(image.size(), QSize(320, 172));
     QCOMPARE(image.pixelColor(0, 0), QColor(248, 0, 0));
     QCOMPARE(image.pixelColor(1, 0), QColor(Qt::black));
+
+    // PNG to RGB565: the save dialog's answer gets the padded pixels; a cancel writes nothing.
+    QImage square(10, 10, QImage::Format_ARGB32);
+    square.fill(QColor(0, 0, 255));
+    QVERIFY(square.save(home.filePath(QStringLiteral("12.png"))));
+    QString answer;
+    QStringList asked;
+    const auto previous = FilePicker::setAnswer([&](FilePicker::Mode mode, const QString& caption, const QString& filter) {
+        asked << QStringLiteral("%1 %2 %3").arg(int(mode)).arg(caption, filter);
+        return answer;
+    });
+    QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_clicked"));
+    answer = home.filePath(QStringLiteral("out.bin"));
+    QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_clicked"));
+    FilePicker::setAnswer(previous);
+    const QString saveAsked = QStringLiteral("%1 FileSave File(*.bin)").arg(int(FilePicker::Mode::Save));
+    QCOMPARE(asked, (QStringList{saveAsked, saveAsked}));
+    QFile out(answer);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QByteArray pixels = out.readAll();
+    QCOMPARE(pixels.size(), 1024);
+    QCOMPARE(pixels.left(2), QByteArray("\x1F\x00", 2));
+    QCOMPARE(pixels.mid(200), QByteArray(824, '\0'));
+    QCOMPARE(home.entryList({QStringLiteral("*.bin")}), (QStringList{QStringLiteral("out.bin"), QStringLiteral("test2.bin")}));
 
     QFile xml(home.filePath(QStringLiteral("test.xml")));
     QVERIFY(xml.open(QIODevice::WriteOnly));
