@@ -103,7 +103,7 @@ namespace
     // A fixed buffer with the few number formats the dump needs.
     struct Text
     {
-        char data[512];
+        char data[PATH_MAX + 64]; // the folder fits whole, or the handler writes nothing
         size_t length = 0;
 
         void put(const char* text)
@@ -220,6 +220,11 @@ namespace
             }
             for (;;)
                 pause(); // another thread is writing its dump and will end the process
+        }
+
+        if (exceptionFolder[0] == '\0') {
+            endWithSignal(sig); // no usable folder: a dump must not land in the file system's root
+            return;
         }
 
         struct timespec now;

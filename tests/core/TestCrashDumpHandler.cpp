@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,6 +25,23 @@ namespace
 class TestCrashDumpHandler : public QObject
 {
     Q_OBJECT
+
+private:
+    // Starts this test binary as a child that installs the handler and crashes; true when it died of it.
+    bool runCrashingChild(const QByteArray& mode, const QString& dataHome, QDateTime& before, QDateTime& after)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VVM_CRASH_MODE", QString::fromLatin1(mode));
+        env.insert("VVM_CRASH_DATA", dataHome);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        before = QDateTime::currentDateTime().addMSecs(-1000);
+        child.start(QCoreApplication::applicationFilePath(), {"crashChild"});
+        const bool finished = child.waitForFinished(60000);
+        after = QDateTime::currentDateTime().addMSecs(1000);
+        return finished && child.exitStatus() == QProcess::CrashExit;
+    }
 
 private Q_SLOTS:
     // Runs only inside the child process the crash test starts.
@@ -50,33 +68,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("mode");
         QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QString>("dataTail"); // added to the per-user data folder's parent
         QTest::addColumn<QString>("signalLine");
-        QTest::newRow("fault on the main thread") << QByteArray("segv") << true << "Signal: 11 (SIGSEGV)";
-        QTest::newRow("fault on another thread") << QByteArray("thread") << true << "Signal: 11 (SIGSEGV)";
-        QTest::newRow("abort") << QByteArray("abort") << true << "Signal: 6 (SIGABRT)";
-        QTest::newRow("missing folder is created") << QByteArray("segv") << false << "Signal: 11 (SIGSEGV)";
+        const QString longTail = "/" + QString(200, 'a') + "/" + QString(200, 'b') + "/" + QString(200, 'c');
+        QTest::newRow("fault on the main thread") << QByteArray("segv") << true << QString() << "Signal: 11 (SIGSEGV)";
+        QTest::newRow("fault on another thread") << QByteArray("thread") << true << QString() << "Signal: 11 (SIGSEGV)";
+        QTest::newRow("abort") << QByteArray("abort") << true << QString() << "Signal: 6 (SIGABRT)";
+        QTest::newRow("missing folder is created")
+            << QByteArray("segv") << false << QString() << "Signal: 11 (SIGSEGV)";
+        QTest::newRow("folder name over 600 bytes") << QByteArray("segv") << true << longTail << "Signal: 11 (SIGSEGV)";
     }
     void crashLeavesOneDumpNamedByItsTime()
     {
         QFETCH(QByteArray, mode);
         QFETCH(bool, folderExists);
+        QFETCH(QString, dataTail);
         QFETCH(QString, signalLine);
         QTemporaryDir data;
-        const QString userFolder = data.path() + "/Vorn Vuzoza Mouse";
+        const QString dataHome = data.path() + dataTail;
+        const QString userFolder = dataHome + "/Vorn Vuzoza Mouse";
         const QString exceptionFolder = userFolder + "/Exception";
         QVERIFY(QDir().mkpath(folderExists ? exceptionFolder : userFolder));
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("VVM_CRASH_MODE", QString::fromLatin1(mode));
-        env.insert("VVM_CRASH_DATA", data.path());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
-        child.start(QCoreApplication::applicationFilePath(), {"crashChild"});
-        QVERIFY(child.waitForFinished(60000));
-        const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QDateTime before;
+        QDateTime after;
+        QVERIFY(runCrashingChild(mode, dataHome, before, after));
 
         const QStringList dumps = QDir(exceptionFolder).entryList(QDir::Files);
         QCOMPARE(dumps.size(), 1);
@@ -92,6 +108,20 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(signalLine), qPrintable(text));
         QVERIFY(text.contains("Backtrace:\n"));
         QVERIFY2(text.count('\n') > 8, qPrintable(text)); // the frames follow
+    }
+
+    // A folder name the handler cannot hold writes no dump at all, not one beside the root or cut short.
+    void folderNameTooLongWritesNothing()
+    {
+        QTemporaryDir data;
+        const QString dataHome = data.path() + "/" + QString(4100, 'x');
+        const QStringList rootBefore = QDir("/").entryList({"*.dmp"}, QDir::Files);
+        QDateTime before;
+        QDateTime after;
+        QVERIFY(runCrashingChild("segv", dataHome, before, after));
+        QCOMPARE(QDir("/").entryList({"*.dmp"}, QDir::Files), rootBefore);
+        QDirIterator left(data.path(), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(!left.hasNext());
     }
 
     // The handler cannot call localtime_r; its own arithmetic must agree with the local clock,
