@@ -1,0 +1,212 @@
+#include "common/ExeIsRun.h"
+#include "common/ModalRunner.h"
+#include "core/Globals.h"
+#include "core/PostMsg.h"
+#include "macro/Macro.h"
+#include "platform/Paths.h"
+#include "tests/support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+
+#include <cstring>
+#include <memory>
+
+// What the host and the button page rely on of the macro page: deleting a macro, refusing actions while
+// a recording runs, the recording lock of the host's page buttons and the reset from the back arrow.
+class TestMacro : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Macro> page;
+    QStringList hubEvents;
+    QStringList shown; // class name and, for ExeIsRun, its message
+    QString stopFirstText;
+    QString selectFirstText;
+    bool confirmDelete = false;
+
+    QString macroFile(const QString& name) const
+    {
+        return AppDataFolder() + "/usersetting/MacroPage/" + name + ".ini";
+    }
+    QListWidget* macroList() const
+    {
+        return page->findChild<QListWidget*>("listWidgetHong");
+    }
+    void click(const char* name)
+    {
+        auto* button = page->findChild<QAbstractButton*>(name);
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // A fresh page over the macro files a, b and c, with macro b selected.
+    void freshPage()
+    {
+        for (const char* name : {"a", "b", "c"}) {
+            QFile file(macroFile(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\r\n");
+        }
+        page = std::make_unique<Macro>(nullptr);
+        page->show();
+        QCOMPARE(macroList()->count(), 3);
+        macroList()->setCurrentRow(1);
+        page->findChild<QListWidget*>("listWidgetKey")->addItem("event");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QDir().mkpath(AppDataFolder() + "/usersetting/MacroPage");
+        ExeIsRun stop;
+        stop.SetStopFirstText();
+        stopFirstText = stop.findChild<QLabel*>("label")->text();
+        ExeIsRun select;
+        select.SetSelectFirstText();
+        selectFirstText = select.findChild<QLabel*>("label")->text();
+        QVERIFY(!stopFirstText.isEmpty() && stopFirstText != selectFirstText);
+        PostMsg* hub = PostMsg::Instance();
+        connect(hub, &PostMsg::SigStartRecord, this, [this](int i) { hubEvents << QString("record%1").arg(i); });
+        connect(hub, &PostMsg::SigDeleteMacroButton, this, [this](QString n) { hubEvents << "delete " + n; });
+        connect(hub, &PostMsg::SigAddMacroButton, this, [this] { hubEvents << "addMacroButton"; });
+        ModalRunner::setRunner([this](QDialog& dialog) {
+            const QString name = dialog.metaObject()->className();
+            if (name == QLatin1String("ExeIsRun")) {
+                shown << name + ": " + dialog.findChild<QLabel*>("label")->text();
+                return 0;
+            }
+            shown << name;
+            if (auto* yes = dialog.findChild<QAbstractButton*>(confirmDelete ? "NewHong" : "CloseButton"))
+                QTest::mouseClick(yes, Qt::LeftButton);
+            return dialog.result();
+        });
+    }
+    void cleanupTestCase()
+    {
+        ModalRunner::setRunner({});
+        page.reset();
+    }
+    void init()
+    {
+        MacroRecording = false;
+        freshPage();
+        hubEvents.clear();
+        shown.clear();
+    }
+    void cleanup()
+    {
+        page.reset();
+        MacroRecording = false;
+        QDir(AppDataFolder() + "/usersetting/MacroPage").removeRecursively();
+        QDir().mkpath(AppDataFolder() + "/usersetting/MacroPage");
+    }
+
+    void deleteMacro_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("declined") << false;
+    }
+    void deleteMacro()
+    {
+        QFETCH(bool, confirm);
+        confirmDelete = confirm;
+        click("DeleteHong");
+        QCOMPARE(shown, QStringList{"DeleteConfirm"});
+        QCOMPARE(QFile::exists(macroFile("b")), !confirm);
+        QCOMPARE(hubEvents, confirm ? QStringList{"delete b"} : QStringList{});
+        QStringList left;
+        for (int i = 0; i < macroList()->count(); ++i)
+            left << macroList()->item(i)->text();
+        QCOMPARE(left, confirm ? (QStringList{"a", "c"}) : (QStringList{"a", "b", "c"}));
+        QCOMPARE(macroList()->currentRow(), confirm ? -1 : 1);
+        QCOMPARE(page->findChild<QListWidget*>("listWidgetKey")->count(), confirm ? 0 : 1);
+    }
+
+    void deleteWithoutSelectionAsksNothing()
+    {
+        macroList()->setCurrentRow(-1);
+        click("DeleteHong");
+        QVERIFY(shown.isEmpty());
+        QVERIFY(QFile::exists(macroFile("b")));
+    }
+
+    void actionsRefusedWhileRecording_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const char* name : {"NewHong", "DeleteHong", "Amend", "DeleteKey", "Save"})
+            QTest::newRow(name) << QString(name);
+    }
+    void actionsRefusedWhileRecording()
+    {
+        QFETCH(QString, button);
+        confirmDelete = true;
+        click("StartRecord");
+        QVERIFY(MacroRecording);
+        page->EnableSave();
+        hubEvents.clear();
+        click(qPrintable(button));
+        QCOMPARE(shown, QStringList{"ExeIsRun: " + stopFirstText});
+        QVERIFY(MacroRecording);
+        QVERIFY(hubEvents.isEmpty());
+        QVERIFY(QFile::exists(macroFile("b")));
+        QCOMPARE(macroList()->count(), 3);
+    }
+
+    void recordingNeedsASelectedMacro()
+    {
+        macroList()->setCurrentRow(-1);
+        click("StartRecord");
+        QCOMPARE(shown, QStringList{"ExeIsRun: " + selectFirstText});
+        QVERIFY(!MacroRecording);
+        QVERIFY(hubEvents.isEmpty());
+    }
+
+    void recordingTellsTheHost_data()
+    {
+        QTest::addColumn<bool>("byBackArrow"); // the host's back arrow resets the page
+        QTest::newRow("stop button") << false;
+        QTest::newRow("back arrow") << true;
+    }
+    void recordingTellsTheHost()
+    {
+        QFETCH(bool, byBackArrow);
+        click("StartRecord");
+        QVERIFY(MacroRecording);
+        QVERIFY(page->findChild<QWidget*>("StartRecord")->isHidden());
+        page->EnableSave();
+        if (byBackArrow)
+            emit PostMsg::Instance()->SigSetMacroPage();
+        else
+            click("StopRecord");
+        QCOMPARE(hubEvents, (QStringList{"record0", "record1"}));
+        QVERIFY(!MacroRecording);
+        QVERIFY(!page->findChild<QWidget*>("StartRecord")->isHidden());
+        QVERIFY(page->findChild<QWidget*>("StopRecord")->isHidden());
+        if (byBackArrow)
+            QVERIFY(!page->findChild<QWidget*>("Save")->isEnabled());
+    }
+
+    void backArrowWithoutRecordingSendsNothing()
+    {
+        page->EnableSave();
+        emit PostMsg::Instance()->SigSetMacroPage();
+        QVERIFY(hubEvents.isEmpty());
+        QVERIFY(!page->findChild<QWidget*>("Save")->isEnabled());
+    }
+
+    void buttonPageHandsAMacroButton()
+    {
+        FlashDataMap record;
+        std::memset(&record, 0, sizeof(record));
+        emit PostMsg::Instance()->SigButtonToMacro(record, 3);
+        QCOMPARE(hubEvents, QStringList{"addMacroButton"});
+    }
+};
+
+VVM_TEST_MAIN(TestMacro)
+#include "TestMacro.moc"
