@@ -4,6 +4,8 @@
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
 #include "common/ModalRunner.h"
+#include "common/WindowLook.h"
+#include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
@@ -25,6 +27,9 @@ Macro::Macro(QWidget* parent)
     connect(hub, SIGNAL(SigMacroDownLoadData(QString, int)), this, SLOT(SlotMacroDownLoadData(QString, int)));
     connect(hub, SIGNAL(SigSetMacroPage()), this, SLOT(SlotSetMacroPage()));
     LoadMacroList();
+    ButtonColorText = WindowLook::rgbText(
+        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("ButtonColor")));
+    applyLooks();
     ui->StopRecord->hide();
     DisableSave();
     connect(hub, SIGNAL(SigAllLanguage(int)), this, SLOT(SlotAllLanguage(int)));
@@ -41,20 +46,59 @@ QPoint Macro::dialogShift() const
 void Macro::LoadMacroList()
 {
     ui->listWidgetHong->clear();
-    const QFileInfoList files =
-        QDir(MacroFolder).entryInfoList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+    const QFileInfoList files = QDir(MacroFolder).entryInfoList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files)
         ui->listWidgetHong->addItem(file.completeBaseName());
+}
+
+void Macro::applyLooks()
+{
+    const QString labelColour = WindowLook::labelColour(WindowLook::rgbText(
+        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor"))));
+    ui->label->setStyleSheet(labelColour);
+    ui->label_2->setStyleSheet(labelColour);
+    const QString listLook = QStringLiteral(
+        "QListWidget{background-color: transparent;color: rgb(255, 255, 255);border:1px solid rgb(61, 67, 80);"
+        "outline:0px;}"
+        "QListWidget::item:selected{background-color: #ff6a00;color: rgb(255, 255, 255);}");
+    ui->listWidgetHong->setStyleSheet(listLook);
+    ui->listWidgetKey->setStyleSheet(listLook);
+    for (QWidget* button : {static_cast<QWidget*>(ui->NewHong), static_cast<QWidget*>(ui->DeleteHong),
+                            static_cast<QWidget*>(ui->Amend), static_cast<QWidget*>(ui->DeleteKey)})
+        button->setStyleSheet(activeLook());
+    const auto recordLook = [this](const QString& normal, const QString& hover) {
+        return QStringLiteral("QPushButton{border:0px;background-position:center;background-repeat:no-repeat;"
+                              "color: rgb(")
+               + ButtonColorText + QStringLiteral(";);background-image: url(") + PictureFolder + normal
+               + QStringLiteral(");}QPushButton:hover{background-image: url(") + PictureFolder + hover
+               + QStringLiteral(");}");
+    };
+    ui->StartRecord->setStyleSheet(recordLook(QStringLiteral("Record.png"), QStringLiteral("RecordHover.png")));
+    ui->StopRecord->setStyleSheet(recordLook(QStringLiteral("Stop.png"), QStringLiteral("StopHover.png")));
+}
+
+QString Macro::activeLook() const
+{
+    return QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(")
+           + ButtonColorText + QStringLiteral(";);background-image: url(") + PictureFolder
+           + QStringLiteral("Button.png);}QToolButton:hover{background-image: url(") + PictureFolder
+           + QStringLiteral("ButtonHover.png); }QToolButton:pressed{background-image: url(") + PictureFolder
+           + QStringLiteral("ButtonClick.png); }");
 }
 
 void Macro::EnableSave()
 {
     ui->Save->setEnabled(true);
+    ui->Save->setStyleSheet(activeLook());
 }
 
 void Macro::DisableSave()
 {
     ui->Save->setEnabled(false);
+    ui->Save->setStyleSheet(
+        QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+                       "color: rgb(127,127,127);background-image: url(")
+        + PictureFolder + QStringLiteral("Button.png);}"));
 }
 
 bool Macro::refuseWhileRecording()

@@ -26,6 +26,7 @@ public:
 
     QString MacroFolder;
     QString PictureFolder;
+    QString ButtonColorText;
 
 private Q_SLOTS:
     void SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer);
@@ -42,6 +43,9 @@ private Q_SLOTS:
 
 private:
     void LoadMacroList();
+    void applyLooks();
+    // Tool buttons that can act: their picture, a hover and a pressed picture, in the button colour.
+    QString activeLook() const;
     // True (after telling the user) while a recording runs: most actions must wait for its end.
     bool refuseWhileRecording();
     void stopRecording();

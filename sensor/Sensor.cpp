@@ -1,6 +1,7 @@
 #include "Sensor.h"
 #include "ui_Sensor.h"
 
+#include "common/WindowLook.h"
 #include "core/ConfigIni.h"
 #include "core/DriverSensorFile.h"
 #include "core/Globals.h"
@@ -24,11 +25,12 @@ Sensor::Sensor(QWidget* parent)
     SupportLists = sensorFile.supportLists;
     SensorDefineNames << sensorFile.names;
     SensorDefineValues << sensorFile.values;
+    ui->label_2->setStyleSheet(WindowLook::labelColour(WindowLook::rgbText(
+        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor")))));
     connect(hub, SIGNAL(SigUpDataLightSensor(FlashDataMap)), this, SLOT(SlotUpDataSenSorUISensor(FlashDataMap)),
             Qt::BlockingQueuedConnection);
     connect(hub, SIGNAL(SigFormReset()), this, SLOT(SlotFormReset()), Qt::BlockingQueuedConnection);
-    connect(hub, SIGNAL(SigUpDataReportRate(int)), this, SLOT(SlotUpDataReportRate(int)),
-            Qt::BlockingQueuedConnection);
+    connect(hub, SIGNAL(SigUpDataReportRate(int)), this, SLOT(SlotUpDataReportRate(int)), Qt::BlockingQueuedConnection);
     connect(hub, SIGNAL(SigUpDataDPI(int)), this, SLOT(SlotUpDataDPI(int)), Qt::BlockingQueuedConnection);
     connect(hub, SIGNAL(SigUpDataDPILed(FlashDataMap)), this, SLOT(SlotUpDataDPILed(FlashDataMap)),
             Qt::BlockingQueuedConnection);

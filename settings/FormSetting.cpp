@@ -1,13 +1,15 @@
 #include "FormSetting.h"
 #include "ui_FormSetting.h"
 
+#include "HIDUsb.h"
 #include "common/UpDateWarning.h"
+#include "common/WindowLook.h"
+#include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
 #include "core/Worker.h"
-#include "HIDUsb.h"
 #include "platform/Paths.h"
 #include "settings/UpDateRepair.h"
 
@@ -39,6 +41,14 @@ FormSetting::FormSetting(QWidget* parent)
     connect(hub, SIGNAL(SigUpdateFrame(bool)), this, SLOT(SlotUpdateFrame(bool)));
     connect(hub, SIGNAL(SigContinue(int)), this, SLOT(SlotContinue(int)));
     picturePath = ProgramFolder() + QStringLiteral("/Picture/FormSetting/");
+    const QString labelColour = WindowLook::rgbText(
+        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor")));
+    for (QLabel* label : {ui->label, ui->label_5, ui->label_7})
+        label->setStyleSheet(WindowLook::labelColour(labelColour));
+    const QString linkLook = QStringLiteral("QPushButton{border:none;background:transparent;color: rgb(") + labelColour
+                             + QStringLiteral(";);text-align : right;padding-right:1px;}");
+    ui->pushButton_3->setStyleSheet(linkLook);
+    ui->pushButton_4->setStyleSheet(linkLook);
     // The process's one update and repair dialog: no parent, kept for the whole run, never deleted.
     auto* repairDialog = new UpDateRepair(nullptr);
     repairDialog->hide();
@@ -54,6 +64,7 @@ void FormSetting::SlotAllLanguage(int index)
     WiredModeText = LanguageText(FormSettingTexts, index, 14, WiredModeText);
     // The company texts come from the one row of Net.xml whatever the language.
     const bool chinese = index == 1 || index == 2;
+    ui->pushButton_4->setText(LanguageText(NetTexts, 0, chinese ? 1 : 0, ui->pushButton_4->text()));
     ui->pushButton_3->setText(LanguageText(NetTexts, 0, chinese ? 2 : 3, ui->pushButton_3->text()));
 }
 
