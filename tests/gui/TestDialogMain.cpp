@@ -160,6 +160,21 @@ private Q_SLOTS:
         MacroRecording = false;
     }
 
+    void keysFromThePages()
+    {
+        // The pages pass the keys they do not use up to the top window.
+        ModalRecorder recorder;
+        QSignalSpy enter(PostMsg::Instance(), &PostMsg::SigEnterKey);
+        showPage(1);
+        QTest::keyClick(stack->widget(1), Qt::Key_Space);
+        QCOMPARE(recorder.classNames(), QStringList{"Match"});
+        QTest::keyClick(stack->widget(1), Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        showPage(0);
+        QTest::keyClick(stack->widget(0), Qt::Key_Return);
+        QCOMPARE(enter.count(), 1);
+    }
+
     void spaceOnSelectionPage_data()
     {
         QTest::addColumn<QString>("devices");
