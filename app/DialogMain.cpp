@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDebug>
 #include <QKeyEvent>
@@ -388,6 +389,22 @@ void DialogMain::showEvent(QShowEvent* event)
         // tell whether its repair button shows.
         selectionPage->ApplyRepairHint();
     }
+}
+
+void DialogMain::closeEvent(QCloseEvent* event)
+{
+    if (!event->spontaneous()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // Closed by the window manager (Alt+F4, the session ending): closing no longer ends the program by
+    // itself, and a hidden process would keep refusing every later start. Leave as the page's own close
+    // button does, so the device pages save their cache first.
+    event->ignore();
+    if (ui->stackedWidgetMain->currentIndex() == 1)
+        pageHost->WindowClosed();
+    else
+        PostMsg::Instance()->EmitChangeSize(3);
 }
 
 void DialogMain::changeEvent(QEvent* event)

@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 
 namespace
 {
@@ -297,6 +298,26 @@ private Q_SLOTS:
         QCOMPARE(exits, QList<int>());
         if (quitCount)
             StartUsbChanged(DialogChange::UsbChangedCallback, 600); // the test goes on with the selection page
+    }
+
+    void windowManagerCloseLeavesInOrder_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("selection page") << 0 << QStringList{"StopUsbChanged", "UsbServer_Exit"};
+        QTest::newRow("device pages") << 1
+                                      << QStringList{"UsbServer_SetPCDriverStatus(0)", "StopUsbChanged",
+                                                     "UsbServer_Exit"};
+    }
+    void windowManagerCloseLeavesInOrder()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, calls);
+        showPage(page);
+        window->windowHandle()->close(); // as the window manager closes it
+        QCOMPARE(quits, 1);
+        QCOMPARE(callsNamed({"UsbServer_SetPCDriverStatus", "StopUsbChanged", "UsbServer_Exit"}), calls);
+        StartUsbChanged(DialogChange::UsbChangedCallback, 600);
     }
 
     void withoutTrayHidingMinimises()
