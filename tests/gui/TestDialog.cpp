@@ -1,3 +1,4 @@
+#include "HIDUsbSim.h"
 #include "app/Dialog.h"
 #include "app/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
@@ -7,7 +8,6 @@
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
-#include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
@@ -52,8 +52,7 @@ private:
     Dialog* host = nullptr;
     QStringList hubEvents;
 
-    template <typename T>
-    T* child(const char* name)
+    template <typename T> T* child(const char* name)
     {
         T* widget = host->findChild<T*>(QString::fromLatin1(name));
         if (!widget)
@@ -113,16 +112,64 @@ private Q_SLOTS:
             QVERIFY2(child<QWidget>(hidden)->isHidden(), hidden);
     }
 
+    // The sheets are written out in full here, so a slip in one selector or url shows.
+    void styleSheetsLetterForLetter_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("sheet");
+        const QString P = ProgramFolder() + "/Picture/Dialog/";
+        QTest::newRow("label_2") << "label_2"
+                                 << "#label_2{color: rgb(230,232,236;);}";
+        QTest::newRow("frame_2") << "frame_2"
+                                 << "#frame_2{border-image: url(" + P + "BackGround.png);}";
+        QTest::newRow("BatteryButtonC")
+            << "BatteryButtonC"
+            << "#BatteryButtonC{border:0px;background-image: url(" + P
+                   + "Battery.png);background-position:center;background-repeat:no-repeat;}";
+        QTest::newRow("label") << "label"
+                               << "#label{border-image: url(" + P + "Charg.png);}";
+        const auto page = [&](const char* normal, const char* hover, const char* checked) {
+            return "QToolButton{border: 0px;background-position:center;background-repeat:no-repeat;background-image: "
+                   "url("
+                   + P + normal + ");}QToolButton:hover{background-image:  url(" + P + hover
+                   + ");}QToolButton:checked{background-image: url(" + P + checked + ");}";
+        };
+        const auto action = [&](const char* normal, const char* hover, const char* pressed) {
+            return "QToolButton{border:0px;background-image: url(" + P + normal
+                   + ");background-position:center;background-repeat:no-repeat;}QToolButton:hover{background-image: "
+                     "url("
+                   + P + hover + ");}QToolButton:pressed{background-image: url(" + P + pressed + ");}";
+        };
+        QTest::newRow("ButtonMain") << "ButtonMain" << page("Home.png", "HomeHover.png", "HomeChecked.png");
+        QTest::newRow("SensorButton") << "SensorButton" << page("Sensor.png", "SensorHover.png", "SensorChecked.png");
+        QTest::newRow("MacroButton") << "MacroButton" << page("Macro.png", "MacroHover.png", "MacroChecked.png");
+        QTest::newRow("FormSetting") << "FormSetting" << page("Setting.png", "SettingHover.png", "SettingClick.png");
+        QTest::newRow("LightsButton") << "LightsButton" << page("Light.png", "LightHover.png", "LightChecked.png");
+        QTest::newRow("CloseButton") << "CloseButton" << action("Close.png", "CloseHover.png", "CloseClick.png");
+        QTest::newRow("MinButton") << "MinButton" << action("Min.png", "MinHover.png", "MinClick.png");
+        QTest::newRow("SetButton") << "SetButton" << action("Setting.png", "SettingHover.png", "SettingClick.png");
+        QTest::newRow("UpArrow") << "UpArrow" << action("PageChange.png", "PageChangeHover.png", "PageChangeClick.png");
+    }
+    void styleSheetsLetterForLetter()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, sheet);
+        QCOMPARE(child<QWidget>(qPrintable(widget))->styleSheet(), sheet);
+    }
+
     void pageButtons_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("sensor") << "SensorButton" << "Sensor" << QStringList{};
-        QTest::newRow("macro") << "MacroButton" << "Macro" << QStringList{};
-        QTest::newRow("settings") << "FormSetting" << "FormSetting" << QStringList{};
-        QTest::newRow("buttons rebuild their macro list") << "ButtonMain" << "Buttoninterface"
-                                                          << QStringList{"addMacroButton"};
+        QTest::newRow("sensor") << "SensorButton"
+                                << "Sensor" << QStringList{};
+        QTest::newRow("macro") << "MacroButton"
+                               << "Macro" << QStringList{};
+        QTest::newRow("settings") << "FormSetting"
+                                  << "FormSetting" << QStringList{};
+        QTest::newRow("buttons rebuild their macro list") << "ButtonMain"
+                                                          << "Buttoninterface" << QStringList{"addMacroButton"};
     }
     void pageButtons()
     {
@@ -145,10 +192,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asText");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fill");
-        QTest::newRow("15 is low, charging") << true << 15 << true << "15%" << "rgb(152, 43, 34)";
-        QTest::newRow("16 is fine") << false << 16 << true << "16%" << "rgb(0, 255, 153)";
-        QTest::newRow("empty") << false << 0 << false << "0" << "rgb(152, 43, 34)";
-        QTest::newRow("full, charging") << true << 100 << true << "100%" << "rgb(0, 255, 153)";
+        QTest::newRow("15 is low, charging") << true << 15 << true << "15%"
+                                             << "rgb(152, 43, 34)";
+        QTest::newRow("16 is fine") << false << 16 << true << "16%"
+                                    << "rgb(0, 255, 153)";
+        QTest::newRow("empty") << false << 0 << false << "0"
+                               << "rgb(152, 43, 34)";
+        QTest::newRow("full, charging") << true << 100 << true << "100%"
+                                        << "rgb(0, 255, 153)";
     }
     void batteryFromTheLibraryThread()
     {
@@ -169,8 +220,9 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>("label")->isVisible(), charging);
         QCOMPARE(child<QLabel>("label_2")->text(), text);
         QVERIFY(child<QLabel>("label_2")->isHidden());
-        QVERIFY2(child<QProgressBar>("progressBar")->styleSheet().contains(fill),
-                 qPrintable(child<QProgressBar>("progressBar")->styleSheet()));
+        QCOMPARE(child<QProgressBar>("progressBar")->styleSheet(),
+                 "#progressBar{border: none;background-color: transparent;}#progressBar::chunk {background-color: "
+                     + fill + ";}");
     }
 
     void backArrow()

@@ -1,3 +1,4 @@
+#include "HIDUsbSim.h"
 #include "app/UpDataParam.h"
 #include "common/ModalRunner.h"
 #include "core/ConfigExportFile.h"
@@ -7,7 +8,6 @@
 #include "core/LanguageLoader.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
-#include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/SimDevices.h"
@@ -222,7 +222,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("cached");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("cached record shown") << true << QStringList{"setver4", "UIA", "UIB", "UIC", "FormB", "offline0"};
+        QTest::newRow("cached record shown")
+            << true << QStringList{"setver4", "UIA", "UIB", "UIC", "FormB", "offline0"};
         QTest::newRow("no cache") << false << QStringList{"setver4", "offline0"};
     }
     void offlineBranch()
@@ -306,6 +307,19 @@ private Q_SLOTS:
         QCOMPARE(countCalls("ProtocolDataUpdate"), stillOnline ? 1 : 0);
         if (stillOnline)
             QCOMPARE(log.shown, bytes(recordWith(5)));
+    }
+
+    void looksLetterForLetter()
+    {
+        UpDataParam wait(nullptr);
+        QCOMPARE(wait.objectName(), QString("UpDataParam"));
+        QCOMPARE(wait.findChild<QLabel*>("label")->styleSheet(), QString("QLabel{color: rgb(230,232,236;);}"));
+        QCOMPARE(wait.findChild<QWidget*>("UpDataParamA")->styleSheet(),
+                 "#UpDataParamA{border:0px;background-position:center;background-repeat:no-repeat;background-image: "
+                 "url("
+                     + ProgramFolder() + "/Picture/WarningDialog/BackGround.png);}");
+        QVERIFY(QFile::exists(ProgramFolder() + "/Picture/WarningDialog/BackGround.png"));
+        QVERIFY(wait.windowFlags() & Qt::FramelessWindowHint);
     }
 
     void messageFollowsWaitTextIndex()
