@@ -217,6 +217,11 @@ void UpDateRepair::EnableCloseAndCancel()
 
 void UpDateRepair::ResetState()
 {
+    // Shown again (the repair button) while a run goes on, e.g. after Escape hid it: that run's progress.
+    if (RepairUpgradeRunning) {
+        ShowBusyState();
+        return;
+    }
     ui->NewHong_2->setText(textUpgrade);
     ui->NewHong_2->show();
     ui->ToolText_2->setText(QString());
@@ -433,7 +438,8 @@ bool UpDateRepair::FindMouseImage()
 
 void UpDateRepair::StartUpgrade()
 {
-    if (!upgradeReady)
+    // One run at a time: its packets carry no image index of their own.
+    if (!upgradeReady || RepairUpgradeRunning)
         return;
     RepairUpgradeRunning = true;
     ShowBusyState();
@@ -496,6 +502,9 @@ void UpDateRepair::SlotAllLanguage(int index)
 
 void UpDateRepair::SlotRepairCheckUpdate()
 {
+    // A check resets the image index and the run flag that the running run's packets still need.
+    if (RepairUpgradeRunning)
+        return;
     if (CheckRepairUpdate())
         ShowReadyState();
 }

@@ -95,6 +95,7 @@ private slots:
     void repairRun_data();
     void repairRun();
     void buttonsWaitWhileFlashing();
+    void reopenedDuringRunShowsIt();
     void imageGoneBeforeStart();
     void spaceKeyRepairOnFreshDialog();
     void upgradeButtonOnDevicePagesHandsStartOver();
@@ -362,6 +363,41 @@ void TestUpDateRepair::buttonsWaitWhileFlashing()
     m_dialog->on_NewHong_2_clicked();
     QVERIFY(m_dialog->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!RepairUpgradeRunning, 10000);
+}
+
+void TestUpDateRepair::reopenedDuringRunShowsIt()
+{
+    // The mouse image failed: its record stays until the mouse image is through.
+    const QString mouseRecord = QStringLiteral("210,4,43,17");
+    setUp(mouseRecord, {"receiver"}, {"receiver", "mouse"}, 0);
+    HIDUsbSim::attach(HIDUsbSim::receiver(4, HIDUsbSim::Model1Mid));
+    HIDUsbSim::Device mouse = HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid);
+    mouse.bootMode = true;
+    HIDUsbSim::attach(mouse);
+    emit PostMsg::Instance()->SigRepairCheckUpdate();
+    QCOMPARE(message(), repairText(ReadyUpdate));
+    HIDUsbSim::setUpgradeStepDelay(20);
+    m_dialog->on_NewHong_2_clicked();
+
+    // The mouse image is flashing when Escape hides the dialog and the repair button shows it again.
+    QTRY_VERIFY_WITH_TIMEOUT(RepairImageIndex == 1 && RepairFlashing, 10000);
+    m_dialog->reject();
+    QVERIFY(!m_dialog->isVisible());
+    m_dialog->ResetState();
+    emit PostMsg::Instance()->SigRepairCheckUpdate();
+    m_dialog->show();
+    QCOMPARE(RepairImageIndex, 1);
+    QVERIFY(RepairUpgradeRunning);
+    QVERIFY(m_dialog->findChild<QProgressBar*>()->isVisible());
+    QVERIFY(!button("NewHong_2")->isVisible());
+    QCOMPARE(message(), progressText(0));
+    m_dialog->StartUpgrade();
+
+    // Each image flashed once, and the record goes with the mouse image.
+    QTRY_VERIFY_WITH_TIMEOUT(!RepairUpgradeRunning, 10000);
+    QCOMPARE(message(), progressText(1));
+    QCOMPARE(failRecord(), QString());
+    QCOMPARE(callCount("UsbUpgrade_Start"), 2);
 }
 
 void TestUpDateRepair::imageGoneBeforeStart()
