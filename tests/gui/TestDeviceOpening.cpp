@@ -273,7 +273,9 @@ private Q_SLOTS:
         DeviceOpening::TileClicked(stack->widget(0), QStringLiteral("btn7"));
         DeviceOpening::TileClicked(stack->widget(0), QStringLiteral("other"));
         QCOMPARE(stack->currentIndex(), 0);
-        QCOMPARE(hubOrder, (QStringList{"Setver(6)", "Setver(6)"}));
+        // Only the tile clicks count: a wait dialog of an earlier opening may still report.
+        QCOMPARE(hubOrder.filter("Setver(6)").size(), 2);
+        QVERIFY(!hubOrder.contains("ChangeMainDialog(1)"));
     }
 };
 
