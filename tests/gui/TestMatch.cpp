@@ -229,6 +229,14 @@ void TestMatch::noAnswerPollsUntilEscape()
     QCOMPARE(PairState, 1);
     QVERIFY(PairInProgress);
 
+    // A further click opens the connection again and asks again, still pairing.
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(callCount("UsbServerC_Start"), 2);
+    QCOMPARE(callCount("UsbServer_EnterDonglePairOnlyCid"), 2);
+    QCOMPARE(PairState, 1);
+    QVERIFY(PairInProgress);
+    QCOMPARE(DevicePageSuspended, pagesAfter == 1);
+
     // The close button is refused while pairing.
     QTest::mouseClick(m_dialog->findChild<QToolButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
     QVERIFY(m_dialog->isVisible());
