@@ -44,7 +44,9 @@ namespace
 
     void HandlePairStatus(int status)
     {
-        if (status != PairFailed && status != PairSucceeded)
+        // A result with no run outstanding belongs to a run already ended (closed, Escape, receiver gone)
+        // and must not show up in the next dialog.
+        if ((status != PairFailed && status != PairSucceeded) || !PairInProgress)
             return;
         PostMsg::Instance()->EmitTimerStop();
         if (status == PairFailed) {

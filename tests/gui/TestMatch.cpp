@@ -59,6 +59,7 @@ private slots:
     void noDeviceDoesNotStart();
     void failureAllowsAnotherAttempt();
     void pendingStatusChangesNothing();
+    void lateResultOfEndedRunIgnored();
     void callbackHandsStatusToGuiThread();
     void matchingTextCycles();
     void everyPictureExists();
@@ -371,6 +372,27 @@ void TestMatch::pendingStatusChangesNothing()
     QCOMPARE(PairState, 1);
     QVERIFY(PairInProgress);
     QCOMPARE(button()->text().left(matchText(3).size()), matchText(3));
+    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+}
+
+void TestMatch::lateResultOfEndedRunIgnored()
+{
+    HIDUsbSim::scriptPairing(HIDUsbSim::PairOutcome::Silent);
+    const DeviceAllInfo receiver = attachReceiver();
+    openDialog(Opener::Tile, receiver);
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+    // The tile's opener leaves the pairing connection open; its result comes once the next dialog is up.
+    openDialog(Opener::Tile, receiver);
+    const unsigned char header[5] = {0, 6, 0, 0, 0};
+    for (const unsigned char status : {2, 3}) {
+        const unsigned char payload[1] = {status};
+        PairCallback(header, 5, payload, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(PairState, 0);
+        QCOMPARE(button()->text(), matchText(2));
+        QVERIFY(button()->isEnabled());
+    }
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
 }
 
