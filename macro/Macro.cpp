@@ -46,7 +46,8 @@ QPoint Macro::dialogShift() const
 void Macro::LoadMacroList()
 {
     ui->listWidgetHong->clear();
-    const QFileInfoList files = QDir(MacroFolder).entryInfoList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+    const QFileInfoList files =
+        QDir(MacroFolder).entryInfoList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files)
         ui->listWidgetHong->addItem(file.completeBaseName());
 }

@@ -1,7 +1,6 @@
 #include "FormSetting.h"
 #include "ui_FormSetting.h"
 
-#include "HIDUsb.h"
 #include "common/UpDateWarning.h"
 #include "common/WindowLook.h"
 #include "core/ConfigIni.h"
@@ -10,6 +9,7 @@
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
 #include "core/Worker.h"
+#include "HIDUsb.h"
 #include "platform/Paths.h"
 #include "settings/UpDateRepair.h"
 

@@ -1,4 +1,3 @@
-#include "HIDUsbSim.h"
 #include "app/Dialog.h"
 #include "app/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
@@ -8,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
+#include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
@@ -52,7 +52,8 @@ private:
     Dialog* host = nullptr;
     QStringList hubEvents;
 
-    template <typename T> T* child(const char* name)
+    template <typename T>
+    T* child(const char* name)
     {
         T* widget = host->findChild<T*>(QString::fromLatin1(name));
         if (!widget)
@@ -118,16 +119,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QString>("sheet");
         const QString P = ProgramFolder() + "/Picture/Dialog/";
-        QTest::newRow("label_2") << "label_2"
-                                 << "#label_2{color: rgb(230,232,236;);}";
-        QTest::newRow("frame_2") << "frame_2"
-                                 << "#frame_2{border-image: url(" + P + "BackGround.png);}";
+        QTest::newRow("label_2") << "label_2" << "#label_2{color: rgb(230,232,236;);}";
+        QTest::newRow("frame_2") << "frame_2" << "#frame_2{border-image: url(" + P + "BackGround.png);}";
         QTest::newRow("BatteryButtonC")
             << "BatteryButtonC"
             << "#BatteryButtonC{border:0px;background-image: url(" + P
                    + "Battery.png);background-position:center;background-repeat:no-repeat;}";
-        QTest::newRow("label") << "label"
-                               << "#label{border-image: url(" + P + "Charg.png);}";
+        QTest::newRow("label") << "label" << "#label{border-image: url(" + P + "Charg.png);}";
         const auto page = [&](const char* normal, const char* hover, const char* checked) {
             return "QToolButton{border: 0px;background-position:center;background-repeat:no-repeat;background-image: "
                    "url("
@@ -162,14 +160,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("sensor") << "SensorButton"
-                                << "Sensor" << QStringList{};
-        QTest::newRow("macro") << "MacroButton"
-                               << "Macro" << QStringList{};
-        QTest::newRow("settings") << "FormSetting"
-                                  << "FormSetting" << QStringList{};
-        QTest::newRow("buttons rebuild their macro list") << "ButtonMain"
-                                                          << "Buttoninterface" << QStringList{"addMacroButton"};
+        QTest::newRow("sensor") << "SensorButton" << "Sensor" << QStringList{};
+        QTest::newRow("macro") << "MacroButton" << "Macro" << QStringList{};
+        QTest::newRow("settings") << "FormSetting" << "FormSetting" << QStringList{};
+        QTest::newRow("buttons rebuild their macro list") << "ButtonMain" << "Buttoninterface"
+                                                          << QStringList{"addMacroButton"};
     }
     void pageButtons()
     {
@@ -192,14 +187,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("asText");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fill");
-        QTest::newRow("15 is low, charging") << true << 15 << true << "15%"
-                                             << "rgb(152, 43, 34)";
-        QTest::newRow("16 is fine") << false << 16 << true << "16%"
-                                    << "rgb(0, 255, 153)";
-        QTest::newRow("empty") << false << 0 << false << "0"
-                               << "rgb(152, 43, 34)";
-        QTest::newRow("full, charging") << true << 100 << true << "100%"
-                                        << "rgb(0, 255, 153)";
+        QTest::newRow("15 is low, charging") << true << 15 << true << "15%" << "rgb(152, 43, 34)";
+        QTest::newRow("16 is fine") << false << 16 << true << "16%" << "rgb(0, 255, 153)";
+        QTest::newRow("empty") << false << 0 << false << "0" << "rgb(152, 43, 34)";
+        QTest::newRow("full, charging") << true << 100 << true << "100%" << "rgb(0, 255, 153)";
     }
     void batteryFromTheLibraryThread()
     {

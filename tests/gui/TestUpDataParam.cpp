@@ -1,4 +1,3 @@
-#include "HIDUsbSim.h"
 #include "app/UpDataParam.h"
 #include "common/ModalRunner.h"
 #include "core/ConfigExportFile.h"
@@ -8,6 +7,7 @@
 #include "core/LanguageLoader.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
+#include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/SimDevices.h"
@@ -222,8 +222,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("cached");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("cached record shown")
-            << true << QStringList{"setver4", "UIA", "UIB", "UIC", "FormB", "offline0"};
+        QTest::newRow("cached record shown") << true << QStringList{"setver4", "UIA", "UIB", "UIC", "FormB", "offline0"};
         QTest::newRow("no cache") << false << QStringList{"setver4", "offline0"};
     }
     void offlineBranch()
