@@ -109,6 +109,7 @@ Buttoninterface::~Buttoninterface()
         TheWorker->StopWork();
         TheWorker->deleteLater();
         TheWorker->wait();
+        TheWorker = nullptr; // callers test it: the scheduled deletion must not leave them a dangling object
     }
     StopUsbChanged();
 }

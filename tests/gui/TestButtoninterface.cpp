@@ -289,6 +289,20 @@ private Q_SLOTS:
         QVERIFY(!HIDUsbSim::callNames().contains("UsbServer_SetClearSetting"));
         QVERIFY(!HIDUsbSim::callNames().contains("ProtocolDataUpdate"));
     }
+
+    // Runs last: it takes the page down. Hot-plug callbacks that come later must find no device thread object.
+    void pageGoneLeavesNoWorkerBehind()
+    {
+        delete page;
+        page = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!TheWorker);
+        DeviceAllInfo record;
+        record.path = QString::fromUtf8(HIDUsbSim::path(cableHandle));
+        RestartWorkerForPath(record);
+        QVERIFY(WorkerRunRequested);
+        WorkerRunRequested = false;
+    }
 };
 
 VVM_TEST_MAIN(TestButtoninterface)
