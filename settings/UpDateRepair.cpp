@@ -174,6 +174,8 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     ui->ToolText_2->hide();
     picturePath = WindowLook::pictureFolder(QStringLiteral("WarningDialog"));
     WindowLook::setWindowFlags(*this, Qt::WindowFlags(0x6800));
+    // Only the frame picture is painted: its rounded corners would otherwise show the light window colour.
+    setAttribute(Qt::WA_TranslucentBackground, true);
 
     const QString labelColour = WindowLook::rgbText(ConfigIni::Instance()->GetValueList("Option", "LabelColor"));
     const QString buttonColour = WindowLook::rgbText(ConfigIni::Instance()->GetValueList("Option", "ButtonColor"));
@@ -485,6 +487,8 @@ void UpDateRepair::SlotAllLanguage(int index)
     };
     ui->ToolText->setText(text(AutoRepairTexts, 0, ui->ToolText->text()));
     textCancel = text(AutoRepairTexts, 1, textCancel);
+    // The cancel button never reads anything else; results show it without a look that sets its text.
+    ui->NewHong->setText(textCancel);
     textNoDevice = text(AutoRepairTexts, 2, textNoDevice);
     textSameDevice = text(AutoRepairTexts, 3, textSameDevice);
     textUpgrade = text(AutoRepairTexts, 4, textUpgrade);

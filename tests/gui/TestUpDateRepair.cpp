@@ -102,6 +102,7 @@ private slots:
     void callbackHandsPacketToGuiThread();
     void keysReachTheButtons();
     void settingsPageCreatesTheDialog();
+    void freshDialogLook();
     void findFirmwareFile_data();
     void findFirmwareFile();
 
@@ -490,6 +491,22 @@ void TestUpDateRepair::settingsPageCreatesTheDialog()
     QVERIFY(created);
     QVERIFY(!created->parent());
     QVERIFY(!created->isVisible());
+}
+
+void TestUpDateRepair::freshDialogLook()
+{
+    // A result shown by a dialog that never had a look of its own: the cancel button in the language's text.
+    UpDateRepair fresh(nullptr);
+    fresh.show();
+    fresh.SlotProgress(0, 6);
+    QVERIFY(fresh.findChild<QToolButton*>("NewHong")->isVisible());
+    QCOMPARE(fresh.findChild<QToolButton*>("NewHong")->text(), repairText(1));
+
+    // Only the frame picture is painted, not the window colour around its rounded corners.
+    const QImage look = m_dialog->grab().toImage();
+    QCOMPARE(qAlpha(look.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(look.pixel(look.width() - 1, look.height() - 1)), 0);
+    QCOMPARE(qAlpha(look.pixel(look.width() / 2, look.height() / 2)), 255);
 }
 
 void TestUpDateRepair::findFirmwareFile_data()
