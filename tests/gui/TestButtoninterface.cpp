@@ -8,6 +8,7 @@
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "HIDUsbSim.h"
+#include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/SimDevices.h"
 #include "sensor/MyConmboBox.h"
@@ -288,6 +289,25 @@ private Q_SLOTS:
         QCOMPARE(offline, QList<int>{0});
         QVERIFY(!HIDUsbSim::callNames().contains("UsbServer_SetClearSetting"));
         QVERIFY(!HIDUsbSim::callNames().contains("ProtocolDataUpdate"));
+    }
+
+    void mousePictureWhateverTheIndex_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("reset") << 0;
+        QTest::newRow("tile click") << 1;
+    }
+    void mousePictureWhateverTheIndex()
+    {
+        QFETCH(int, index);
+        auto* widget = page->findChild<QWidget*>("widget");
+        widget->setStyleSheet(QString());
+        emit PostMsg::Instance()->SigMouseIndex(index);
+        const QString picture = ProgramFolder() + "/Picture/Buttoninterface/mouse0.png";
+        QCOMPARE(widget->styleSheet(), "#widget{border:0px;background-position:center;background-repeat:no-repeat;"
+                                       "background-image: url("
+                                           + picture + ");}");
+        QVERIFY(QFile::exists(picture));
     }
 
     // Runs last: it takes the page down. Hot-plug callbacks that come later must find no device thread object.
