@@ -22,6 +22,9 @@
 #include <QDebug>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
     QString pageButtonSheet(const QString& folder, const QString& normal, const QString& hover,
@@ -208,6 +211,32 @@ void Dialog::SlotBattery(bool IsCharg, int Number, bool IsText)
 }
 
 void Dialog::SlotUpDataParam(int index)
+{
+    if (waitOpen) {
+        takeRequestWhileOpen(index);
+        return;
+    }
+    waitOpen = true;
+    for (int next = index; next >= 0; next = std::exchange(laterWait, -1))
+        runWait(next);
+    waitOpen = false;
+}
+
+// Qt refuses a second exec() of the open wait, and a count restarted once the step has begun would run
+// the step again on the closed dialog. So a request joins the wait while it counts, is covered by the
+// step's checks of the pages while it runs, and gets a wait of its own when the wait has already closed.
+void Dialog::takeRequestWhileOpen(int index)
+{
+    if (!paramDialog->isVisible()) {
+        laterWait = std::max(laterWait, index);
+    } else if (paramDialog->isCounting()) {
+        paramDialog->StartTimer();
+        if (index == 1)
+            paramDialog->WaitForApplied = true;
+    }
+}
+
+void Dialog::runWait(int index)
 {
     paramDialog->StartTimer();
     qDebug() << "q";

@@ -57,6 +57,8 @@ private Q_SLOTS:
 
 private:
     void saveCache();
+    void runWait(int index);
+    void takeRequestWhileOpen(int index);
 
     const std::unique_ptr<Ui::Dialog> ui;
     QButtonGroup* spareGroup = nullptr;
@@ -66,6 +68,8 @@ private:
     Sensor* sensorPage = nullptr;
     FormSetting* settingPage = nullptr;
     UpDataParam* paramDialog = nullptr;
+    bool waitOpen = false; // paramDialog's modal run has not returned yet
+    int laterWait = -1;    // a request that came after the open wait closed, run once it returns
     CrashDumpHandler* crashHandler = nullptr;
     QString pictureFolder;
 };

@@ -48,6 +48,11 @@ void UpDataParam::StartTimer()
     timer->start(Timing::scaled(2500));
 }
 
+bool UpDataParam::isCounting() const
+{
+    return timer->isActive();
+}
+
 int UpDataParam::ImportFlashData(const QString& path, FlashDataMap* out)
 {
     const QString group = QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);

@@ -25,6 +25,8 @@ public:
     ~UpDataParam() override;
 
     void StartTimer();
+    // The 2500 ms count runs: the step has not started yet.
+    bool isCounting() const;
     // 0 accepted (out filled), 1 unreadable or not an export file, 2 another model; out is written only on 0.
     int ImportFlashData(const QString& path, FlashDataMap* out);
     static void ScaleFonts(QWidget* widget, double factor);
