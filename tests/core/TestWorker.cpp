@@ -10,7 +10,6 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -50,6 +49,18 @@ namespace
     {
         return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
     }
+
+    // Counts ended passes on this thread, after the Worker's own handling of each: finished() comes from
+    // the pass's thread, where a signal spy would count while this thread reads.
+    struct PassCounter
+    {
+        explicit PassCounter(Worker* worker)
+        {
+            QObject::connect(worker, &QThread::finished, &context, [this] { ++count; });
+        }
+        QObject context;
+        int count = 0;
+    };
 } // namespace
 
 class TestWorker : public QObject
@@ -81,9 +92,9 @@ private:
 
     void runPass()
     {
-        QSignalSpy finished(m_worker.get(), &QThread::finished);
+        PassCounter finished(m_worker.get());
         m_worker->StartPass();
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE(finished.count, 1);
     }
 
     int attachOfflineReceiver()
@@ -236,13 +247,13 @@ private Q_SLOTS:
     {
         select(attachOfflineReceiver());
         WriteDeviceInfoFile(SelectedCacheName(), HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid));
-        QSignalSpy finished(m_worker.get(), &QThread::finished);
+        PassCounter finished(m_worker.get());
         m_worker->StartPass();
         QVERIFY(m_worker->isRunning());
         m_worker->StartPass();
-        QTRY_COMPARE(finished.count(), 2);
+        QTRY_COMPARE(finished.count, 2);
         QTest::qWait(50);
-        QCOMPARE(finished.count(), 2);
+        QCOMPARE(finished.count, 2);
     }
 
     void onlineCheck_data()
