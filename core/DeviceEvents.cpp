@@ -56,8 +56,11 @@ namespace
         if (!AfterResetSkipReceiver) {
             const QByteArray path = info.path.toLatin1();
             if (isLedReceiver(info)) {
-                UsbFinderC_Get4KDongleRGBValue(path.constData(), &DongleRGBBuffer);
-                if (DongleRGBBuffer.meaning != 0)
+                // Read into our own copy: the GUI thread may change the shared record meanwhile.
+                DongleRGB led = CurrentDongleRGB();
+                UsbFinderC_Get4KDongleRGBValue(path.constData(), &led);
+                EditDongleRGB([&](DongleRGB& shared) { shared = led; });
+                if (led.meaning != 0)
                     hub->EmitRGBValue(&DongleRGBBuffer);
             }
             uint8_t LongRangeState = LongRangeNoAnswer;
@@ -137,9 +140,9 @@ namespace
             const QByteArray path = info.path.toLatin1();
             const int led = defaults.at(1).toInt();
             if (led > 0 && isLedReceiver(info)) {
-                DongleRGBBuffer.meaning = uint8_t(led);
-                UsbFinderC_Set4KDongleRGB(path.constData(), &DongleRGBBuffer);
-                if (DongleRGBBuffer.meaning != 0)
+                const DongleRGB record = EditDongleRGB([&](DongleRGB& shared) { shared.meaning = uint8_t(led); });
+                UsbFinderC_Set4KDongleRGB(path.constData(), &record);
+                if (record.meaning != 0)
                     hub->EmitRGBValue(&DongleRGBBuffer);
             }
             const int longRange = defaults.at(0).toInt();

@@ -88,6 +88,21 @@ void SetOpenedCacheName(const QString& name)
     openedCacheName = name;
 }
 
+DongleRGB DongleRGBBuffer{};
+
+DongleRGB CurrentDongleRGB()
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    return DongleRGBBuffer;
+}
+
+DongleRGB EditDongleRGB(const std::function<void(DongleRGB&)>& edit)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    edit(DongleRGBBuffer);
+    return DongleRGBBuffer;
+}
+
 QList<DeviceAllInfo> AttachedDevices;
 QList<DeviceAllInfo> FoundDevices;
 QList<DeviceAllInfo> FoundDevicesCopy;
@@ -101,7 +116,6 @@ QString SensorModel;
 QStringList SensorDefineNames;
 QList<int> SensorDefineValues;
 
-DongleRGB DongleRGBBuffer{};
 OnlineStatus OnlineStatusBuffer{};
 OnlineStatus PageOnlineStatus{{0x31}, 0, {}};
 BatteryStatus BatteryStatusBuffer{};

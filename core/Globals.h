@@ -56,10 +56,16 @@ extern QString SensorModel;
 extern QStringList SensorDefineNames;
 extern QList<int> SensorDefineValues;
 
-// Buffers the device library fills. The receiver LED record travels by pointer in SigRGBValue while
-// its writer waits in the blocking hand-over; the battery and change flags belong to the library's
-// thread, the online buffers to the GUI thread.
+// The receiver LED record. The library's thread and the GUI thread both change it, so changes go through
+// the state lock and the writer sends its own copy. It travels by pointer in SigRGBValue, read there while
+// the library's thread waits in the blocking hand-over; elsewhere read it with CurrentDongleRGB().
 extern DongleRGB DongleRGBBuffer;
+DongleRGB CurrentDongleRGB();
+// Runs edit on the record under the lock and returns the record as edited, ready to send.
+DongleRGB EditDongleRGB(const std::function<void(DongleRGB&)>& edit);
+
+// Buffers the device library fills: the battery and change flags belong to the library's thread, the
+// online buffers to the GUI thread.
 extern OnlineStatus OnlineStatusBuffer;
 extern OnlineStatus PageOnlineStatus;
 extern BatteryStatus BatteryStatusBuffer;

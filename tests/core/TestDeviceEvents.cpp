@@ -156,7 +156,7 @@ private Q_SLOTS:
         SetCurrentDataMap(HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid));
         RecordLoaded = true;
         BatteryAsText = 1;
-        DongleRGBBuffer = DongleRGB{};
+        EditDongleRGB([](DongleRGB& rgb) { rgb = DongleRGB{}; });
         AfterResetClearKeys = false;
         AfterResetSkipReceiver = false;
         HIDUsbSim::clearCalls();
