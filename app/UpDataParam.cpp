@@ -28,6 +28,8 @@ UpDataParam::UpDataParam(QWidget* parent)
 {
     ui->setupUi(this);
     WindowLook::setWindowFlags(*this, WindowLook::NoticeFlags);
+    // Only the frame's picture is painted: its rounded corners would otherwise show the light window colour.
+    setAttribute(Qt::WA_TranslucentBackground, true);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     const QString labelColour =

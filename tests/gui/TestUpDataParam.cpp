@@ -319,6 +319,10 @@ private Q_SLOTS:
                      + ProgramFolder() + "/Picture/WarningDialog/BackGround.png);}");
         QVERIFY(QFile::exists(ProgramFolder() + "/Picture/WarningDialog/BackGround.png"));
         QVERIFY(wait.windowFlags() & Qt::FramelessWindowHint);
+        // The picture's rounded corners let the desktop through, not a light window colour.
+        const QImage shot = wait.grab().toImage();
+        QCOMPARE(shot.pixelColor(0, 0).alpha(), 0);
+        QVERIFY(shot.pixelColor(shot.width() / 2, shot.height() / 2).alpha() == 255);
     }
 
     void messageFollowsWaitTextIndex()
