@@ -2,6 +2,7 @@
 #include "ui_UpDateRepair.h"
 
 #include "app/DialogChange.h"
+#include "app/PairingChoice.h"
 #include "common/WindowLook.h"
 #include "core/ConfigIni.h"
 #include "core/Globals.h"
@@ -37,6 +38,9 @@ namespace
         return device.ids >> 8;
     }
 
+    // Set for a repair of the lone receiver that no failure record asked for: its run ends with that image.
+    bool RepairReceiverOnly = false;
+
     bool StartFlashing(const QByteArray& image)
     {
         RepairRunningImage = image;
@@ -71,9 +75,15 @@ namespace
                 hub->EmitProgress(0, 2);
                 RepairUpgradeRunning = false;
             }
-            if (RepairImageIndex == RepairLastImageIndex)
+            // A repair no record asked for leaves whatever record there is alone.
+            if (RepairImageIndex == RepairLastImageIndex && !RepairReceiverOnly)
                 RemoveUpdateFailInfo();
-            if (RepairImageIndex == 0) {
+            if (RepairImageIndex == 0 && RepairReceiverOnly) {
+                hub->EmitAutoRepair(0);
+                hub->EmitUpDateButton(true);
+                hub->EmitProgress(0, 2);
+                RepairUpgradeRunning = false;
+            } else if (RepairImageIndex == 0) {
                 RepairImageIndex = 1;
                 if (FindFirmwareFile(FirmwareImageFormat::KindMouse, QString(), RepairMouseImageName, RepairCid,
                                      static_cast<unsigned char>(RepairMid))
@@ -297,6 +307,7 @@ bool UpDateRepair::CheckRepairUpdate()
     RepairFailItems = ReadUpdateFailInfo().split(QLatin1Char(','));
     if (RepairFailItems.size() != 4)
         return false;
+    loneReceiverRun = false;
     RepairReceiverKind = 0;
     failKind = RepairFailItems.at(0).toInt();
     const int failMid = RepairFailItems.at(3).toInt();
@@ -444,6 +455,7 @@ void UpDateRepair::StartUpgrade()
     if (!upgradeReady || RepairUpgradeRunning)
         return;
     RepairUpgradeRunning = true;
+    RepairReceiverOnly = loneReceiverRun;
     ShowBusyState();
     ScanAllowed = false;
 
@@ -477,7 +489,32 @@ void UpDateRepair::StartRepair(int value)
 {
     repairMode = true;
     repairValue = value;
+    // Confirmed from the selection page without a failure record: no check has named the images, so the
+    // lone receiver listed there is repaired with its own image.
+    if (!upgradeReady && !RepairUpgradeRunning)
+        upgradeReady = PrepareLoneReceiver();
     StartUpgrade();
+}
+
+bool UpDateRepair::PrepareLoneReceiver()
+{
+    if (FoundDevices.size() != 1 || FoundDevices.first().wired)
+        return false;
+    const DeviceAllInfo receiver = FoundDevices.first();
+    const PairingChoice::Catalogue catalogue = PairingChoice::catalogueOf(receiver);
+    receiverImageName = PairingChoice::receiverImageName(catalogue, receiver.mode);
+    if (receiverImageName.isEmpty())
+        return false;
+    driveGroup = catalogue.group;
+    RepairReceiverKind = ReceiverClass(receiver.mode);
+    RepairCid = catalogue.cid.toInt();
+    RepairMid = catalogue.mid.toInt();
+    RepairMouseImageName = ConfigIni::Instance()->GetValue(driveGroup, QStringLiteral("MM"));
+    RepairImageIndex = 0;
+    RepairImageCount = 1;
+    RepairLastImageIndex = 0;
+    loneReceiverRun = FindReceiverImage();
+    return loneReceiverRun;
 }
 
 void UpDateRepair::SlotAllLanguage(int index)

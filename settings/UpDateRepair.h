@@ -66,6 +66,8 @@ private:
     // Message line, then the check look.
     void ShowCheckMessage(const QString& text);
     bool FindReceiverImage();
+    // Names the images of the one receiver the selection page lists; false when it has no image.
+    bool PrepareLoneReceiver();
     bool FindMouseImage();
 
     const std::unique_ptr<Ui::UpDateRepair> ui;
@@ -90,4 +92,5 @@ private:
     int failKind = 0;
     QString driveGroup;
     bool upgradeReady = false;
+    bool loneReceiverRun = false; // prepared by PrepareLoneReceiver, not by a failure record
 };

@@ -97,6 +97,7 @@ private slots:
     void buttonsWaitWhileFlashing();
     void reopenedDuringRunShowsIt();
     void imageGoneBeforeStart();
+    void spaceKeyRepairOnFreshDialog_data();
     void spaceKeyRepairOnFreshDialog();
     void upgradeButtonOnDevicePagesHandsStartOver();
     void callbackHandsPacketToGuiThread();
@@ -422,20 +423,44 @@ void TestUpDateRepair::imageGoneBeforeStart()
     QCOMPARE(failRecord(), ReceiverRecord);
 }
 
+void TestUpDateRepair::spaceKeyRepairOnFreshDialog_data()
+{
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QStringList>("images");
+    QTest::addColumn<bool>("flashed");
+    QTest::newRow("lone receiver with its image") << QStringList{"receiver"} << QStringList{"receiver", "mouse"}
+                                                  << true;
+    QTest::newRow("no receiver image") << QStringList{"receiver"} << QStringList{"mouse"} << false;
+    QTest::newRow("more than the receiver listed") << QStringList{"receiver", "mouse"}
+                                                   << QStringList{"receiver", "mouse"} << false;
+}
+
 void TestUpDateRepair::spaceKeyRepairOnFreshDialog()
 {
-    setUp(ReceiverRecord, {"receiver"}, {"receiver", "mouse"}, 1);
+    QFETCH(QStringList, devices);
+    QFETCH(QStringList, images);
+    QFETCH(bool, flashed);
+    setUp(QString(), devices, images, 1);
     UpDateRepair repair(nullptr);
     repair.show();
     repair.StartRepair(0);
-    // Nothing prepared the run: nothing starts and the dialog can still be closed.
-    QCOMPARE(callCount("UsbUpgrade_Start"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!RepairUpgradeRunning, 10000);
+    QTRY_VERIFY(!HIDUsbSim::upgradeRunning());
     QVERIFY(ScanAllowed);
-    QVERIFY(!RepairUpgradeRunning);
-    QVERIFY(!repair.findChild<QToolButton*>("NewHong_2")->isVisible());
     auto* close = repair.findChild<QToolButton*>("CloseButton");
     QVERIFY(close->isVisible());
     QVERIFY(close->isEnabled());
+    const QString shown = repair.findChild<QLabel*>(QStringLiteral("ToolText_2"))->text();
+    if (flashed) {
+        // The confirmed repair flashes the receiver's own image and ends there, as a success.
+        QCOMPARE(callCount("UsbUpgrade_Start"), 1);
+        QCOMPARE(shown, progressText(1));
+        QCOMPARE(repair.findChild<QProgressBar*>()->value(), 100);
+        QCOMPARE(failRecord(), QString());
+    } else {
+        QCOMPARE(callCount("UsbUpgrade_Start"), 0);
+        QVERIFY(!repair.findChild<QToolButton*>("NewHong_2")->isVisible());
+    }
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!repair.isVisible());
 }
