@@ -200,6 +200,8 @@ private Q_SLOTS:
         select(HIDUsbSim::handles().first());
         runPass();
         QTRY_VERIFY(RecordLoaded);
+        // The image's hand-over to the pages ends with Form; no entry of the first open may reach the log below.
+        QTRY_VERIFY(m_hub.entries().contains("Form"));
         HIDUsbSim::clearCalls();
         m_hub.clear();
         PassOnline = false;
