@@ -169,6 +169,10 @@ private Q_SLOTS:
         const auto request = [this, second, confirm, &phase] {
             phase = !wait->isVisible() ? "notice" : wait->isCounting() ? "counting" : "checking";
             requestFromDeviceThread(second);
+            // Taken at once while counting: on a busy machine the short count could end before the loop
+            // delivers the queued request.
+            if (phase == "counting")
+                QCoreApplication::sendPostedEvents(host, QEvent::MetaCall);
             if (confirm)
                 QTimer::singleShot(0, pagesApplied); // the second read fills the pages
         };
