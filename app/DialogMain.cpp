@@ -100,6 +100,10 @@ DialogMain::DialogMain(QWidget* parent)
     // Connected once here, so repeated hides never deliver one activation twice.
     connect(trayIcon, &QSystemTrayIcon::activated, this, &DialogMain::on_activatedSysTrayIcon);
 
+    // The window keeps the keyboard itself: without a focus widget, each activation would hand it to the
+    // first button of the device pages, and Space would click that button instead of reaching keyPressEvent.
+    setFocus();
+
     const int language = CurrentLanguage;
     hub->EmitLanguageSameA(language);
     hub->EmitLanguageSameB(language);
@@ -172,6 +176,9 @@ void DialogMain::SlotChangeMainDialog(int index)
         ui->stackedWidgetMain->setCurrentWidget(pageHost);
         StartUsbChanged(Worker::UsbChangedCallback, 600);
     }
+    // A page's input field that had the keyboard may be hidden now; its successor would be a button.
+    if (index == 0 || index == 1)
+        setFocus();
 }
 
 void DialogMain::SlotChangeSize(int index)

@@ -161,6 +161,24 @@ private Q_SLOTS:
         MacroRecording = false;
     }
 
+    void spaceAfterAnotherWindowWasActive()
+    {
+        // The wait dialog takes the activation while the device pages open; coming back, the window must
+        // not hand the keyboard to its first button, where Space would click the back arrow.
+        showPage(1);
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        other.close();
+        QApplication::setActiveWindow(window);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(!qobject_cast<QAbstractButton*>(focus));
+        ModalRecorder recorder;
+        QTest::keyClick(focus ? focus : window, Qt::Key_Space);
+        QCOMPARE(recorder.classNames(), QStringList{"Match"});
+        QCOMPARE(stack->currentIndex(), 1);
+    }
+
     void keysFromThePages()
     {
         // The pages pass the keys they do not use up to the top window.
