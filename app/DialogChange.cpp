@@ -65,6 +65,8 @@ namespace
     // the clicked tile under its own handler, so it waits and runs once when the last of them ends.
     int SelectionBusyDepth = 0;
     bool RescanPending = false;
+    // A scan found identical devices while the page was hidden (the first scan runs before the window shows).
+    bool DuplicateNoticePending = false;
 
     // False while the device pages are shown: their own callback has replaced the page's.
     bool SelectionPageCurrent()
@@ -444,6 +446,7 @@ void DialogChange::BuildDeviceTiles()
         return;
     Ui::DialogChange* const ui = page->ui.get();
     ReleaseTiles(page, ui->stackedWidget);
+    DuplicateNoticePending = false;
 
     if (FoundDevices.isEmpty()) {
         page->ShowHintOnly();
@@ -464,6 +467,11 @@ void DialogChange::BuildDeviceTiles()
 
     if (duplicate) {
         page->ShowHintOnly();
+        // Centred over a page nobody sees yet, the notice would stand alone at a corner of the screen.
+        if (!page->isVisible()) {
+            DuplicateNoticePending = true;
+            return;
+        }
         QuestiondialogB notice(nullptr);
         ModalRunner::exec(notice, page);
         return;
@@ -713,6 +721,25 @@ void DialogChange::SlotUpDateButton(bool IsHide)
 {
     ui->Repair->setVisible(!IsHide);
     ui->label_2->setText(IsHide ? ConnectHint : RepairHint);
+}
+
+void DialogChange::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // After the show, so the notice is placed over the page where it now stands.
+    if (DuplicateNoticePending)
+        QTimer::singleShot(0, this, [this] { ShowPendingDuplicateNotice(); });
+}
+
+void DialogChange::ShowPendingDuplicateNotice()
+{
+    if (!DuplicateNoticePending || !isVisible())
+        return;
+    // Hot-plug rescans wait until the notice is closed, as during a scan's own notice.
+    const SelectionBusy busy;
+    DuplicateNoticePending = false;
+    QuestiondialogB notice(nullptr);
+    ModalRunner::exec(notice, this);
 }
 
 void DialogChange::ApplyRepairHint()

@@ -44,6 +44,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void WindowClosedA();
@@ -76,6 +77,8 @@ private slots:
 
 private:
     void ShowHintOnly(); // no tiles: the hint line, no arrows
+    // The duplicate-devices notice of a scan that ran while the page could not be seen.
+    void ShowPendingDuplicateNotice();
 
     const std::unique_ptr<Ui::DialogChange> ui;
 };

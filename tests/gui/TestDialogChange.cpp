@@ -128,6 +128,7 @@ private slots:
     void rebuildDuringClickIsDeferred();
     void deferredRescanDroppedWhenDevicePagesOpen();
     void hotPlugDuringDuplicateNoticeRescansAfter();
+    void duplicateNoticeWaitsUntilThePageShows();
     void pictureToolSlots();
 
 private:
@@ -810,6 +811,31 @@ void TestDialogChange::deferredRescanDroppedWhenDevicePagesOpen()
     QTest::qWait(20);
     QCOMPARE(libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId")), scans);
     QCOMPARE(TileButtons, before);
+}
+
+void TestDialogChange::duplicateNoticeWaitsUntilThePageShows()
+{
+    // The first scan runs while the page is built, before the window shows: the notice waits for the page
+    // and is centred over it, instead of standing alone where the unshown page happens to be.
+    HIDUsbSim::attach(cable(ModelB));
+    HIDUsbSim::attach(cable(ModelB));
+    QRect placed;
+    m_onDialog = [&](QDialog& dialog) { placed = dialog.geometry(); };
+    m_page = std::make_unique<DialogChange>(nullptr);
+    QCoreApplication::processEvents();
+    QVERIFY(m_dialogsRun.isEmpty());
+    m_page->move(200, 150);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QTRY_COMPARE(m_dialogsRun, QStringList{"QuestiondialogB"});
+    const QRect page(m_page->mapToGlobal(QPoint(0, 0)), m_page->size());
+    QVERIFY(qAbs(placed.center().x() - page.center().x()) <= 1);
+    QVERIFY(qAbs(placed.center().y() - page.center().y()) <= 1);
+    // Shown once: showing the page again brings no second notice.
+    m_page->hide();
+    m_page->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_dialogsRun.size(), 1);
 }
 
 void TestDialogChange::hotPlugDuringDuplicateNoticeRescansAfter()
