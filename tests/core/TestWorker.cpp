@@ -97,6 +97,14 @@ private:
         QTRY_COMPARE(finished.count, 1);
     }
 
+    // The opened device's image ends its hand-over to the pages with Form; the rest of a hand-over still
+    // under way would land in the next log.
+    void waitForImage()
+    {
+        QTRY_VERIFY(RecordLoaded);
+        QTRY_VERIFY(m_hub.entries().contains("Form"));
+    }
+
     int attachOfflineReceiver()
     {
         HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, HIDUsbSim::Model2Mid);
@@ -181,7 +189,7 @@ private Q_SLOTS:
             QTRY_COMPARE(passEntries(m_hub.entries()), hub);
         } else {
             // The opened device answers with its whole image on top of what the pass itself raised.
-            QTRY_VERIFY(RecordLoaded);
+            waitForImage();
             QTRY_COMPARE(m_hub.entries().filter(QStringLiteral("UpDataParam")), hub);
         }
         QCOMPARE(passCallsMade(), openCalls);
@@ -199,9 +207,7 @@ private Q_SLOTS:
     {
         select(HIDUsbSim::handles().first());
         runPass();
-        QTRY_VERIFY(RecordLoaded);
-        // The image's hand-over to the pages ends with Form; no entry of the first open may reach the log below.
-        QTRY_VERIFY(m_hub.entries().contains("Form"));
+        waitForImage();
         HIDUsbSim::clearCalls();
         m_hub.clear();
         PassOnline = false;
@@ -326,7 +332,7 @@ private Q_SLOTS:
         QTRY_VERIFY(HIDUsbSim::callNames().contains("UsbServerC_Start"));
         QVERIFY(!RestartPending);
         QVERIFY(!WaitingForOnline);
-        QTRY_VERIFY(RecordLoaded);
+        waitForImage();
     }
 
     void unplugSelected_data()
