@@ -4,12 +4,12 @@
 #include "core/PostMsg.h"
 #include "platform/hidusb/HIDUsbSim.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
 
 #include <memory>
+#include <mutex>
 
 // Records the hub's device signals as the pages would receive them: the record signals blocking
 // queued to the GUI thread (so the emitter waits for the entry), the others automatic.
@@ -28,7 +28,7 @@ public:
                          }, bq);
         QObject::connect(hub, &PostMsg::SigUpDataLightUIButton, c, [this](FlashDataMap record) {
             {
-                QMutexLocker lock(&m_mutex);
+                std::lock_guard<std::mutex> lock(m_mutex);
                 m_lastRecord = record;
             }
             // Cleared before the hand-over, so the wait dialog sees the pages' own answer.
@@ -68,34 +68,34 @@ public:
 
     QStringList entries() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_entries;
     }
     int size() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_entries.size();
     }
     void clear()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.clear();
     }
     FlashDataMap lastRecord() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_lastRecord;
     }
 
 private:
     void add(const QString& entry)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.append(entry);
     }
 
     std::unique_ptr<QObject> m_context;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex; // a standard lock: a thread-sanitizer build sees what it orders
     QStringList m_entries;
     FlashDataMap m_lastRecord{};
 };

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -24,7 +25,7 @@ namespace
         QStringList hub;
     };
 
-    QMutex traceMutex;
+    std::mutex traceMutex; // a standard lock: a thread-sanitizer build sees what it orders
     QVector<Trace> traces;
     HubLog* hubLog = nullptr;
 
@@ -40,20 +41,20 @@ namespace
         trace.kind = headerLen > 1 ? header[1] : 0;
         trace.calls = libraryCalls(callsBefore);
         trace.hub = hubLog->entries().mid(hubBefore);
-        QMutexLocker lock(&traceMutex);
+        std::lock_guard<std::mutex> lock(traceMutex);
         traces.append(trace);
         --inCallback;
     }
 
     int traceCount()
     {
-        QMutexLocker lock(&traceMutex);
+        std::lock_guard<std::mutex> lock(traceMutex);
         return traces.size();
     }
 
     Trace traceAt(int index)
     {
-        QMutexLocker lock(&traceMutex);
+        std::lock_guard<std::mutex> lock(traceMutex);
         return traces.value(index);
     }
 
@@ -119,7 +120,7 @@ private:
     // Waits for count traced events after clearing the earlier ones.
     void resetTraces()
     {
-        QMutexLocker lock(&traceMutex);
+        std::lock_guard<std::mutex> lock(traceMutex);
         traces.clear();
     }
 
@@ -394,7 +395,7 @@ private Q_SLOTS:
 
         // Only the first image after the reset skips the receiver reads.
         const auto images = [] {
-            QMutexLocker lock(&traceMutex);
+            std::lock_guard<std::mutex> lock(traceMutex);
             QVector<Trace> found;
             for (const Trace& trace : qAsConst(traces)) {
                 if (trace.calls.value(0) == QLatin1String("ProtocolDataParser"))
