@@ -222,6 +222,7 @@ private Q_SLOTS:
         QTRY_COMPARE(passEntries(m_hub.entries()).value(0), QStringLiteral("UpDataParam(1)"));
         QCOMPARE(passCallsMade(), openCalls.mid(1));
         QVERIFY(!ReReadRequested);
+        waitForImage();
     }
 
     void reReadMeetsOfflineDevice()
