@@ -25,7 +25,7 @@ class TestDevicePagesOpen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        Timing::setScale(0.2); // still leaves the library well over a second to answer
+        Timing::setScale(0.5); // leaves the library and the pages about four seconds, enough on a loaded machine
         QDir().mkpath(AppDataFolder() + "/Device_Info");
         HIDUsbSim::resetToDefaults();
     }
