@@ -235,9 +235,12 @@ private Q_SLOTS:
         QTRY_COMPARE(passEntries(m_hub.entries()), QStringList{"FormReset"});
 
         HIDUsbSim::setPower(receiver, true);
+        // The read the offline open left waiting is answered now; its hand-over belongs before the log below.
+        waitForImage();
         m_hub.clear();
         runPass();
         QTRY_COMPARE(passEntries(m_hub.entries()).value(0), QStringLiteral("UpDataParam(1)"));
+        waitForImage();
         QVERIFY(!ReReadRequested);
     }
 
