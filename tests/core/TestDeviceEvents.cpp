@@ -101,6 +101,7 @@ private:
     int m_cable = -1;
     int m_receiver = -1;
     QString m_shippedConfig;
+    QTemporaryDir m_configDir;
 
     void open(int handle, int driveIndex)
     {
@@ -126,8 +127,7 @@ private:
 
     void useConfig(const QString& adveanced, const QString& keyParam3)
     {
-        static QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("Config.ini")));
+        QFile file(m_configDir.filePath(QStringLiteral("Config.ini")));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         for (int n = 1; n <= 2; ++n) {
             file.write(QStringLiteral("[Drive%1]\nMID=%2\nAdveanced=%3\n").arg(n).arg(16 + n).arg(adveanced).toUtf8());

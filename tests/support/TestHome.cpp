@@ -87,6 +87,11 @@ QString TestHome::path() const
     return m_dir.path();
 }
 
+void TestHome::remove()
+{
+    m_dir.remove();
+}
+
 void TestHome::installStrictMessageHandler()
 {
     previousHandler = qInstallMessageHandler(strictHandler);

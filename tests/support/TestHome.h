@@ -15,6 +15,8 @@ public:
     TestHome& operator=(const TestHome&) = delete;
 
     QString path() const;
+    // Removes the home at once, for a process that ends without running destructors.
+    void remove();
 
     // Makes the connection and queued-argument warnings that Qt only prints fail the test.
     // Messages containing one of the allowed texts pass through.

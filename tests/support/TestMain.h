@@ -4,8 +4,13 @@
 
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
+
 // Each test runs with its own temporary home, set before anything reads a path, and fails on
-// the run-time warnings that string-based connections and queued arguments hide.
+// the run-time warnings that string-based connections and queued arguments hide. Once the test
+// object is gone it ends as the program does, without further destructors: the device library's
+// thread may still be inside a callback that uses Qt and our globals.
 #define VVM_TEST_MAIN_IMPL(AppType, TestObject)                                                                        \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
@@ -13,9 +18,15 @@
         AppType app(argc, argv);                                                                                       \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestHome::installStrictMessageHandler();                                                                       \
-        TestObject tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
+        int result = 0;                                                                                                \
+        {                                                                                                              \
+            TestObject tc;                                                                                             \
+            QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
+            result = QTest::qExec(&tc, argc, argv);                                                                    \
+        }                                                                                                              \
+        home.remove();                                                                                                 \
+        std::fflush(nullptr);                                                                                          \
+        std::_Exit(result);                                                                                            \
     }
 
 #define VVM_TEST_GUILESS_MAIN(TestObject) VVM_TEST_MAIN_IMPL(QCoreApplication, TestObject)
