@@ -1,8 +1,6 @@
 #include "core/ConfigIni.h"
+#include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <thread>
@@ -21,17 +19,12 @@ class TestConfigIni : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    CatalogueFixture m_catalogue;
     QString m_shippedPath;
 
     void writeFixture(const QByteArray& body)
     {
-        const QString path = m_dir.filePath(QStringLiteral("Config.ini"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(body);
-        file.close();
-        ConfigIni::Instance()->LoadFrom(path);
+        QVERIFY(m_catalogue.load(body));
     }
 
 private Q_SLOTS:
@@ -50,7 +43,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        ConfigIni::Instance()->LoadFrom(m_shippedPath);
+        m_catalogue.restore();
     }
 
     void getValue_data()
@@ -84,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(ConfigIni::Instance()->GetValue("Option", "CID"), QString());
         QCOMPARE(ConfigIni::Instance()->GetValue("Drive1", "MID"), QString());
         QVERIFY(ConfigIni::Instance()->GetValueList("Option", "USB_PID").isEmpty());
-        ConfigIni::Instance()->LoadFrom(m_dir.filePath(QStringLiteral("absent.ini")));
+        ConfigIni::Instance()->LoadFrom(m_catalogue.filePath(QStringLiteral("absent.ini")));
         QCOMPARE(ConfigIni::Instance()->GetValue("Option", "DeviceTotal"), QString());
         QVERIFY(ConfigIni::Instance()->GetValueList("Option", "LabelColor").isEmpty());
     }

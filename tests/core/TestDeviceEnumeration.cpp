@@ -2,10 +2,8 @@
 #include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace
 {
@@ -30,17 +28,12 @@ class TestDeviceEnumeration : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    CatalogueFixture m_catalogue;
     QString m_shippedPath;
 
     void useCatalogue(const QByteArray& text)
     {
-        const QString path = m_dir.filePath(QStringLiteral("Config.ini"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        file.close();
-        ConfigIni::Instance()->LoadFrom(path);
+        QVERIFY(m_catalogue.load(text));
     }
 
 private Q_SLOTS:
@@ -59,7 +52,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         HIDUsbSim::resetEmpty();
-        ConfigIni::Instance()->LoadFrom(m_shippedPath);
+        m_catalogue.restore();
     }
 
     void matchDeviceInfo_data()

@@ -6,10 +6,8 @@
 #include "platform/Registry.h"
 #include "settings/FirmwareFiles.h"
 #include "tests/core/HubLog.h"
+#include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <cstring>
@@ -101,7 +99,7 @@ private:
     int m_cable = -1;
     int m_receiver = -1;
     QString m_shippedConfig;
-    QTemporaryDir m_configDir;
+    CatalogueFixture m_catalogue;
 
     void open(int handle, int driveIndex)
     {
@@ -127,17 +125,15 @@ private:
 
     void useConfig(const QString& adveanced, const QString& keyParam3)
     {
-        QFile file(m_configDir.filePath(QStringLiteral("Config.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray text;
         for (int n = 1; n <= 2; ++n) {
-            file.write(QStringLiteral("[Drive%1]\nMID=%2\nAdveanced=%3\n").arg(n).arg(16 + n).arg(adveanced).toUtf8());
+            text += QStringLiteral("[Drive%1]\nMID=%2\nAdveanced=%3\n").arg(n).arg(16 + n).arg(adveanced).toUtf8();
             for (int k = 1; k <= 6; ++k) {
                 const QString value = k == 3 ? keyParam3 : QStringLiteral("0x01,0x0%1,0x00").arg(k);
-                file.write(QStringLiteral("KeyParam%1=%2\n").arg(k).arg(value).toUtf8());
+                text += QStringLiteral("KeyParam%1=%2\n").arg(k).arg(value).toUtf8();
             }
         }
-        file.close();
-        ConfigIni::Instance()->LoadFrom(file.fileName());
+        QVERIFY(m_catalogue.load(text));
     }
 
 private Q_SLOTS:
@@ -176,7 +172,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        ConfigIni::Instance()->LoadFrom(m_shippedConfig);
+        m_catalogue.restore();
     }
 
     // offset: where the record changed (-1: unchanged); bytes: what it holds there afterwards.

@@ -1,8 +1,8 @@
 #include "settings/FirmwareFiles.h"
-#include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "platform/Paths.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -272,19 +272,13 @@ private Q_SLOTS:
     // Only the low 8 bits of Option/CID are compared with the header's customer id.
     void customerIdLowByte()
     {
-        ConfigIni* config = ConfigIni::Instance();
-        const QString shipped = config->Path();
-        QTemporaryDir dir;
-        QFile fixture(dir.filePath(QStringLiteral("Config.ini")));
-        QVERIFY(fixture.open(QIODevice::WriteOnly));
-        fixture.write("[Option]\nCID=" + QByteArray("299").toBase64() + "\n[Drive1]\nMID=17\nMM="
-                      + QByteArray("VZ3395-Mouse").toBase64() + "\n");
-        fixture.close();
-        config->LoadFrom(fixture.fileName());
+        CatalogueFixture catalogue;
+        QVERIFY(catalogue.load("[Option]\nCID=" + QByteArray("299").toBase64()
+                               + "\n[Drive1]\nMID=17\nMM=" + QByteArray("VZ3395-Mouse").toBase64() + "\n"));
         SetCurrentDeviceInfo(DeviceAllInfo());
         const bool available = CheckFirmwareFile(FirmwareImageFormat::KindMouse, QStringLiteral("v1.0"), 0);
         const int cid = UpdateCid;
-        config->LoadFrom(shipped);
+        catalogue.restore();
         QVERIFY(available);
         QCOMPARE(cid, 299);
     }

@@ -15,6 +15,7 @@
 #include "HIDUsb.h"
 #include "HIDUsbSim.h"
 
+#include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
 
 #include <QComboBox>
@@ -24,7 +25,6 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -136,7 +136,7 @@ private:
     void useCatalogue(const QList<int>& mids);
     void attachAll(const Devices& devices);
 
-    QTemporaryDir m_dir;
+    CatalogueFixture m_catalogue;
     QString m_shippedConfig;
     std::unique_ptr<DialogChange> m_page;
     QStringList m_dialogsRun;
@@ -195,12 +195,7 @@ void TestDialogChange::useCatalogue(const QList<int>& mids)
                             b64("0xD004"), b64("0xD008"));
     for (int i = 0; i < mids.size(); ++i)
         text += QStringLiteral("[Drive%1]\nMID=%2\n").arg(i + 1).arg(mids.at(i));
-    const QString path = m_dir.filePath(QStringLiteral("Config%1.ini").arg(mids.size()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
-    file.close();
-    ConfigIni::Instance()->LoadFrom(path);
+    QVERIFY(m_catalogue.load(text.toUtf8(), QStringLiteral("Config%1.ini").arg(mids.size())));
 }
 
 void TestDialogChange::attachAll(const Devices& devices)
@@ -354,15 +349,10 @@ void TestDialogChange::scanListsEveryProductIdEntry()
 {
     // A repeated product id finds its devices twice; an empty item is skipped; at most five per id.
     const auto b64 = [](const char* text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
-    const QString path = m_dir.filePath(QStringLiteral("ConfigRepeat.ini"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QStringLiteral("[Option]\nDeviceTotal=1\nCID=%1\nVID=%2\nUSB_PID=%3,,%3\nWireless_PID=%4\n"
-                              "[Drive1]\nMID=17\n")
-                   .arg(b64("43"), b64("0x39A1"), b64("0xC001"), b64("0xD001"))
-                   .toUtf8());
-    file.close();
-    ConfigIni::Instance()->LoadFrom(path);
+    const QString text = QStringLiteral("[Option]\nDeviceTotal=1\nCID=%1\nVID=%2\nUSB_PID=%3,,%3\nWireless_PID=%4\n"
+                                        "[Drive1]\nMID=17\n")
+                             .arg(b64("43"), b64("0x39A1"), b64("0xC001"), b64("0xD001"));
+    QVERIFY(m_catalogue.load(text.toUtf8(), QStringLiteral("ConfigRepeat.ini")));
     for (int i = 0; i < 6; ++i)
         HIDUsbSim::attach(receiver(1, ModelA));
     HIDUsbSim::attach(cable(ModelA));

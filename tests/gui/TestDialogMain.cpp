@@ -10,6 +10,7 @@
 #include "core/Timing.h"
 #include "platform/Registry.h"
 #include "settings/FirmwareFiles.h"
+#include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimulatedSetup.h"
@@ -245,18 +246,13 @@ private Q_SLOTS:
             QVERIFY(SimulatedSetup::writeFirmwareImage(bin.path(), "receiver.bin", 211, HIDUsbSim::Model1Mid,
                                                        "VZ3395-Receiver4K", 4));
         SetFirmwareFolder(bin.path());
-        const QString shippedConfig = ConfigIni::Instance()->Path();
-        QTemporaryDir configDir;
+        CatalogueFixture catalogue;
         if (emptyReceiverName) {
-            QFile source(shippedConfig);
+            QFile source(ConfigIni::Instance()->Path());
             QVERIFY(source.open(QIODevice::ReadOnly));
             QByteArray text = source.readAll();
             text.replace("D4M=VlozMzk1LVJlY2VpdmVyNEs=", "D4M=");
-            QFile copy(configDir.filePath("Config.ini"));
-            QVERIFY(copy.open(QIODevice::WriteOnly));
-            copy.write(text);
-            copy.close();
-            ConfigIni::Instance()->LoadFrom(copy.fileName());
+            QVERIFY(catalogue.load(text));
         }
 
         ModalRecorder recorder;
@@ -266,7 +262,7 @@ private Q_SLOTS:
         PairSelectedDevice = true;
         QTest::keyClick(window, Qt::Key_Space);
 
-        ConfigIni::Instance()->LoadFrom(shippedConfig);
+        catalogue.restore();
         SetFirmwareFolder(QString());
         Registry::remove(MouseDriveTestKey(), versionName);
 

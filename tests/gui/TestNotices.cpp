@@ -14,7 +14,6 @@
 #include "common/RePair.h"
 #include "common/SameMacro.h"
 #include "common/UpDateWarning.h"
-#include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
@@ -22,6 +21,7 @@
 #include "core/PostMsg.h"
 #include "platform/Paths.h"
 #include "platform/ScreenDpi.h"
+#include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 
@@ -198,16 +198,10 @@ void TestNotices::frame()
     QFETCH(QString, confirmPicture);
     QFETCH(QString, backgroundClosing);
 
-    ConfigIni* config = ConfigIni::Instance();
-    const QString shipped = config->Path();
-    QTemporaryDir dir;
-    QFile fixture(dir.filePath(QStringLiteral("Config.ini")));
-    QVERIFY(fixture.open(QIODevice::WriteOnly));
-    fixture.write("[Option]\nLabelColor=11,12,13,14\nButtonColor=21,22,23\n");
-    fixture.close();
-    config->LoadFrom(fixture.fileName());
+    CatalogueFixture catalogue;
+    QVERIFY(catalogue.load("[Option]\nLabelColor=11,12,13,14\nButtonColor=21,22,23\n"));
     const auto notice = create(dialog);
-    config->LoadFrom(shipped);
+    catalogue.restore();
 
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Picture/WarningDialog/");
     // The notice hints without the window-manager bypass, which would keep the window from taking focus here;
