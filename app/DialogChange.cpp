@@ -13,6 +13,7 @@
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
+#include "core/ReceiverKinds.h"
 #include "core/Rgb565.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
@@ -53,6 +54,13 @@ QList<mytoolButtonEnter*> TileButtons;
 QList<QLabel*> TileOfflineIcons;
 QList<QLabel*> TileConnectionIcons;
 QList<QLabel*> TileRateBadges;
+
+QStringList& ReceiverPidList(int kind)
+{
+    static QStringList* const lists[ReceiverKinds::Count] = {&WirelessPids, &Wireless2Pids, &Wireless4Pids,
+                                                             &Wireless8Pids};
+    return *lists[kind];
+}
 
 namespace
 {
@@ -122,40 +130,20 @@ namespace
                + SelectionPictureDir + picture + QStringLiteral(");color: rgb(255, 255, 255);}");
     }
 
+    // "<kHz>KHz.png" of the receiver class; mode 3 carries the 8 kHz badge too.
     QString BadgePicture(uint8_t mode)
     {
-        switch (mode) {
-        case 4:
-            return QStringLiteral("2KHz.png");
-        case 1:
-            return QStringLiteral("4KHz.png");
-        case 0:
-            return QStringLiteral("1KHz.png");
-        case 5:
-        case 3:
-            return QStringLiteral("8KHz.png");
-        default:
-            return {};
-        }
+        const int khz = mode == 3 ? 8 : ReceiverKinds::khzOfMode(mode);
+        return khz == 0 ? QString() : QStringLiteral("%1KHz.png").arg(khz);
     }
 
-    // Row of the duplicate count: 0 cable, 1..4 receivers of 1, 2, 4, 8 kHz; -1 not counted.
+    // Row of the duplicate count: 0 cable, 1 + the receiver kind's position for receivers; -1 not counted.
     int CountRow(const DeviceAllInfo& device)
     {
         if (device.wired)
             return 0;
-        switch (device.mode) {
-        case 0:
-            return 1;
-        case 4:
-            return 2;
-        case 1:
-            return 3;
-        case 5:
-            return 4;
-        default:
-            return -1;
-        }
+        const int kind = ReceiverKinds::indexOfMode(device.mode);
+        return kind < 0 ? -1 : kind + 1;
     }
 
     bool IsUncatalogued(const DeviceAllInfo& device)
@@ -333,21 +321,13 @@ void DialogChange::UsbChangedCallback()
     const QString vid = config->GetValue(OptionGroup, QStringLiteral("VID"));
     FoundDevices.clear();
     FoundDevicesCopy.clear();
-    const QStringList usb = config->GetValueList(OptionGroup, QStringLiteral("USB_PID"));
-    const QStringList wireless = config->GetValueList(OptionGroup, QStringLiteral("Wireless_PID"));
-    Wireless2Pids = config->GetValueList(OptionGroup, QStringLiteral("Wireless2_PID"));
-    Wireless4Pids = config->GetValueList(OptionGroup, QStringLiteral("Wireless4_PID"));
-    Wireless8Pids = config->GetValueList(OptionGroup, QStringLiteral("Wireless8_PID"));
-    WirelessPids = wireless;
-    UsbPids = usb;
-
-    QStringList pids;
-    for (const QStringList& list : {usb, wireless, Wireless2Pids, Wireless4Pids, Wireless8Pids}) {
-        for (const QString& pid : list) {
-            if (!pid.isEmpty())
-                pids << pid;
-        }
+    UsbPids = config->GetValueList(OptionGroup, QStringLiteral("USB_PID"));
+    QStringList pids = UsbPids;
+    for (int kind = 0; kind < ReceiverKinds::Count; ++kind) {
+        ReceiverPidList(kind) = config->GetValueList(OptionGroup, QLatin1String(ReceiverKinds::All[kind].pidListKey));
+        pids += ReceiverPidList(kind);
     }
+    pids.removeAll(QString());
     ScreenPanelVid = vid;
     ScreenPanelPids = pids;
 

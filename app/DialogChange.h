@@ -92,6 +92,8 @@ extern QStringList WirelessPids;
 extern QStringList Wireless2Pids;
 extern QStringList Wireless4Pids;
 extern QStringList Wireless8Pids;
+// The one of the four lists above that belongs to ReceiverKinds::All[kind] (0 <= kind < ReceiverKinds::Count).
+QStringList& ReceiverPidList(int kind);
 // The vendor id and product ids of the last scan, for the screen panel's own device search.
 extern QString ScreenPanelVid;
 extern QStringList ScreenPanelPids;

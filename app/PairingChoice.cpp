@@ -1,6 +1,7 @@
 #include "PairingChoice.h"
 
 #include "core/ConfigIni.h"
+#include "core/ReceiverKinds.h"
 #include "platform/Registry.h"
 #include "settings/FirmwareFiles.h"
 
@@ -28,18 +29,8 @@ bool PairingChoice::mouseImageNewer(const Catalogue& catalogue, const QString& m
 
 QString PairingChoice::receiverImageKey(uint8_t mode)
 {
-    switch (mode) {
-    case 0:
-        return QStringLiteral("DM");
-    case 4:
-        return QStringLiteral("D2M");
-    case 1:
-        return QStringLiteral("D4M");
-    case 5:
-        return QStringLiteral("D8M");
-    default:
-        return {};
-    }
+    const ReceiverKind* kind = ReceiverKinds::ofMode(mode);
+    return kind ? QLatin1String(kind->imageKey) : QString();
 }
 
 QString PairingChoice::receiverImageName(const Catalogue& catalogue, uint8_t mode)

@@ -1,5 +1,7 @@
 #include "ConfigIni.h"
 
+#include "core/ReceiverKinds.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QSettings>
@@ -61,13 +63,13 @@ QVariant ConfigIni::RawValue(const QString& group, const QString& key) const
 
 bool ConfigIni::IsBase64Key(const QString& key)
 {
-    static const QStringList base64Keys = {
-        QStringLiteral("MM"),           QStringLiteral("DM"),            QStringLiteral("D2M"),
-        QStringLiteral("D4M"),          QStringLiteral("D8M"),           QStringLiteral("Sensor"),
-        QStringLiteral("CID"),          QStringLiteral("VID"),           QStringLiteral("USB_PID"),
-        QStringLiteral("Wireless_PID"), QStringLiteral("Wireless2_PID"), QStringLiteral("Wireless4_PID"),
-        QStringLiteral("Wireless8_PID"),
-    };
+    static const QStringList base64Keys = [] {
+        QStringList keys{QStringLiteral("MM"), QStringLiteral("Sensor"), QStringLiteral("CID"), QStringLiteral("VID"),
+                         QStringLiteral("USB_PID")};
+        for (const ReceiverKind& kind : ReceiverKinds::All)
+            keys << QLatin1String(kind.imageKey) << QLatin1String(kind.pidListKey);
+        return keys;
+    }();
     return base64Keys.contains(key);
 }
 

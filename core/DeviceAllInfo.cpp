@@ -1,5 +1,7 @@
 #include "DeviceAllInfo.h"
 
+#include "core/ReceiverKinds.h"
+
 DeviceAllInfo::DeviceAllInfo()
     : vid(QStringLiteral("0"))
     , pid(QStringLiteral("0"))
@@ -17,34 +19,16 @@ QString VersionText(int value)
 
 bool IsWiredMode(uint8_t mode)
 {
-    return (mode & 0xFA) != 0;
+    return ReceiverKinds::indexOfMode(mode) < 0;
 }
 
 int ReceiverClass(uint8_t mode)
 {
-    switch (mode) {
-    case 0:
-        return 1;
-    case 4:
-        return 2;
-    case 1:
-        return 4;
-    case 5:
-        return 8;
-    default:
-        return 0;
-    }
+    return ReceiverKinds::khzOfMode(mode);
 }
 
 uint8_t DongleClassCode(int receiverClass)
 {
-    switch (receiverClass) {
-    case 2:
-    case 4:
-        return 1;
-    case 8:
-        return 4;
-    default:
-        return 0;
-    }
+    const ReceiverKind* kind = ReceiverKinds::ofKhz(receiverClass);
+    return kind ? kind->classCode : 0;
 }

@@ -30,9 +30,9 @@ public:
 
 // "v" + major in decimal + "." + minor in lower-case hexadecimal: 0x011A reads "v1.1a".
 QString VersionText(int value);
-// Modes 0, 4, 1 and 5 are receivers; anything else is a mouse on its cable.
+// The receivers' modes are those of ReceiverKinds (0, 4, 1, 5); anything else is a mouse on its cable.
 bool IsWiredMode(uint8_t mode);
 // Receiver class in kHz (1, 2, 4, 8); 0 for a cable.
 int ReceiverClass(uint8_t mode);
-// The class code a receiver's id record carries: 1 kHz gives 0, 2 or 4 kHz give 1, 8 kHz gives 4.
+// The class code a receiver's id record carries (ReceiverKind::classCode); 0 for no receiver class.
 uint8_t DongleClassCode(int receiverClass);

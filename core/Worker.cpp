@@ -7,6 +7,7 @@
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "core/ReceiverKinds.h"
 #include "core/Timing.h"
 #include "settings/FirmwareFiles.h"
 #include "HIDUsb.h"
@@ -30,13 +31,10 @@ namespace
     QStringList catalogueProductIds()
     {
         ConfigIni* config = ConfigIni::Instance();
-        QStringList pids;
-        for (const char* key : {"USB_PID", "Wireless_PID", "Wireless2_PID", "Wireless4_PID", "Wireless8_PID"}) {
-            for (const QString& pid : config->GetValueList(QStringLiteral("Option"), QLatin1String(key))) {
-                if (!pid.isEmpty())
-                    pids.append(pid);
-            }
-        }
+        QStringList pids = config->GetValueList(QStringLiteral("Option"), QStringLiteral("USB_PID"));
+        for (const ReceiverKind& kind : ReceiverKinds::All)
+            pids += config->GetValueList(QStringLiteral("Option"), QLatin1String(kind.pidListKey));
+        pids.removeAll(QString());
         return pids;
     }
 

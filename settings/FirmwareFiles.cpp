@@ -2,6 +2,7 @@
 
 #include "core/ConfigIni.h"
 #include "core/Globals.h"
+#include "core/ReceiverKinds.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
@@ -132,26 +133,12 @@ bool CheckFirmwareFile(int kind, QString versionText, int receiverClass)
     ConfigIni* config = ConfigIni::Instance();
     UpdateCid = config->GetValue(QStringLiteral("Option"), QStringLiteral("CID")).toInt();
     const QString group = QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);
-    QString nameKey;
-    if (kind == FirmwareImageFormat::KindMouse) {
-        nameKey = QStringLiteral("MM");
-    } else {
-        switch (receiverClass) {
-        case 1:
-            nameKey = QStringLiteral("DM");
-            break;
-        case 2:
-            nameKey = QStringLiteral("D2M");
-            break;
-        case 4:
-            nameKey = QStringLiteral("D4M");
-            break;
-        case 8:
-            nameKey = QStringLiteral("D8M");
-            break;
-        default:
+    QString nameKey = QStringLiteral("MM");
+    if (kind != FirmwareImageFormat::KindMouse) {
+        const ReceiverKind* receiver = ReceiverKinds::ofKhz(receiverClass);
+        if (!receiver)
             return false;
-        }
+        nameKey = QLatin1String(receiver->imageKey);
     }
     const int mid = config->GetValue(group, QStringLiteral("MID")).toInt();
     return FindFirmwareImage(uint8_t(kind), versionText, config->GetValue(group, nameKey), uint8_t(UpdateCid),

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
+#include "core/ReceiverKinds.h"
 #include "core/Timing.h"
 #include "settings/FirmwareFiles.h"
 #include "HIDUsb.h"
@@ -36,6 +37,16 @@ namespace
     int ModelId(const DeviceAllInfo& device)
     {
         return device.ids >> 8;
+    }
+
+    // The receiver kind whose class a failure record names ("1", "2", "4" or "8"); -1 for any other text.
+    int KindOfClassText(const QString& receiverClass)
+    {
+        for (int kind = 0; kind < ReceiverKinds::Count; ++kind) {
+            if (receiverClass == QString::number(ReceiverKinds::All[kind].khz))
+                return kind;
+        }
+        return -1;
     }
 
     // Set for a repair of the lone receiver that no failure record asked for: its run ends with that image.
@@ -352,7 +363,9 @@ bool UpDateRepair::CheckRepairUpdate()
 
     int receiverCount = 0;
     if (failKind == FirmwareImageFormat::KindReceiver) {
-        const QStringList anyReceiver = WirelessPids + Wireless2Pids + Wireless4Pids + Wireless8Pids;
+        QStringList anyReceiver;
+        for (int kind = 0; kind < ReceiverKinds::Count; ++kind)
+            anyReceiver += ReceiverPidList(kind);
         const auto countIn = [](const QStringList& pids) {
             int count = 0;
             for (const DeviceAllInfo& device : FoundDevicesCopy)
@@ -361,12 +374,8 @@ bool UpDateRepair::CheckRepairUpdate()
         };
         receiverCount = countIn(anyReceiver);
         if (receiverCount == 1) {
-            const QString& receiverClass = RepairFailItems.at(1);
-            receiverCount = countIn(receiverClass == "1"   ? WirelessPids
-                                    : receiverClass == "2" ? Wireless2Pids
-                                    : receiverClass == "4" ? Wireless4Pids
-                                    : receiverClass == "8" ? Wireless8Pids
-                                                           : QStringList());
+            const int kind = KindOfClassText(RepairFailItems.at(1));
+            receiverCount = countIn(kind < 0 ? QStringList() : ReceiverPidList(kind));
         }
     }
     RepairImageIndex = 0;
@@ -392,14 +401,11 @@ bool UpDateRepair::CheckRepairUpdate()
             }
         }
         RepairMouseImageName = ConfigIni::Instance()->GetValue(driveGroup, "MM");
-        const QString& receiverClass = RepairFailItems.at(1);
-        static const QList<QPair<QString, QString>> receiverKeys{
-            {"1", "DM"}, {"2", "D2M"}, {"4", "D4M"}, {"8", "D8M"}};
-        for (const auto& entry : receiverKeys) {
-            if (receiverClass == entry.first) {
-                RepairReceiverKind = entry.first.toInt();
-                receiverImageName = ConfigIni::Instance()->GetValue(driveGroup, entry.second);
-            }
+        const int kind = KindOfClassText(RepairFailItems.at(1));
+        if (kind >= 0) {
+            RepairReceiverKind = ReceiverKinds::All[kind].khz;
+            receiverImageName =
+                ConfigIni::Instance()->GetValue(driveGroup, QLatin1String(ReceiverKinds::All[kind].imageKey));
         }
         RepairCid = RepairFailItems.at(2).toInt();
         RepairMid = ConfigIni::Instance()->GetValue(driveGroup, "MID").toInt();

@@ -2,6 +2,7 @@
 
 #include "FirmwareImageFormat.h"
 #include "SimLibrary.h"
+#include "core/ReceiverKinds.h"
 
 #include <QSettings>
 
@@ -142,28 +143,19 @@ HIDUsbSim::Device HIDUsbSim::cableMouse(uint8_t mid)
 
 HIDUsbSim::Device HIDUsbSim::receiver(int khz, uint8_t mid)
 {
+    // Product ids in the order of ReceiverKinds::All; a class not in the table makes a 4 kHz receiver.
+    static constexpr uint16_t pids[ReceiverKinds::Count] = {Receiver1kPid, Receiver2kPid, Receiver4kPid,
+                                                             Receiver8kPid};
+    constexpr int ledReceiver = ReceiverKinds::indexOfKhz(4);
+    const int known = ReceiverKinds::indexOfKhz(khz);
+    const int kind = known < 0 ? ledReceiver : known;
     Device device = cableMouse(mid);
     device.receiver = true;
     device.charging = false;
-    switch (khz) {
-    case 1:
-        device.pid = Receiver1kPid;
-        device.mode = 0;
-        break;
-    case 2:
-        device.pid = Receiver2kPid;
-        device.mode = 4;
-        break;
-    case 8:
-        device.pid = Receiver8kPid;
-        device.mode = 5;
-        break;
-    default:
-        device.pid = Receiver4kPid;
-        device.mode = 1;
+    device.pid = pids[kind];
+    device.mode = ReceiverKinds::All[kind].mode;
+    if (kind == ledReceiver)
         device.ledMeaning = 1;
-        break;
-    }
     device.version = 0x0105;
     device.receiverId = {static_cast<uint8_t>(0x10 + khz), static_cast<uint8_t>(mid), 0x5A};
     device.longRangeSupported = khz >= 4;

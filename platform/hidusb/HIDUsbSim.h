@@ -2,6 +2,7 @@
 
 #include "HIDUsb.h"
 #include "core/FlashDataMap.h"
+#include "core/ReceiverKinds.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,7 +28,7 @@ namespace HIDUsbSim
     constexpr uint16_t Receiver2kPid = 0xD002;
     constexpr uint16_t Receiver4kPid = 0xD004;
     constexpr uint16_t Receiver8kPid = 0xD008;
-    constexpr uint8_t CableMode = 2;
+    constexpr uint8_t CableMode = ReceiverKinds::CableMode;
 
     // One USB device: a mouse on its cable, or a receiver with the mouse paired to it.
     struct Device

@@ -3,6 +3,7 @@
 #include "FirmwareImageFormat.h"
 #include "FlashImage.h"
 #include "core/FlashDataMap.h"
+#include "core/ReceiverKinds.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -36,23 +37,6 @@ namespace
     {
         return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16
                | static_cast<uint32_t>(at[3]) << 24;
-    }
-
-    // Receiver class in kHz of a connection mode byte; 0 for a cable.
-    int receiverKhz(uint8_t mode)
-    {
-        switch (mode) {
-        case 0:
-            return 1;
-        case 4:
-            return 2;
-        case 1:
-            return 4;
-        case 5:
-            return 8;
-        default:
-            return 0;
-        }
     }
 
     uint16_t versionWord(uint32_t imageVersion)
@@ -636,7 +620,7 @@ bool SimLibrary::imageFits(const uint8_t* header, const Entry& entry, bool bootO
     if (kind != FirmwareImageFormat::KindReceiver || !device.receiver)
         return false;
     const int khz = header[FirmwareImageFormat::ReceiverClassOffset];
-    return khz == 0 || khz == receiverKhz(device.mode);
+    return khz == 0 || khz == ReceiverKinds::khzOfMode(device.mode);
 }
 
 bool SimLibrary::findBootDevices(const uint8_t* image, int* count)

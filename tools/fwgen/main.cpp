@@ -8,6 +8,7 @@
 // (the simulated mice run 1.2, their receivers 1.5). Earlier *.bin files in the output folder are
 // removed first.
 
+#include "core/ReceiverKinds.h"
 #include "platform/hidusb/FirmwareImageFormat.h"
 
 #include <QCoreApplication>
@@ -87,12 +88,6 @@ int main(int argc, char* argv[])
 
     const auto cid = uint8_t(decodeName(config.value(QStringLiteral("Option/CID")).toString()).toInt());
     const int total = config.value(QStringLiteral("Option/DeviceTotal")).toInt();
-    const struct
-    {
-        const char* key;
-        uint8_t receiverClass;
-    } receivers[] = {{"DM", 1}, {"D2M", 2}, {"D4M", 4}, {"D8M", 8}};
-
     for (int n = 1; n <= total; ++n) {
         config.beginGroup(QStringLiteral("Drive%1").arg(n));
         const auto mid = uint8_t(config.value(QStringLiteral("MID")).toInt());
@@ -100,12 +95,12 @@ int main(int argc, char* argv[])
         if (!mouseName.isEmpty()
             && !writeImage(folder, mouseName, makeImage(FirmwareImageFormat::KindMouse, cid, mid, 0, mouseName)))
             return 1;
-        for (const auto& receiver : receivers) {
-            const QString name = decodeName(config.value(QLatin1String(receiver.key)).toString());
+        for (const ReceiverKind& receiver : ReceiverKinds::All) {
+            const QString name = decodeName(config.value(QLatin1String(receiver.imageKey)).toString());
             if (name.isEmpty())
                 continue;
             const QByteArray image =
-                makeImage(FirmwareImageFormat::KindReceiver, cid, mid, receiver.receiverClass, name);
+                makeImage(FirmwareImageFormat::KindReceiver, cid, mid, uint8_t(receiver.khz), name);
             if (!writeImage(folder, name, image))
                 return 1;
         }
