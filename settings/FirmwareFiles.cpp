@@ -58,8 +58,8 @@ namespace
                 return false;
             }
             FirmwareImageHeader header;
-            // A file shorter than its header matches nothing.
-            if (!ReadFirmwareImageHeader(file.read(HeaderSize), header))
+            QByteArray image;
+            if (!ReadFirmwareImageFile(file, image, header))
                 continue;
             if (header.kind != kind || header.cid != cid || header.mid != mid || header.name != imageName)
                 continue;
@@ -71,8 +71,8 @@ namespace
                     return found;
             }
             found = true;
-            if (kept && file.seek(0))
-                *kept = file.readAll();
+            if (kept)
+                *kept = image;
         }
         return found;
     }
@@ -103,6 +103,26 @@ bool ReadFirmwareImageHeader(const QByteArray& data, FirmwareImageHeader& header
     const void* end = std::memchr(name, 0, NameSize);
     const int nameLength = end ? int(static_cast<const char*>(end) - name) : NameSize;
     header.name = QString::fromUtf8(name, nameLength);
+    return true;
+}
+
+bool ReadWholeFirmwareImage(const QByteArray& data, FirmwareImageHeader& header)
+{
+    if (!isWholeImage(reinterpret_cast<const uint8_t*>(data.constData()), std::size_t(data.size())))
+        return false;
+    return ReadFirmwareImageHeader(data, header);
+}
+
+bool ReadFirmwareImageFile(QIODevice& file, QByteArray& image, FirmwareImageHeader& header)
+{
+    const qint64 largest = qint64(HeaderSize) + MaxPayloadLength;
+    if (!file.isSequential() && file.size() - file.pos() > largest)
+        return false;
+    // One byte more than any image tells a longer stream apart without reading all of it.
+    const QByteArray data = file.read(largest + 1);
+    if (!ReadWholeFirmwareImage(data, header))
+        return false;
+    image = data;
     return true;
 }
 

@@ -3,13 +3,14 @@
 #include "FirmwareImageFormat.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 
-// Firmware images shipped as <program folder>/bin/*.bin (layout: FirmwareImageFormat.h). Only the
-// header is read here; the whole file is what the device library flashes.
+// Firmware images shipped as <program folder>/bin/*.bin (layout: FirmwareImageFormat.h). The whole
+// file is what the device library flashes, so every image is checked whole before a search takes it.
 
 struct FirmwareImageHeader
 {
@@ -22,6 +23,12 @@ struct FirmwareImageHeader
 
 // False when the data is shorter than the header; the header is then left untouched.
 bool ReadFirmwareImageHeader(const QByteArray& data, FirmwareImageHeader& header);
+// The header of a whole image (FirmwareImageFormat::isWholeImage); false for a damaged one.
+bool ReadWholeFirmwareImage(const QByteArray& data, FirmwareImageHeader& header);
+// Reads an opened image file whole into image, the check every image search makes. False for a damaged
+// file (cut short, longer than its header says, wrong magic or checksum): it matches nothing, and image
+// and header are left untouched.
+bool ReadFirmwareImageFile(QIODevice& file, QByteArray& image, FirmwareImageHeader& header);
 
 // "v" + major in decimal + "." + minor in lower-case hexadecimal: 0x010B gives "v1.b". Unlike a
 // device's 16-bit version word, an image header's major number takes 24 bits.

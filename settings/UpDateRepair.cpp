@@ -156,18 +156,16 @@ bool FindFirmwareFile(unsigned char kind, QString version, QString name, int cid
         if (!file.open(QIODevice::ReadOnly))
             return false;
         FirmwareImageHeader header;
-        // A file shorter than its header matches nothing.
-        if (!ReadFirmwareImageHeader(file.read(FirmwareImageFormat::HeaderSize), header))
+        QByteArray image;
+        if (!ReadFirmwareImageFile(file, image, header))
             continue;
         if (header.kind != kind || header.cid != (cid & 0xFF) || header.mid != mid || header.name != name)
             continue;
         const QString imageNumber = FirmwareVersionText(header.version).remove(QLatin1Char('v'));
         if (imageNumber == deviceNumber && !deviceNumber.isEmpty())
             continue;
-        if (!file.seek(0))
-            continue;
         found = true;
-        RepairFirmwareImages = {file.readAll()};
+        RepairFirmwareImages = {image};
     }
     return found;
 }

@@ -40,4 +40,26 @@ namespace FirmwareImageFormat
         }
         return ~crc;
     }
+
+    inline uint32_t readU32(const uint8_t* bytes)
+    {
+        return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    }
+
+    // Whether size bytes at data are one whole image: the magic, a payload length (at most
+    // MaxPayloadLength) that is exactly what follows the header, and the payload's checksum.
+    // Reads nothing beyond size.
+    inline bool isWholeImage(const uint8_t* data, std::size_t size)
+    {
+        if (!data || size < HeaderSize)
+            return false;
+        for (std::size_t i = 0; i < sizeof(Magic); ++i) {
+            if (data[MagicOffset + i] != uint8_t(Magic[i]))
+                return false;
+        }
+        const uint32_t payloadLength = readU32(data + PayloadLengthOffset);
+        if (payloadLength > MaxPayloadLength || size - HeaderSize != payloadLength)
+            return false;
+        return crc32(data + HeaderSize, payloadLength) == readU32(data + PayloadCrcOffset);
+    }
 } // namespace FirmwareImageFormat

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -23,23 +26,50 @@ namespace
         int mid = 0x11;
         uint32_t version = 0x0102;
         QString name = QStringLiteral("MouseImage");
-        int size = HeaderSize + 64; // a file shorter than the header when below 728
+        uint32_t payload = 64; // the payload length the header gives
+        int size = -1;         // the file's size when it differs from header plus payload
+        int flippedByte = -1;  // a byte changed after the checksum was taken
     };
+
+    void putU32(QByteArray& data, std::size_t offset, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            data[int(offset) + i] = char(value >> (8 * i) & 0xFF);
+    }
 
     QByteArray makeImage(const ImageFile& fixture)
     {
         using namespace FirmwareImageFormat;
-        QByteArray full(HeaderSize + 64, '\0');
-        for (int i = 0; i < 4; ++i)
-            full[int(VersionOffset) + i] = char(fixture.version >> (8 * i) & 0xFF);
+        // A length beyond any image is written into a header followed by 16 bytes.
+        const int whole = HeaderSize + int(std::min<uint32_t>(fixture.payload, 16 * 1024));
+        QByteArray full(std::max(whole, fixture.size), '\0');
+        std::memcpy(full.data() + MagicOffset, Magic, sizeof Magic);
+        putU32(full, PayloadLengthOffset, fixture.payload);
+        putU32(full, VersionOffset, fixture.version);
         full[int(KindOffset)] = char(fixture.kind);
         full[int(CidOffset)] = char(fixture.cid);
         full[int(MidOffset)] = char(fixture.mid);
         const QByteArray name = fixture.name.toUtf8().left(int(NameSize));
         full.replace(int(NameOffset), name.size(), name);
         // The payload's first byte tells the kept image apart: the file name's first letter.
-        full[int(HeaderSize)] = fixture.file.isEmpty() ? 'x' : fixture.file.at(0).toLatin1();
-        return full.left(fixture.size);
+        if (full.size() > HeaderSize)
+            full[int(HeaderSize)] = fixture.file.isEmpty() ? 'x' : fixture.file.at(0).toLatin1();
+        const auto* payload = reinterpret_cast<const uint8_t*>(full.constData() + HeaderSize);
+        putU32(full, PayloadCrcOffset, crc32(payload, std::size_t(whole - HeaderSize)));
+        if (fixture.flippedByte >= 0)
+            full[fixture.flippedByte] = char(full.at(fixture.flippedByte) ^ 0x40);
+        return full.left(fixture.size >= 0 ? fixture.size : whole);
+    }
+
+    // The fault the issue names: a header intact, its payload missing.
+    ImageFile cutShort(const QString& file, uint32_t version)
+    {
+        ImageFile fixture;
+        fixture.file = file;
+        fixture.version = version;
+        fixture.payload = 4096;
+        fixture.size = HeaderSize;
+        return fixture;
     }
 
     ImageFile image(const QString& file, uint32_t version)
@@ -60,6 +90,7 @@ namespace
     }
 } // namespace
 
+Q_DECLARE_METATYPE(ImageFile)
 Q_DECLARE_METATYPE(QVector<ImageFile>)
 
 namespace
@@ -172,6 +203,17 @@ private Q_SLOTS:
         tiny.size = 100;
         QTest::newRow("files shorter than the header match nothing")
             << QVector<ImageFile>{shortFile, image("b.bin", 0x0104), tiny} << "v1.1" << mouse << true << "b" << true;
+        QTest::newRow("image cut short after its header matches nothing")
+            << QVector<ImageFile>{cutShort("a.bin", 0x0105)} << "v1.1" << mouse << false << "" << false;
+        ImageFile badChecksum = image("c.bin", 0x0105);
+        badChecksum.flippedByte = HeaderSize + 10;
+        QTest::newRow("damaged images are passed over, a whole one is kept")
+            << QVector<ImageFile>{cutShort("a.bin", 0x0103), image("b.bin", 0x0104), badChecksum} << "v1.1" << mouse
+            << true << "b" << true;
+        // A damaged image is no image: it does not end the search as an equal version would.
+        QTest::newRow("damaged image of the device's own version does not stop the search")
+            << QVector<ImageFile>{cutShort("a.bin", 0x0101), image("b.bin", 0x0104)} << "v1.1" << mouse << true << "b"
+            << true;
 
         ImageFile other = image("a.bin", 0x0105);
         other.file = QStringLiteral("a.txt");
@@ -204,6 +246,58 @@ private Q_SLOTS:
         FoundFirmwareImages.clear();
         QCOMPARE(FindFirmwareImage(FirmwareImageFormat::KindMouse, version, name, 0x2B, 0x11), foundImage);
         QVERIFY(FoundFirmwareImages.isEmpty());
+    }
+
+    void wholeImage_data()
+    {
+        QTest::addColumn<ImageFile>("fixture");
+        QTest::addColumn<bool>("whole");
+        const ImageFile good = image(QStringLiteral("a.bin"), 0x0102);
+        QTest::newRow("whole") << good << true;
+        ImageFile empty = good;
+        empty.payload = 0;
+        QTest::newRow("whole without payload") << empty << true;
+        QTest::newRow("728 bytes, header claims 4096") << cutShort(QStringLiteral("a.bin"), 0x0102) << false;
+        ImageFile oneShort = good;
+        oneShort.size = HeaderSize + 63;
+        QTest::newRow("one payload byte short") << oneShort << false;
+        ImageFile oneLong = good;
+        oneLong.size = HeaderSize + 65;
+        QTest::newRow("one byte beyond the payload") << oneLong << false;
+        ImageFile headerOnly = good;
+        headerOnly.size = HeaderSize - 1;
+        QTest::newRow("shorter than the header") << headerOnly << false;
+        ImageFile magic = good;
+        magic.flippedByte = int(FirmwareImageFormat::MagicOffset) + 2;
+        QTest::newRow("wrong magic") << magic << false;
+        ImageFile checksum = good;
+        checksum.flippedByte = HeaderSize + 63;
+        QTest::newRow("payload changed after its checksum") << checksum << false;
+        ImageFile huge = good;
+        huge.payload = 0xFFFFFFFFu;
+        huge.size = HeaderSize + 16;
+        QTest::newRow("length beyond any image") << huge << false;
+    }
+    // Checked in a buffer of exactly the file's size, so a read past it is caught by the address sanitizer.
+    void wholeImage()
+    {
+        QFETCH(ImageFile, fixture);
+        QFETCH(bool, whole);
+        const QByteArray data = makeImage(fixture);
+        const std::unique_ptr<uint8_t[]> exact(new uint8_t[std::size_t(data.size())]);
+        std::memcpy(exact.get(), data.constData(), std::size_t(data.size()));
+        QCOMPARE(FirmwareImageFormat::isWholeImage(exact.get(), std::size_t(data.size())), whole);
+
+        QTemporaryDir bin;
+        writeImages(bin.path(), {fixture});
+        QFile file(bin.filePath(fixture.file));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        FirmwareImageHeader header;
+        header.kind = 7;
+        QByteArray image("kept");
+        QCOMPARE(ReadFirmwareImageFile(file, image, header), whole);
+        QCOMPARE(image, whole ? data : QByteArray("kept"));
+        QCOMPARE(int(header.kind), whole ? int(FirmwareImageFormat::KindMouse) : 7);
     }
 
     void missingFolder()

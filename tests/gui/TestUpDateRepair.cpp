@@ -96,6 +96,7 @@ private slots:
     void repairRun();
     void buttonsWaitWhileFlashing();
     void reopenedDuringRunShowsIt();
+    void imageGoneBeforeStart_data();
     void imageGoneBeforeStart();
     void spaceKeyRepairOnFreshDialog_data();
     void spaceKeyRepairOnFreshDialog();
@@ -111,6 +112,7 @@ private:
     void writeImage(const QString& file, uint8_t kind, const QString& nameKey, int khz, uint32_t version = 0x0102,
                     int cid = 43);
     void setUp(const QString& record, const QStringList& devices, const QStringList& images, int bootReceivers);
+    void cutShort(const QString& file);
     QToolButton* button(const char* name) const;
     QString message() const;
 
@@ -167,7 +169,8 @@ void TestUpDateRepair::writeImage(const QString& file, uint8_t kind, const QStri
     const QString name = ConfigIni::Instance()->GetValue("Drive1", nameKey);
     QFile out(m_bin->filePath(file));
     QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(HIDUsbSim::firmwareImage(kind, uint8_t(cid), HIDUsbSim::Model1Mid, version, name.toUtf8(), uint8_t(khz)));
+    out.write(HIDUsbSim::firmwareImage(kind, uint8_t(cid), HIDUsbSim::Model1Mid, version, name.toUtf8(), uint8_t(khz),
+                                       4096));
 }
 
 void TestUpDateRepair::setUp(const QString& record, const QStringList& devices, const QStringList& images,
@@ -180,6 +183,10 @@ void TestUpDateRepair::setUp(const QString& record, const QStringList& devices, 
     FoundDevicesCopy = FoundDevices;
     if (images.contains("receiver"))
         writeImage("receiver.bin", 211, "D4M", 4);
+    if (images.contains("cut receiver")) {
+        writeImage("receiver.bin", 211, "D4M", 4);
+        cutShort("receiver.bin");
+    }
     if (images.contains("mouse"))
         writeImage("mouse.bin", 210, "MM", 0);
     for (int i = 0; i < bootReceivers; ++i) {
@@ -191,6 +198,15 @@ void TestUpDateRepair::setUp(const QString& record, const QStringList& devices, 
     if (devices.contains("mouse"))
         HIDUsbSim::attach(HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid));
     HIDUsbSim::clearCalls();
+}
+
+// The header stays, its 4,096-byte payload goes: a 728-byte file.
+void TestUpDateRepair::cutShort(const QString& file)
+{
+    QFile image(m_bin->filePath(file));
+    QVERIFY(image.open(QIODevice::ReadWrite));
+    QCOMPARE(image.size(), qint64(FirmwareImageFormat::HeaderSize + 4096));
+    QVERIFY(image.resize(qint64(FirmwareImageFormat::HeaderSize)));
 }
 
 QToolButton* TestUpDateRepair::button(const char* name) const
@@ -233,6 +249,8 @@ void TestUpDateRepair::checkTable_data()
                                                << false << int(FileError);
     QTest::newRow("no image, no boot device") << ReceiverRecord << QStringList{"mouse"} << QStringList{} << 0 << false
                                               << int(FileError);
+    QTest::newRow("receiver image cut short") << ReceiverRecord << QStringList{"mouse"}
+                                              << QStringList{"cut receiver", "mouse"} << 1 << false << int(FileError);
     QTest::newRow("image, no boot device") << ReceiverRecord << QStringList{"mouse"} << both << 0 << false
                                            << int(NoDevice);
     QTest::newRow("image, two boot devices") << ReceiverRecord << QStringList{"mouse"} << both << 2 << false
@@ -402,13 +420,25 @@ void TestUpDateRepair::reopenedDuringRunShowsIt()
     QCOMPARE(callCount("UsbUpgrade_Start"), 2);
 }
 
+void TestUpDateRepair::imageGoneBeforeStart_data()
+{
+    QTest::addColumn<bool>("removed"); // else cut short after their headers
+    QTest::newRow("images removed") << true;
+    QTest::newRow("images cut short") << false;
+}
+
 void TestUpDateRepair::imageGoneBeforeStart()
 {
+    QFETCH(bool, removed);
     setUp(ReceiverRecord, {"mouse"}, {"receiver", "mouse"}, 1);
     emit PostMsg::Instance()->SigRepairCheckUpdate();
     QCOMPARE(message(), repairText(ReadyUpdate));
-    QVERIFY(QFile::remove(m_bin->filePath("receiver.bin")));
-    QVERIFY(QFile::remove(m_bin->filePath("mouse.bin")));
+    for (const QString file : {"receiver.bin", "mouse.bin"}) {
+        if (removed)
+            QVERIFY(QFile::remove(m_bin->filePath(file)));
+        else
+            cutShort(file);
+    }
     QSignalSpy autoRepair(PostMsg::Instance(), &PostMsg::SigAutoRepair);
 
     QTest::mouseClick(button("NewHong_2"), Qt::LeftButton);
