@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 void LanguageLoader::LoadLanguageFiles(const QString& languageFolder)
 {
     const QString folder = languageFolder.isEmpty() ? ProgramFile(QStringLiteral("Language")) : languageFolder;
@@ -52,7 +54,9 @@ void LanguageLoader::ReadLanguageSections()
 void LanguageLoader::ReadSection(const LanguageSection& section)
 {
     const QString& closingName = section.elements.last();
-    QStringList row; // a row not stored by its closing element is dropped
+    // A row not stored by its closing element is dropped. The row is kept and may go on growing: each
+    // row stored is a prefix of the same list, so storing one costs nothing of its length.
+    const auto row = std::make_shared<QStringList>();
     ReadChildren(m_reader, [&] {
         const QString name = m_reader.name().toString();
         if (!section.elements.contains(name)) {
@@ -60,9 +64,9 @@ void LanguageLoader::ReadSection(const LanguageSection& section)
             return;
         }
         // On an error inside the element this still gives the text read up to that point.
-        row.append(m_reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
+        row->append(m_reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
         if (name == closingName)
-            section.table->append(row); // the row is kept and may go on growing
+            section.table->appendPrefix(row, row->size());
         m_reader.readNext();
     });
 }

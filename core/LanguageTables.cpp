@@ -146,8 +146,8 @@ QString LanguageText(const LanguageTable& table, int index, int position, const 
 {
     if (table.isEmpty())
         return current;
-    const QStringList& row = (index >= 0 && index < table.size()) ? table.at(index) : table.at(0);
-    return (position >= 0 && position < row.size()) ? row.at(position) : current;
+    const int row = (index >= 0 && index < table.size()) ? index : 0;
+    return (position >= 0 && position < table.rowSize(row)) ? table.text(row, position) : current;
 }
 
 void ClearLanguageTables()

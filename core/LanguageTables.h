@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QList>
+#include "core/LanguageTable.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 // Row k of a table holds language k; a row is its section's texts in file order.
-using LanguageTable = QList<QStringList>;
 
 // One table per section of the language files, filled once by the loader and only read afterwards.
 extern LanguageTable DialogMainTexts;

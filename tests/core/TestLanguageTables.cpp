@@ -17,6 +17,7 @@ private slots:
     void languageText_data();
     void languageText();
     void shippedFilesGiveOneFullRowPerTable();
+    void longSectionLoadsWhole();
 
 private:
     static QStringList dump();
@@ -200,6 +201,33 @@ void TestLanguageTables::shippedFilesGiveOneFullRowPerTable()
             QVERIFY2(!text.trimmed().isEmpty(), qPrintable(section.name));
     }
     QVERIFY(NetTexts.at(0).at(3).startsWith(QLatin1String("https://")));
+}
+
+// A 280 KB section whose closing element comes again and again: every row is the growing list up to
+// its closing text. Stored as copies this took gigabytes; the rows share their texts instead.
+void TestLanguageTables::longSectionLoadsWhole()
+{
+    QString body = QStringLiteral("<groupKey>");
+    int texts = 0;
+    while (body.size() < 280 * 1024)
+        body += QStringLiteral("<label>t%1</label>").arg(texts++);
+    body += QStringLiteral("</groupKey><LessThree><label>after</label></LessThree>");
+    QTemporaryDir dir;
+    writeFile(dir.filePath("0-English.xml"), total(body));
+    LanguageLoader().LoadLanguageFiles(dir.path());
+
+    QVERIFY(texts > 10000);
+    QCOMPARE(groupKeyTexts.size(), texts);
+    for (int k : {0, 1, texts / 2, texts - 1}) {
+        QCOMPARE(groupKeyTexts.rowSize(k), k + 1);
+        QCOMPARE(groupKeyTexts.text(k, 0), QStringLiteral("t0"));
+        QCOMPARE(groupKeyTexts.text(k, k), QStringLiteral("t%1").arg(k));
+    }
+    QCOMPARE(groupKeyTexts.at(2), (QStringList{"t0", "t1", "t2"}));
+    QCOMPARE(LanguageText(groupKeyTexts, texts - 1, texts - 1, {}), QStringLiteral("t%1").arg(texts - 1));
+    QCOMPARE(LanguageText(groupKeyTexts, 3, 4, QStringLiteral("kept")), QStringLiteral("kept"));
+    QCOMPARE(LessThreeTexts.size(), 1);
+    QCOMPARE(LessThreeTexts.text(0, 0), QStringLiteral("after"));
 }
 
 VVM_TEST_GUILESS_MAIN(TestLanguageTables)
