@@ -2,6 +2,9 @@
 #include "ui_Buttoninterface.h"
 
 #include "app/UpDataParam.h"
+#include "buttons/ButtonFunctionText.h"
+#include "buttons/DpiLockCodes.h"
+#include "buttons/KeyCodes.h"
 #include "common/ContainReset.h"
 #include "common/FilePicker.h"
 #include "common/ModalRunner.h"
@@ -11,11 +14,13 @@
 #include "core/DriverSensorFile.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
+#include "core/MacroFiles.h"
 #include "core/PostMsg.h"
 #include "core/Worker.h"
 #include "HIDUsb.h"
 #include "platform/Paths.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QListView>
 #include <QSignalBlocker>
@@ -34,6 +39,10 @@ namespace
                + QStringLiteral("ResetHover.png); }QToolButton:pressed{border-image: url(") + folder
                + QStringLiteral("ResetClick.png); }");
     }
+
+    // The selector of each button, by button index.
+    const char* const SelectorNames[12] = {"FireKey",   "RightKey", "BackKey", "TopMusic", "StartPause", "BackMusic",
+                                           "Button7",   "Button8",  "Button9", "Button10", "Button11",   "Button12"};
 
     bool deviceOnline()
     {
@@ -288,4 +297,53 @@ void Buttoninterface::on_Reset_clicked()
     ModalRunner::exec(wait, this, dialogShift());
     ParamDialogBusy = false;
     TheWorker->OnlineCheckTimer->start();
+}
+
+QString Buttoninterface::KeyCodeToName(int code, int kind)
+{
+    return KeyCodeToPlainName(code, kind);
+}
+
+void Buttoninterface::MacroKeyNameToCode(QString name, int index, MacroBlock& block)
+{
+    SetMacroEventCode(name, index, block, FunctionKeyLookup::BeforeMouseNames);
+}
+
+int Buttoninterface::DpiValueToCode(int value) const
+{
+    return ::DpiValueToCode(value, SensorModelName, SensorNames.toList(), SensorValues.toList());
+}
+
+int Buttoninterface::DpiCodeToValue(int code) const
+{
+    return ::DpiCodeToValue(code, SensorModelName, SensorNames.toList(), SensorValues.toList());
+}
+
+void Buttoninterface::ShowButtonFunction(int index, int type, int value1, int value2, FlashDataMap record)
+{
+    if (index < 0 || index > 11)
+        return;
+    ButtonTextSources sources;
+    sources.optionText = [this](const QString& objectName) {
+        const auto* option = findChild<QAbstractButton*>(objectName);
+        return option ? option->text() : QString();
+    };
+    sources.dpiCodeToValue = [this](int code) { return DpiCodeToValue(code); };
+    sources.macroPrefix = MacroPrefix;
+    const std::optional<QString> text =
+        ButtonFunctionText(type, value1, record.keyRecords[index], record.macroBlocks[index], sources);
+    auto* selector = findChild<QAbstractButton*>(QLatin1String(SelectorNames[index]));
+    if (text && selector)
+        selector->setText(*text);
+    if (type != KeyMacro)
+        return;
+    // The device's copy replaces the user's file: the repeat line here, the events from the macro page
+    // inside the emit. A name that names no file writes nothing, and the macro page is told all the same.
+    WriteMacroFile(MacroBlockName(record.macroBlocks[index]), QString::number(value2));
+    PostMsg::Instance()->EmitButtonToMacro(record, index);
+}
+
+void Buttoninterface::WriteMacroFile(QString name, QString text)
+{
+    ::WriteMacroFile(name, text);
 }

@@ -27,6 +27,19 @@ public:
     // Writes the configuration export file; a file that cannot be written is left alone silently.
     void ExportFlashData(QString path, FlashDataMap record);
 
+    // One event of a combination as a name, modifiers without a side.
+    static QString KeyCodeToName(int code, int kind);
+    // Kind and code of a macro block's event from a key, side modifier or mouse name.
+    static void MacroKeyNameToCode(QString name, int index, MacroBlock& block);
+    // DPI-lock codes of the current sensor model from the page's copy of driver_sensor.h.
+    int DpiValueToCode(int value) const;
+    int DpiCodeToValue(int code) const;
+    // Puts the text of button index's function (0 to 11) on its selector. For a macro it also rebuilds the
+    // user's file of that macro from the record's block, with the macro page, before it returns.
+    void ShowButtonFunction(int index, int type, int value1, int value2, FlashDataMap record);
+    // Replaces the macro's file by the one line text.
+    void WriteMacroFile(QString name, QString text);
+
     // Per-button copies of type, value 1 and value 2; KeyNumber entries after a fill.
     QVector<int> ButtonType;
     QVector<int> ButtonValue1;

@@ -112,6 +112,12 @@ QList<int> KeyRecordDefaultButtons;
 QString NewestFirmwareText;
 QString WiredModeText;
 
+QString MouseLeftName;
+QString MouseRightName;
+QString MouseMiddleName;
+QString MouseForwardName;
+QString MouseBackName;
+
 QString SensorModel;
 QStringList SensorDefineNames;
 QList<int> SensorDefineValues;

@@ -51,6 +51,14 @@ extern QList<int> KeyRecordDefaultButtons;
 extern QString NewestFirmwareText;
 extern QString WiredModeText;
 
+// Display names of the five mouse buttons for the key-name lookups; the macro page sets them from its
+// language row, and they stay empty until it has (GUI thread).
+extern QString MouseLeftName;
+extern QString MouseRightName;
+extern QString MouseMiddleName;
+extern QString MouseForwardName;
+extern QString MouseBackName;
+
 // What the sensor page and its DPI editor share (GUI thread).
 extern QString SensorModel;
 extern QStringList SensorDefineNames;

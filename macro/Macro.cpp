@@ -1,6 +1,7 @@
 #include "Macro.h"
 #include "ui_Macro.h"
 
+#include "buttons/KeyCodes.h"
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
 #include "common/ModalRunner.h"
@@ -8,6 +9,7 @@
 #include "core/ConfigIni.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
+#include "core/MacroFiles.h"
 #include "core/PostMsg.h"
 #include "platform/Paths.h"
 
@@ -21,7 +23,7 @@ Macro::Macro(QWidget* parent)
 {
     ui->setupUi(this);
     PictureFolder = ProgramFolder() + QStringLiteral("/Picture/Macro/");
-    MacroFolder = AppDataFolder() + QStringLiteral("/usersetting/MacroPage");
+    MacroFolder = MacroFolderPath();
     PostMsg* hub = PostMsg::Instance();
     connect(hub, SIGNAL(SigButtonToMacro(FlashDataMap, int)), this, SLOT(SlotButtonToMacro(FlashDataMap, int)));
     connect(hub, SIGNAL(SigMacroDownLoadData(QString, int)), this, SLOT(SlotMacroDownLoadData(QString, int)));
@@ -120,6 +122,26 @@ void Macro::stopRecording()
     PostMsg::Instance()->EmitStartRecord(1);
 }
 
+QStringList Macro::KeyNameToHexCode(QString name)
+{
+    return ::KeyNameToHexCode(name);
+}
+
+QString Macro::KeyCodeToName(int code, int kind)
+{
+    return KeyCodeToSideName(code, kind);
+}
+
+QString Macro::MouseCodeToName(int bits)
+{
+    return ::MouseCodeToName(bits);
+}
+
+void Macro::SetMacroKeyCode(QString name, int index, MacroBlock& block)
+{
+    SetMacroEventCode(name, index, block, FunctionKeyLookup::AfterMouseNames);
+}
+
 void Macro::SlotButtonToMacro(FlashDataMap, int)
 {
     PostMsg::Instance()->EmitAddMacroButton();
@@ -175,7 +197,9 @@ void Macro::on_DeleteHong_clicked()
     if (!question.Confirmed)
         return;
     const QString name = current->text();
-    QFile::remove(MacroFolder + QLatin1Char('/') + name + QStringLiteral(".ini"));
+    const QString path = MacroFilePath(name);
+    if (!path.isEmpty())
+        QFile::remove(path);
     PostMsg::Instance()->EmitDeleteMacroButton(name);
     delete ui->listWidgetHong->takeItem(ui->listWidgetHong->row(current));
     ui->listWidgetKey->clear();

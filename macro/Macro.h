@@ -3,6 +3,7 @@
 #include "core/FlashDataMap.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +24,12 @@ public:
 
     void EnableSave();
     void DisableSave();
+
+    // Key names of macro files and blocks: modifiers with their side, and the mouse buttons.
+    static QStringList KeyNameToHexCode(QString name);
+    static QString KeyCodeToName(int code, int kind);
+    static QString MouseCodeToName(int bits);
+    static void SetMacroKeyCode(QString name, int index, MacroBlock& block);
 
     QString MacroFolder;
     QString PictureFolder;

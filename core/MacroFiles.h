@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/FlashDataMap.h"
+
+#include <QString>
+
+// The user's macros, one file each: <AppDataFolder>/usersetting/MacroPage/<name>.ini. Every file operation
+// on a macro takes its path from MacroFilePath, whatever the name's source (typed, imported, a device block).
+
+QString MacroFolderPath();
+// Empty for a name that names no file: one holding "/" would reach outside the folder, one holding a zero
+// character would cut the path short. Callers then act as when the file cannot be opened. A backslash
+// and the empty name (the file ".ini") are ordinary.
+QString MacroFilePath(const QString& name);
+// Replaces the macro's file, written whole, by the one line text in UTF-8 with CR LF; a missing file is
+// created. False, with nothing written, when the file cannot be written or the name names none.
+bool WriteMacroFile(const QString& name, const QString& text);
+// The name in a block's 30-byte field up to its first zero byte (all 30 bytes without one), as UTF-8.
+// The block's length byte is not read.
+QString MacroBlockName(const MacroBlock& block);

@@ -1,0 +1,135 @@
+#include "core/MacroFiles.h"
+#include "platform/Paths.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <cstring>
+
+namespace
+{
+    QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Every file under the per-user folder, to see that nothing appeared outside the macro folder.
+    QStringList filesUnder(const QString& folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(folder).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+} // namespace
+
+class TestMacroFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(AppDataFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(MacroFolderPath()));
+    }
+
+    void paths_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file"); // empty: no path
+        QTest::newRow("plain") << "m" << "m.ini";
+        QTest::newRow("empty name") << "" << ".ini";
+        QTest::newRow("backslash") << "a\\b" << "a\\b.ini";
+        QTest::newRow("two dots") << ".." << "...ini";
+        QTest::newRow("UTF-8") << QString(QChar(0x5B8F)) << QString(QChar(0x5B8F)) + ".ini";
+        QTest::newRow("parent folder") << "../x" << "";
+        QTest::newRow("sub-folder") << "a/b" << "";
+        QTest::newRow("absolute") << "/tmp/x" << "";
+        QTest::newRow("zero character") << QString("ab") + QChar(0) + "c" << "";
+    }
+    void paths()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        const QString expected = file.isEmpty() ? QString() : AppDataFolder() + "/usersetting/MacroPage/" + file;
+        QCOMPARE(MacroFilePath(name), expected);
+    }
+
+    void writeReplacesTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("repeat line") << "m" << "3" << QByteArray("3\r\n");
+        QTest::newRow("empty name writes .ini") << "" << "253" << QByteArray("253\r\n");
+        QTest::newRow("UTF-8 text") << "m" << QString(QChar(0x5B8F)) << QByteArray("\xe5\xae\x8f\r\n");
+    }
+    void writeReplacesTheFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFile old(MacroFilePath(name));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("255\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n");
+        old.close();
+        QVERIFY(WriteMacroFile(name, text));
+        QCOMPARE(contentOf(MacroFilePath(name)), bytes);
+        QCOMPARE(filesUnder(AppDataFolder()), QStringList{"usersetting/MacroPage/" + name + ".ini"});
+    }
+
+    void writeCreatesAMissingFile()
+    {
+        QVERIFY(WriteMacroFile("new", "7"));
+        QCOMPARE(contentOf(MacroFilePath("new")), QByteArray("7\r\n"));
+    }
+
+    void writeNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("name in the parent folder") << "../x" << true;
+        QTest::newRow("name in a sub-folder") << "sub/x" << true;
+        QTest::newRow("no macro folder") << "m" << false;
+    }
+    void writeNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, folderExists);
+        QVERIFY(QDir().mkpath(MacroFolderPath() + "/sub"));
+        if (!folderExists)
+            QVERIFY(QDir(MacroFolderPath()).removeRecursively());
+        QVERIFY(!WriteMacroFile(name, "3"));
+        QCOMPARE(filesUnder(AppDataFolder()), QStringList());
+    }
+
+    void blockName_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("up to the zero") << QByteArray("abc\0def", 7) << "abc";
+        QTest::newRow("all 30 without a zero") << QByteArray(30, 'x') << QString(30, 'x');
+        QTest::newRow("zero first") << QByteArray("\0x", 2) << "";
+        QTest::newRow("UTF-8") << QByteArray("\xe5\xae\x8f") << QString(QChar(0x5B8F));
+    }
+    void blockName()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, name);
+        MacroBlock block;
+        std::memset(&block, 0, sizeof(block));
+        block.nameLength = 1;
+        block.count = 'y'; // the byte after the field is not part of the name
+        std::memcpy(block.name, field.constData(), field.size());
+        QCOMPARE(MacroBlockName(block), name);
+    }
+};
+
+VVM_TEST_GUILESS_MAIN(TestMacroFiles)
+#include "TestMacroFiles.moc"
