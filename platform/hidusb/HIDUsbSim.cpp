@@ -307,6 +307,11 @@ void HIDUsbSim::setAnswerDelay(int ms)
     library().setAnswerDelay(ms);
 }
 
+bool HIDUsbSim::waitIdle(int timeoutMs)
+{
+    return library().waitIdle(timeoutMs);
+}
+
 void HIDUsbSim::addPairingMouse(uint8_t cid, uint8_t mid, uint16_t version)
 {
     library().addPairingMouse(cid, mid, version);

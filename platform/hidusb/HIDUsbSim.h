@@ -107,6 +107,13 @@ namespace HIDUsbSim
 
     // Delay before each event of the library thread is delivered (default 5 ms).
     HIDUSB_API void setAnswerDelay(int ms);
+    // Waits until the library thread has nothing queued and nothing running: no answer, delayed event,
+    // pairing result or upgrade step (a running upgrade's time limit included) is left to deliver, and
+    // no callback is running. Hot-plug calls already handed to the GUI thread are not counted. On the
+    // GUI thread it processes events meanwhile, so a callback waiting for that thread in a blocking
+    // hand-over gets through. False when the library is still busy after timeoutMs (and at once inside
+    // a callback).
+    HIDUSB_API bool waitIdle(int timeoutMs = 5000);
 
     // Pairing: mice in pairing mode in range. EnterDonglePairOnlyCid pairs with the first of that
     // customer id after the pairing delay (default 300 ms).

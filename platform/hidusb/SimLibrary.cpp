@@ -64,7 +64,9 @@ SimLibrary::SimLibrary()
     m_pairingMice.push_back({HIDUsbSim::DefaultCid, HIDUsbSim::Model1Mid, 0x0102});
     static const char* const emptyLog[HIDUSB_UPGRADE_LOG_LINES] = {"", "", "", "", "", "", "", ""};
     m_logs = emptyLog;
-    std::thread([this] { threadLoop(); }).detach();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_thread = std::thread([this] { threadLoop(); });
+    m_threadId = m_thread.get_id();
 }
 
 void SimLibrary::logCall(const char* name, const QStringList& args)
@@ -104,6 +106,7 @@ void SimLibrary::threadLoop()
         }
         const std::function<Delivery()> task = std::move(first->second);
         m_tasks.erase(first);
+        m_taskRunning = true;
         const Delivery delivery = task();
         lock.unlock();
         // A connection closed since the event was made drops it.
@@ -116,14 +119,48 @@ void SimLibrary::threadLoop()
         if (delivery.usbChanged)
             postUsbChanged();
         lock.lock();
+        m_taskRunning = false;
+        m_idle.notify_all();
     }
 }
 
-void SimLibrary::postLocked(int delayMs, std::function<Delivery()> task)
+SimLibrary::TaskKey SimLibrary::postLocked(int delayMs, std::function<Delivery()> task)
 {
-    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(std::max(0, delayMs));
-    m_tasks.emplace(std::make_pair(due, m_sequence++), std::move(task));
+    const TaskKey key(Clock::now() + std::chrono::milliseconds(std::max(0, delayMs)), m_sequence++);
+    m_tasks.emplace(key, std::move(task));
     m_wake.notify_one();
+    return key;
+}
+
+bool SimLibrary::idleLocked() const
+{
+    return !m_taskRunning && m_tasks.empty();
+}
+
+bool SimLibrary::waitIdle(int timeoutMs)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool eventThread = app && QThread::currentThread() == app->thread();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // Inside a callback the library thread can never see itself idle.
+    if (std::this_thread::get_id() == m_threadId)
+        return idleLocked();
+    while (!idleLocked()) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return false;
+        if (!eventThread) {
+            m_idle.wait_until(lock, deadline);
+            continue;
+        }
+        // A callback may be waiting for this thread in a blocking hand-over: let it through.
+        lock.unlock();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        lock.lock();
+        m_idle.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(5)));
+    }
+    return true;
 }
 
 void SimLibrary::postAnswerLocked(std::function<Delivery()> task)
@@ -699,9 +736,12 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
 
 void SimLibrary::armUpgradeWatchLocked()
 {
+    // One time-limit check queued at a time, so an ended run leaves none behind to wait for.
+    m_tasks.erase(m_upgrade.watchTask);
     const quint64 run = m_upgrade.run;
     const quint64 watch = ++m_upgrade.watch;
-    postLocked(m_upgrade.timeoutMs, [this, run, watch] { return upgradeWatchLocked(run, watch); });
+    m_upgrade.watchTask =
+        postLocked(m_upgrade.timeoutMs, [this, run, watch] { return upgradeWatchLocked(run, watch); });
 }
 
 SimLibrary::Delivery SimLibrary::upgradeStepLocked(quint64 run)
@@ -740,6 +780,7 @@ SimLibrary::Delivery SimLibrary::upgradeResultLocked(bool success, const QString
 {
     namespace F = FirmwareImageFormat;
     m_upgrade.running = false;
+    m_tasks.erase(m_upgrade.watchTask);
     Delivery delivery;
     delivery.upgrade = m_upgrade.callback;
     delivery.payload = QByteArray(3, '\0');
@@ -806,6 +847,9 @@ void SimLibrary::reset(const QVector<HIDUsbSim::Device>& devices)
         m_upgradeScriptPercent = 50;
         m_upgradeStepMs = 5;
         m_upgrade = Upgrade();
+        // Everything queued belongs to the closed connection or the ended scripts.
+        m_tasks.clear();
+        m_lastAnswerDue = Clock::time_point();
         ++m_usbChangedGeneration; // drops hot-plug calls still queued
         for (const HIDUsbSim::Device& device : devices)
             addEntryLocked(device);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 // The simulated devices and the library thread behind the C entry points. One instance for the
 // process, never destroyed: the library thread runs until the process ends, and callers keep the
@@ -94,6 +95,7 @@ public:
                      const std::function<void(HIDUsbSim::Device&)>& change);
     void injectEvent(const QByteArray& header, const QByteArray& payload);
     void setAnswerDelay(int ms);
+    bool waitIdle(int timeoutMs);
     void addPairingMouse(uint8_t cid, uint8_t mid, uint16_t version);
     void clearPairingMice();
     void setPairingDelay(int ms);
@@ -104,6 +106,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    using TaskKey = std::pair<Clock::time_point, quint64>;
 
     struct Entry
     {
@@ -135,6 +138,7 @@ private:
         bool running = false;
         quint64 run = 0;
         quint64 watch = 0;
+        TaskKey watchTask{}; // the one queued time-limit check of this run
         QByteArray image;
         UsbUpgradeCallback callback = nullptr;
         int target = -1;
@@ -147,7 +151,8 @@ private:
 
     SimLibrary();
     void threadLoop();
-    void postLocked(int delayMs, std::function<Delivery()> task);
+    TaskKey postLocked(int delayMs, std::function<Delivery()> task);
+    bool idleLocked() const;
     void postAnswerLocked(std::function<Delivery()> task);
     void postUsbChanged();
 
@@ -171,7 +176,11 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::map<std::pair<Clock::time_point, quint64>, std::function<Delivery()>> m_tasks;
+    std::condition_variable m_idle; // the library thread finished a task and its delivery
+    std::thread m_thread;
+    std::thread::id m_threadId;
+    std::map<TaskKey, std::function<Delivery()>> m_tasks;
+    bool m_taskRunning = false; // a task or its delivery is under way on the library thread
     quint64 m_sequence = 0;
     Clock::time_point m_lastAnswerDue;
 

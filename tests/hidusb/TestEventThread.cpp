@@ -1,4 +1,5 @@
 #include "core/FlashDataMap.h"
+#include "platform/hidusb/FirmwareImageFormat.h"
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/EventRecorder.h"
@@ -37,6 +38,10 @@ private slots:
     void deviceSideChanges();
     void receiverEvents();
     void injectedEventAsItStands();
+    void waitIdle_data();
+    void waitIdle();
+    void waitIdleFalseWhileCallbackRuns();
+    void waitIdleLetsHandOverThrough();
 
 private:
     void open(int handle);
@@ -371,6 +376,98 @@ void TestEventThread::injectedEventAsItStands()
     QTRY_COMPARE(EventRecorder::events().size(), 1);
     QCOMPARE(EventRecorder::events().first().header, QByteArray(1, '\x08'));
     QCOMPARE(EventRecorder::events().first().payload.size(), HIDUSB_FLASH_IMAGE_SIZE);
+}
+
+void TestEventThread::waitIdle_data()
+{
+    // start queues work on the library thread; delivered must hold the moment waitIdle returns.
+    QTest::addColumn<std::function<void(int)>>("start");
+    QTest::addColumn<std::function<bool()>>("delivered");
+    const auto eventCount = [](int count) {
+        return std::function<bool()>([count] { return EventRecorder::events().size() == count; });
+    };
+    const auto upgradeResult = [](char success) {
+        return std::function<bool()>([success] {
+            const QVector<QByteArray> packets = EventRecorder::upgradePackets();
+            return !HIDUsbSim::upgradeRunning() && !packets.isEmpty() && packets.last()[1] == 2
+                   && packets.last()[2] == success;
+        });
+    };
+    const auto upgrade = [](HIDUsbSim::UpgradeOutcome outcome, int timeoutMs) {
+        return std::function<void(int)>([outcome, timeoutMs](int mouse) {
+            HIDUsbSim::scriptUpgrade(outcome, 30);
+            const QByteArray image = HIDUsbSim::firmwareImage(FirmwareImageFormat::KindMouse, HIDUsbSim::DefaultCid,
+                                                              HIDUsbSim::device(mouse).mid, 0x0200, "m.bin", 0);
+            QVERIFY(UsbUpgrade_Start(reinterpret_cast<const uint8_t*>(image.constData()),
+                                     EventRecorder::upgradeCallback, timeoutMs));
+        });
+    };
+    QTest::newRow("nothing queued") << std::function<void(int)>([](int) {}) << eventCount(0);
+    QTest::newRow("delayed answers") << std::function<void(int)>([](int) {
+        HIDUsbSim::setAnswerDelay(40);
+        UsbServer_ReadBatteryLevel();
+        UsbServer_ReadConfig();
+        UsbServer_ReadVersion();
+    }) << eventCount(3);
+    QTest::newRow("requests made inside callbacks") << std::function<void(int)>([](int) {
+        HIDUsbSim::setAnswerDelay(10);
+        // Each answer asks for the next, as the program's whole-image handling does.
+        EventRecorder::setHook([](const EventRecorder::Event&) {
+            if (EventRecorder::events().size() < 4)
+                UsbServer_ReadConfig();
+        });
+        UsbServer_ReadConfig();
+    }) << eventCount(4);
+    QTest::newRow("pairing result after its delay") << std::function<void(int)>([](int) {
+        HIDUsbSim::setPairingDelay(60);
+        UsbServer_EnterDonglePairOnlyCid(HIDUsbSim::DefaultCid);
+    }) << std::function<bool()>([] { return EventRecorder::eventsOfKind(HIDUSB_EVENT_PAIRING).size() == 1; });
+    QTest::newRow("device-side change") << std::function<void(int)>([this](int) {
+        HIDUsbSim::setAnswerDelay(30);
+        HIDUsbSim::setBattery(m_receiver, 40, false);
+    }) << eventCount(1);
+    QTest::newRow("upgrade to its result") << upgrade(HIDUsbSim::UpgradeOutcome::Succeed, 10000) << upgradeResult(1);
+    QTest::newRow("silent upgrade ended by its time limit")
+        << upgrade(HIDUsbSim::UpgradeOutcome::Silent, 80) << upgradeResult(0);
+}
+
+void TestEventThread::waitIdle()
+{
+    QFETCH(std::function<void(int)>, start);
+    QFETCH(std::function<bool()>, delivered);
+    HIDUsbSim::setUpgradeStepDelay(5);
+    start(m_mouse);
+    QVERIFY(HIDUsbSim::waitIdle());
+    QVERIFY(delivered());
+}
+
+void TestEventThread::waitIdleFalseWhileCallbackRuns()
+{
+    auto release = std::make_shared<QSemaphore>();
+    auto entered = std::make_shared<QSemaphore>();
+    EventRecorder::setHook([=](const EventRecorder::Event&) {
+        entered->release();
+        release->acquire();
+    });
+    QVERIFY(UsbServer_ReadBatteryLevel());
+    QVERIFY(entered->tryAcquire(1, 5000));
+    QVERIFY(!HIDUsbSim::waitIdle(20));
+    release->release();
+    QVERIFY(HIDUsbSim::waitIdle());
+}
+
+void TestEventThread::waitIdleLetsHandOverThrough()
+{
+    // The callback waits for this thread, as a record handed to the pages does.
+    std::atomic<int> handedOver{0};
+    EventRecorder::setHook([&](const EventRecorder::Event&) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { ++handedOver; }, Qt::BlockingQueuedConnection);
+    });
+    QVERIFY(UsbServer_ReadBatteryLevel());
+    QVERIFY(UsbServer_ReadConfig());
+    QVERIFY(HIDUsbSim::waitIdle());
+    QCOMPARE(handedOver.load(), 2);
 }
 
 VVM_TEST_GUILESS_MAIN(TestEventThread)
