@@ -63,3 +63,8 @@ DriverSensorFile ReadDriverSensorFile(const QString& path)
     }
     return result;
 }
+
+bool SensorSupported(const QString& modelList, const QString& model)
+{
+    return modelList.contains(model, Qt::CaseSensitive);
+}

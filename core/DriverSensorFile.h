@@ -24,3 +24,7 @@ struct DriverSensorFile
 
 // A missing or unreadable file gives empty lists.
 DriverSensorFile ReadDriverSensorFile(const QString& path);
+
+// Whether a capability's model list supports a sensor model: the list holds the model text anywhere, with
+// letter case (so "3395,3950" also supports "395", and an empty model is in every list).
+bool SensorSupported(const QString& modelList, const QString& model);

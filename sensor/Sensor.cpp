@@ -1,15 +1,35 @@
 #include "Sensor.h"
 #include "ui_Sensor.h"
 
-#include "common/WindowLook.h"
 #include "core/ConfigIni.h"
+#include "core/DpiRange.h"
 #include "core/DriverSensorFile.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
+#include "core/LevelCountFile.h"
 #include "core/PostMsg.h"
 #include "platform/Paths.h"
 
 #include <QDir>
+
+namespace
+{
+    // The selected device's Config.ini group, Drive<catalogue index + 1>: every read of it goes through here.
+    QString driveGroup()
+    {
+        return QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);
+    }
+
+    QStringList driveValueList(const QString& key)
+    {
+        return ConfigIni::Instance()->GetValueList(driveGroup(), key);
+    }
+
+    QString driveValue(const QString& key)
+    {
+        return ConfigIni::Instance()->GetValue(driveGroup(), key);
+    }
+} // namespace
 
 Sensor::Sensor(QWidget* parent)
     : QWidget(parent)
@@ -21,12 +41,11 @@ Sensor::Sensor(QWidget* parent)
     PostMsg* hub = PostMsg::Instance();
     connect(hub, SIGNAL(SigHideModel(int)), this, SLOT(SlotHideModel(int)));
     QDir().mkpath(SensorPageFolder);
+    LoadLevelCount();
     const DriverSensorFile sensorFile = ReadDriverSensorFile(ProgramFile(QStringLiteral("driver_sensor.h")));
     SupportLists = sensorFile.supportLists;
     SensorDefineNames << sensorFile.names;
     SensorDefineValues << sensorFile.values;
-    ui->label_2->setStyleSheet(WindowLook::labelColour(WindowLook::rgbText(
-        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor")))));
     connect(hub, SIGNAL(SigUpDataLightSensor(FlashDataMap)), this, SLOT(SlotUpDataSenSorUISensor(FlashDataMap)),
             Qt::BlockingQueuedConnection);
     connect(hub, SIGNAL(SigFormReset()), this, SLOT(SlotFormReset()), Qt::BlockingQueuedConnection);
@@ -42,11 +61,26 @@ Sensor::Sensor(QWidget* parent)
 
 Sensor::~Sensor() = default;
 
+void Sensor::LoadLevelCount()
+{
+    ui->frameDpi->SetLevelCount(ReadLevelCountFile(SensorPageFolder + QStringLiteral("/Level.ini")));
+}
+
+void Sensor::SaveLevelCount(int count)
+{
+    WriteLevelCountFile(SensorPageFolder + QStringLiteral("/Level.ini"), count);
+}
+
+bool Sensor::Supported(int keyIndex) const
+{
+    return keyIndex >= 0 && keyIndex < SupportLists.size() && SensorSupported(SupportLists.at(keyIndex), SensorModel);
+}
+
 void Sensor::fillFromRecord(const FlashDataMap& record)
 {
-    SensorModel = ConfigIni::Instance()->GetValue(QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1),
-                                                  QStringLiteral("Sensor"));
+    SensorModel = driveValue(QStringLiteral("Sensor"));
     sensorModeChoice = record.sensorMode;
+    LoadDpiRange(driveValueList(QStringLiteral("DPIRange")));
 }
 
 void Sensor::SlotUpDataSenSorUISensor(FlashDataMap DataMap)
@@ -89,5 +123,5 @@ void Sensor::SlotUpDataDPILed(FlashDataMap)
 
 void Sensor::SlotAllLanguage(int index)
 {
-    ui->label_2->setText(LanguageText(SensorTexts, index, 0, ui->label_2->text()));
+    ui->frameDpi->SetDpiTitleText(LanguageText(SensorTexts, index, 0, ui->frameDpi->DpiTitleText()));
 }

@@ -28,6 +28,12 @@ public:
     // The model list of each capability key of driver_sensor.h, in the keys' order.
     QStringList SupportLists;
 
+    // Level.ini's count goes to the DPI editor, which keeps it.
+    void LoadLevelCount();
+    void SaveLevelCount(int count);
+    // Whether the capability key at keyIndex (DriverSensorFile::SupportKeys order) supports SensorModel.
+    bool Supported(int keyIndex) const;
+
 private Q_SLOTS:
     void SlotHideModel(int index);
     void SlotUpDataSenSorUISensor(FlashDataMap DataMap);

@@ -69,6 +69,29 @@ private Q_SLOTS:
         QVERIFY(read.names.isEmpty());
     }
 
+    void supported_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("supported");
+        QTest::newRow("first model") << "3395,3950" << "3395" << true;
+        QTest::newRow("second model") << "3395,3950" << "3950" << true;
+        QTest::newRow("not listed") << "3395,3950" << "3327" << false;
+        QTest::newRow("any part of the list counts") << "3395,3950" << "395" << true;
+        QTest::newRow("letter case counts") << "PAW3395" << "paw3395" << false;
+        QTest::newRow("empty model, any list") << "3395" << "" << true;
+        QTest::newRow("empty model, empty list") << "" << "" << true;
+        QTest::newRow("a model, empty list") << "" << "3395" << false;
+    }
+    // A capability supports a model when its list holds the model text anywhere.
+    void supported()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, model);
+        QFETCH(bool, supported);
+        QCOMPARE(SensorSupported(list, model), supported);
+    }
+
     void missingFile()
     {
         const DriverSensorFile read = ReadDriverSensorFile("/nonexistent/driver_sensor.h");

@@ -3,10 +3,32 @@
 #include "common/MyProgressBar.h"
 #include "common/MyToolButton.h"
 #include "sensor/MyConmboBox.h"
+#include "sensor/MySlider.h"
 
 #include "tests/support/TestMain.h"
 
 #include <QTimer>
+
+namespace
+{
+    // Records the type of every event its watched object receives.
+    class EventTypes : public QObject
+    {
+    public:
+        explicit EventTypes(QList<int>* types)
+            : m_types(types)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            m_types->append(int(event->type()));
+            return false;
+        }
+
+    private:
+        QList<int>* m_types;
+    };
+} // namespace
 
 class TestSmallWidgets : public QObject
 {
@@ -25,6 +47,8 @@ private slots:
     void progressBarText();
     void comboRemembersIndexAtPress();
     void comboPaintsWithoutCurrentEntry();
+    void sliderJumpsToPress_data();
+    void sliderJumpsToPress();
 };
 
 void TestSmallWidgets::toolButtonClicksOnLeftPressOnly_data()
@@ -174,6 +198,36 @@ void TestSmallWidgets::comboPaintsWithoutCurrentEntry()
     QVERIFY(!combo.grab().isNull());
     combo.setEditable(true);
     QVERIFY(!combo.grab().isNull());
+}
+
+void TestSmallWidgets::sliderJumpsToPress_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("value");
+    QTest::newRow("middle, truncated") << 280 << 12003;
+    QTest::newRow("left edge gives the minimum") << 0 << 50;
+    QTest::newRow("right edge stays under the maximum") << 560 << 23957;
+}
+
+// The value follows the pressed point, whatever step the slider took first, and the parent is told.
+void TestSmallWidgets::sliderJumpsToPress()
+{
+    QFETCH(int, x);
+    QFETCH(int, value);
+    QWidget parent;
+    auto* slider = new MySlider(&parent);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(50, 24000);
+    slider->setPageStep(50);
+    slider->setValue(24000);
+    slider->setGeometry(0, 0, 561, 25);
+    QList<int> parentEvents;
+    EventTypes recorder(&parentEvents);
+    parent.installEventFilter(&recorder);
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(x, 12));
+    QCOMPARE(slider->value(), value);
+    QCOMPARE(parentEvents.count(QEvent::User + 1), 1);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(x, 12));
 }
 
 VVM_TEST_MAIN(TestSmallWidgets)

@@ -1,0 +1,26 @@
+#include "LevelCountFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+int ReadLevelCountFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 1;
+    const QString line = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n'));
+    if (line.isEmpty())
+        return 1;
+    bool ok = false;
+    const int count = line.toInt(&ok, 10);
+    return ok ? count : 0;
+}
+
+bool WriteLevelCountFile(const QString& path, int count)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray::number(count));
+    return file.commit();
+}

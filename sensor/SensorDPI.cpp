@@ -1,0 +1,633 @@
+#include "SensorDPI.h"
+#include "ui_SensorDPI.h"
+
+#include "HIDUsb.h"
+#include "common/WindowLook.h"
+#include "core/ConfigIni.h"
+#include "core/DeviceSetters.h"
+#include "core/DpiCodes.h"
+#include "core/DpiRange.h"
+#include "core/Globals.h"
+#include "core/PostMsg.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QListView>
+#include <QSizePolicy>
+
+namespace
+{
+    QString optionColour(const char* key)
+    {
+        return WindowLook::rgbText(ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QLatin1String(key)));
+    }
+
+    QString levelButtonSheet(const QString& colourText, const QString& picture)
+    {
+        return QStringLiteral("QToolButton{border:0px;border-radius:3px;background-position:center;"
+                              "background-repeat:no-repeat;color: rgb(")
+               + colourText + QStringLiteral(";);background-image: url(") + picture + QStringLiteral(");}");
+    }
+
+    QString swatchSheet(const QString& selector, const QString& colourText, const QString& picture)
+    {
+        return selector
+               + QStringLiteral("{border:0px;border-radius:3px;background-position:center;background-repeat:no-repeat;"
+                                "background-color:rgb(")
+               + colourText + QStringLiteral(");background-image: url(") + picture + QStringLiteral(");}");
+    }
+
+    void keepSizeWhenHidden(QWidget* widget)
+    {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    }
+} // namespace
+
+SensorDPI::SensorDPI(QWidget* parent)
+    : QFrame(parent)
+    , ui(std::make_unique<Ui::SensorDPI>())
+{
+    ui->setupUi(this);
+    PicturePath = WindowLook::pictureFolder(QStringLiteral("Sensor"));
+    const QString comboText = optionColour("ComboxTextColor");
+    const QString comboSelect = optionColour("ComboxSelectColor");
+    const QString comboBack = optionColour("ComboxBackGroundColor");
+    const QString labelColour = optionColour("LabelColor");
+    MarkerPoints = {QPoint(27, 154),  QPoint(118, 154), QPoint(209, 154), QPoint(300, 154),
+                    QPoint(391, 154), QPoint(483, 154), QPoint(573, 154), QPoint(664, 154)};
+    LevelColours =
+        QStringList{"255,0,0", "0,255,0", "0,0,255", "255,255,0", "0,255,255", "255,0,255", "255,255,255", "0,212,252"};
+    ButtonColorList = ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("ButtonColor"));
+    ButtonColourText = WindowLook::rgbText(ButtonColorList);
+    levelButtons = {ui->BlueButton,  ui->BrightRedButton, ui->RedButton,       ui->YellowButton,
+                    ui->GreenButton, ui->PurpleButton,    ui->LightBlueButton, ui->LightYellowButton};
+    swatches = {ui->BlueButtonA,  ui->BrightRedButtonA, ui->RedButtonA,       ui->YellowButtonA,
+                ui->GreenButtonA, ui->PurpleButtonA,    ui->LightBlueButtonA, ui->LightYellowButtonA};
+
+    levelGroup = new QButtonGroup(this);
+    swatchGroup = new QButtonGroup(this);
+    levelGroup->setExclusive(true);
+    swatchGroup->setExclusive(true);
+    colourDialog = new QColorDialog(this);
+    connect(colourDialog, SIGNAL(colorSelected(QColor)), this, SLOT(SetColor(QColor)));
+
+    const QString& P = PicturePath;
+    ui->label->setStyleSheet(WindowLook::labelColour(labelColour));
+    ui->label_8->setStyleSheet(WindowLook::centredPicture(QStringLiteral("label_8"), P, QStringLiteral("Level.png"),
+                                                          QStringLiteral(");}#label_8:hover{background-image: url(") + P
+                                                              + QStringLiteral("LevelHover.png);}")));
+    ui->ChooseEvent->setStyleSheet(
+        QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + comboText
+        + QStringLiteral("); border-image: url(") + P
+        + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(")
+        + comboBack + QStringLiteral(");} QComboBox::down-arrow{image: url(") + P
+        + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + P
+        + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
+                         "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
+        + comboText + QStringLiteral("); border-image: url(") + P
+        + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + comboSelect
+        + QStringLiteral("); }"));
+    auto* comboView = new QListView(ui->ChooseEvent); // the combo takes it over
+    comboView->setStyleSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + comboSelect
+                             + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + comboSelect
+                             + QStringLiteral(");}"));
+    ui->ChooseEvent->setView(comboView);
+    ui->ChooseEvent->setMaxVisibleItems(5);
+
+    keepSizeWhenHidden(ui->horizontalSliderC);
+    keepSizeWhenHidden(ui->spinBoxA);
+    keepSizeWhenHidden(ui->ReduceLevelA);
+    keepSizeWhenHidden(ui->AddLevelA);
+    for (int n = 0; n < Levels; ++n) {
+        keepSizeWhenHidden(levelButtons[n]);
+        levelGeometries[n] = levelButtons[n]->geometry();
+        swatchGeometries[n] = swatches[n]->geometry();
+    }
+
+    const QString sliderColour = optionColour("SliderColor");
+    const QString numberColour = optionColour("LinEditColorSecond");
+    ui->horizontalSliderC->setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal{background: rgb(255, 255, 255); height: 5px; border-radius: 2px;}"
+                       "QSlider::handle:horizontal{border-image: url(")
+        + P
+        + QStringLiteral("HuaKuai.png); width: 6px; height: 18px; margin: -9px 0px;}"
+                         "QSlider::sub-page:horizontal{background: rgb(")
+        + sliderColour
+        + QStringLiteral(";); border-radius: 2px;}"
+                         "QSlider::add-page:horizontal{background: rgb(255, 255, 255); border-radius: 2px;}"));
+    const QString numberLook = QStringLiteral("{background-color: transparent;color: rgb(") + numberColour
+                               + QStringLiteral(";);border: 1px solid gray;}");
+    ui->spinBoxA->setStyleSheet(QStringLiteral("#spinBoxA") + numberLook + QStringLiteral("#spinBoxA:hover")
+                                + numberLook);
+    ui->ReduceLevelA->setStyleSheet(
+        WindowLook::centredPicture(QStringLiteral("ReduceLevelA"), P, QStringLiteral("Reduce.png")));
+    ui->AddLevelA->setStyleSheet(WindowLook::centredPicture(QStringLiteral("AddLevelA"), P, QStringLiteral("Add.png")));
+
+    for (int n = 0; n < Levels; ++n) {
+        levelButtons[n]->setStyleSheet(
+            QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(")
+            + ButtonColourText + QStringLiteral(";);background-image: url(") + P + QStringLiteral("MinA.png);}"));
+        swatches[n]->setStyleSheet(swatchSheet(QLatin1Char('#') + swatches[n]->objectName(),
+                                               QStringLiteral("255, 0, 0"), P + QStringLiteral("MinB.png")));
+        levelGroup->addButton(levelButtons[n]);
+        swatchGroup->addButton(swatches[n]);
+    }
+    dragArea = QRect(0, 0, 728, 194);
+}
+
+SensorDPI::~SensorDPI() = default;
+
+void SensorDPI::SetDpiTitleText(const QString& text)
+{
+    ui->label->setText(text);
+}
+
+QString SensorDPI::DpiTitleText() const
+{
+    return ui->label->text();
+}
+
+void SensorDPI::ClearLevelCombo()
+{
+    const bool wasBlocked = ui->ChooseEvent->blockSignals(true);
+    ui->ChooseEvent->clear();
+    ui->ChooseEvent->blockSignals(wasBlocked);
+}
+
+void SensorDPI::BlockLevelComboSignals(bool block)
+{
+    ui->ChooseEvent->blockSignals(block);
+}
+
+void SensorDPI::InsertLevelComboItem(int index, const QString& text)
+{
+    ui->ChooseEvent->insertItem(index, text);
+}
+
+void SensorDPI::SetLevelComboIndex(int index)
+{
+    ui->ChooseEvent->setCurrentIndex(index);
+}
+
+void SensorDPI::BlockSliderSignals(bool block)
+{
+    ui->horizontalSliderC->blockSignals(block);
+}
+
+void SensorDPI::SetSliderEnabled(bool enabled)
+{
+    ui->horizontalSliderC->setEnabled(enabled);
+}
+
+void SensorDPI::SetSliderMinimum(int value)
+{
+    ui->horizontalSliderC->setMinimum(value);
+}
+
+void SensorDPI::SetSliderMaximum(int value)
+{
+    ui->horizontalSliderC->setMaximum(value);
+}
+
+void SensorDPI::SetSliderValue(int value)
+{
+    ui->horizontalSliderC->setValue(value);
+}
+
+void SensorDPI::SetSpinBoxValue(int value)
+{
+    ui->spinBoxA->setValue(value);
+}
+
+void SensorDPI::SetLevelCount(int count)
+{
+    LevelCount = count;
+}
+
+void SensorDPI::SetCurrentLevel(int level)
+{
+    if (level < 0 || level >= Levels)
+        return;
+    CurrentLevel = level;
+}
+
+void SensorDPI::SetLevelText(int level, const QString& text)
+{
+    if (level < 0 || level >= Levels)
+        return;
+    levelButtons[level]->setText(text);
+}
+
+void SensorDPI::SelectLevel(int level)
+{
+    if (level < 0 || level >= Levels)
+        return;
+    levelButtons[level]->setChecked(true);
+    swatchToggled(level, true);
+}
+
+void SensorDPI::ShowLevels(int last)
+{
+    if (last < 0 || last >= Levels)
+        return;
+    for (int n = 0; n < Levels; ++n) {
+        levelButtons[n]->setVisible(n <= last);
+        swatches[n]->setVisible(n <= last);
+    }
+}
+
+void SensorDPI::MoveLevelMarker(int position)
+{
+    if (position < 1 || position > Levels)
+        return;
+    ui->label_8->move(MarkerPoints[position - 1]);
+}
+
+void SensorDPI::RestyleSwatch(int level)
+{
+    if (level < 0 || level >= Levels)
+        return;
+    const QString picture = swatches[level]->isChecked() ? QStringLiteral("MaxB.png") : QStringLiteral("MinB.png");
+    swatches[level]->setStyleSheet(
+        swatchSheet(QStringLiteral("QToolButton"), LevelColours.at(level), PicturePath + picture));
+}
+
+void SensorDPI::BlockAllDpiSignals(bool block)
+{
+    for (int n = 0; n < Levels; ++n) {
+        levelButtons[n]->blockSignals(block);
+        swatches[n]->blockSignals(block);
+    }
+    ui->horizontalSliderC->blockSignals(block);
+    ui->spinBoxA->blockSignals(block);
+}
+
+void SensorDPI::BlockEditorSignals(bool block)
+{
+    for (int n = 0; n < Levels; ++n) {
+        levelButtons[n]->blockSignals(block);
+        swatches[n]->blockSignals(block);
+    }
+    ui->horizontalSliderC->blockSignals(block);
+    ui->ChooseEvent->blockSignals(block);
+}
+
+void SensorDPI::SetSpinBoxVisible(bool visible)
+{
+    ui->spinBoxA->setVisible(visible);
+}
+
+int SensorDPI::currentLevel() const
+{
+    return CurrentLevel;
+}
+
+int SensorDPI::levelCount() const
+{
+    return LevelCount;
+}
+
+QString SensorDPI::levelColour(int level) const
+{
+    return level >= 0 && level < Levels ? LevelColours.at(level) : QString();
+}
+
+bool SensorDPI::offline() const
+{
+    return UiMaySend && !UsbFinderC_GetDeviceOnLine(CurrentDevicePath().constData());
+}
+
+int SensorDPI::levelValue(int level) const
+{
+    return levelButtons[level]->text().toInt();
+}
+
+void SensorDPI::styleLevelButton(int level, bool selected)
+{
+    levelButtons[level]->setStyleSheet(levelButtonSheet(
+        ButtonColourText, PicturePath + (selected ? QStringLiteral("MaxA.png") : QStringLiteral("MinA.png"))));
+}
+
+void SensorDPI::levelToggled(int level, bool checked)
+{
+    QToolButton* button = levelButtons[level];
+    const QRect designed = levelGeometries[level];
+    if (!checked) {
+        button->setGeometry(designed);
+        styleLevelButton(level, false);
+        return;
+    }
+    button->setGeometry(designed.x() - 7, designed.y() - 7, 68, 70);
+    styleLevelButton(level, true);
+    swatches[level]->setChecked(true);
+    if (UiMaySend && !SensorFilling) {
+        CurrentLevel = level;
+        ui->label_8->move(MarkerPoints[level]);
+        SetDPIIndex(level);
+    }
+}
+
+void SensorDPI::levelClicked(int level)
+{
+    ui->horizontalSliderC->setValue(levelValue(level));
+}
+
+void SensorDPI::swatchToggled(int level, bool checked)
+{
+    QToolButton* swatch = swatches[level];
+    const QRect designed = swatchGeometries[level];
+    if (!checked) {
+        swatch->setGeometry(designed);
+        RestyleSwatch(level);
+        return;
+    }
+    swatch->setGeometry(designed.x() - 8, designed.y() + 6, 66, 14);
+    levelButtons[level]->setChecked(true);
+    RestyleSwatch(level);
+    showLevelValue(level);
+}
+
+void SensorDPI::swatchClicked(int)
+{
+    colourDialog->show();
+}
+
+void SensorDPI::showLevelValue(int level)
+{
+    SendArmed = false;
+    ui->horizontalSliderC->setValue(levelValue(level));
+    // The change above was shown, not sent. When it brought no echo (signals blocked during a fill, or the
+    // same value) nothing armed the next send, and the user's next change would only be shown.
+    SendArmed = true;
+}
+
+void SensorDPI::on_horizontalSliderC_valueChanged(int value)
+{
+    if (!SensorFilling && offline()) {
+        ui->spinBoxA->setValue(value);
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return;
+    }
+    const DpiSnap snap = SnapDpiValue(value);
+    if (snap.pageStep > 0)
+        ui->horizontalSliderC->setPageStep(snap.pageStep);
+    int level = -1;
+    for (int n = 0; n < Levels && level < 0; ++n) {
+        if (levelButtons[n]->isChecked())
+            level = n;
+    }
+    if (level >= 0)
+        levelButtons[level]->setText(QString::number(snap.value));
+    ui->spinBoxA->setValue(snap.value);
+    if (!SendArmed) {
+        SendArmed = true;
+        return;
+    }
+    if (!ParamDialogBusy)
+        ApplyDPIValue(level, snap.value);
+}
+
+void SensorDPI::on_horizontalSliderC_sliderMoved(int position)
+{
+    const DpiSnap snap = SnapDpiValue(position);
+    if (snap.pageStep > 0)
+        ui->horizontalSliderC->setPageStep(snap.pageStep);
+    ui->spinBoxA->setValue(snap.value);
+}
+
+void SensorDPI::stepTo(int value)
+{
+    SendArmed = true;
+    ui->horizontalSliderC->setValue(value);
+}
+
+void SensorDPI::on_ReduceLevelA_clicked()
+{
+    if (offline()) {
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return;
+    }
+    stepTo(StepDpiDown(ui->spinBoxA->value()));
+}
+
+void SensorDPI::on_AddLevelA_clicked()
+{
+    if (offline()) {
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return;
+    }
+    stepTo(StepDpiUp(ui->spinBoxA->value()));
+}
+
+void SensorDPI::on_ChooseEvent_currentIndexChanged(int index)
+{
+    // A cleared combo with live signals reports -1; a record may hold any count. Neither names a level.
+    if (index < 0 || index >= Levels)
+        return;
+    if (!SensorFilling) {
+        previousLevel = CurrentLevel;
+        const int p = previousLevel;
+        const int n = index;
+        if (n < p) {
+            // The current level moves into the last level still in use.
+            const int valueP = levelValue(p);
+            const int valueN = levelValue(n);
+            const QString colourP = LevelColours.at(p);
+            const QString colourN = LevelColours.at(n);
+            LevelColours[p] = colourN;
+            RestyleSwatch(p);
+            levelButtons[p]->setText(QString::number(valueN));
+            LevelColours[n] = colourP;
+            RestyleSwatch(n);
+            ui->label_8->move(MarkerPoints[n]);
+            levelButtons[n]->setText(QString::number(valueP));
+            levelButtons[n]->setChecked(true);
+            LevelCount = n + 1;
+            CurrentLevel = n;
+            if (UiMaySend) {
+                const FlashDataMap record = CurrentDataMap();
+                SetDPILevels(record.dpiLevels[n], record.dpiLevels[p], n, p, n);
+            }
+        }
+        ShowLevels(n);
+    }
+    if (UiMaySend && !SensorFilling)
+        SetDPICount(index + 1);
+}
+
+void SensorDPI::SetColor(QColor color)
+{
+    int level = -1;
+    for (int n = 0; n < Levels && level < 0; ++n) {
+        if (swatches[n]->isChecked())
+            level = n;
+    }
+    if (level < 0)
+        return;
+    LevelColours[level] = QStringLiteral("%1,%2,%3").arg(color.red()).arg(color.green()).arg(color.blue());
+    if (UiMaySend && !SensorFilling)
+        SetDPIColor(level, color.red(), color.green(), color.blue());
+    RestyleSwatch(level);
+}
+
+void SensorDPI::on_BlueButton_toggled(bool checked)
+{
+    levelToggled(0, checked);
+}
+
+void SensorDPI::on_BlueButton_clicked()
+{
+    levelClicked(0);
+}
+
+void SensorDPI::on_BlueButtonA_toggled(bool checked)
+{
+    swatchToggled(0, checked);
+}
+
+void SensorDPI::on_BlueButtonA_clicked()
+{
+    swatchClicked(0);
+}
+
+void SensorDPI::on_BrightRedButton_toggled(bool checked)
+{
+    levelToggled(1, checked);
+}
+
+void SensorDPI::on_BrightRedButton_clicked()
+{
+    levelClicked(1);
+}
+
+void SensorDPI::on_BrightRedButtonA_toggled(bool checked)
+{
+    swatchToggled(1, checked);
+}
+
+void SensorDPI::on_BrightRedButtonA_clicked()
+{
+    swatchClicked(1);
+}
+
+void SensorDPI::on_RedButton_toggled(bool checked)
+{
+    levelToggled(2, checked);
+}
+
+void SensorDPI::on_RedButton_clicked()
+{
+    levelClicked(2);
+}
+
+void SensorDPI::on_RedButtonA_toggled(bool checked)
+{
+    swatchToggled(2, checked);
+}
+
+void SensorDPI::on_RedButtonA_clicked()
+{
+    swatchClicked(2);
+}
+
+void SensorDPI::on_YellowButton_toggled(bool checked)
+{
+    levelToggled(3, checked);
+}
+
+void SensorDPI::on_YellowButton_clicked()
+{
+    levelClicked(3);
+}
+
+void SensorDPI::on_YellowButtonA_toggled(bool checked)
+{
+    swatchToggled(3, checked);
+}
+
+void SensorDPI::on_YellowButtonA_clicked()
+{
+    swatchClicked(3);
+}
+
+void SensorDPI::on_GreenButton_toggled(bool checked)
+{
+    levelToggled(4, checked);
+}
+
+void SensorDPI::on_GreenButton_clicked()
+{
+    levelClicked(4);
+}
+
+void SensorDPI::on_GreenButtonA_toggled(bool checked)
+{
+    swatchToggled(4, checked);
+}
+
+void SensorDPI::on_GreenButtonA_clicked()
+{
+    swatchClicked(4);
+}
+
+void SensorDPI::on_PurpleButton_toggled(bool checked)
+{
+    levelToggled(5, checked);
+}
+
+void SensorDPI::on_PurpleButton_clicked()
+{
+    levelClicked(5);
+}
+
+void SensorDPI::on_PurpleButtonA_toggled(bool checked)
+{
+    swatchToggled(5, checked);
+}
+
+void SensorDPI::on_PurpleButtonA_clicked()
+{
+    swatchClicked(5);
+}
+
+void SensorDPI::on_LightBlueButton_toggled(bool checked)
+{
+    levelToggled(6, checked);
+}
+
+void SensorDPI::on_LightBlueButton_clicked()
+{
+    levelClicked(6);
+}
+
+void SensorDPI::on_LightBlueButtonA_toggled(bool checked)
+{
+    swatchToggled(6, checked);
+}
+
+void SensorDPI::on_LightBlueButtonA_clicked()
+{
+    swatchClicked(6);
+}
+
+void SensorDPI::on_LightYellowButton_toggled(bool checked)
+{
+    levelToggled(7, checked);
+}
+
+void SensorDPI::on_LightYellowButton_clicked()
+{
+    levelClicked(7);
+}
+
+void SensorDPI::on_LightYellowButtonA_toggled(bool checked)
+{
+    swatchToggled(7, checked);
+}
+
+void SensorDPI::on_LightYellowButtonA_clicked()
+{
+    swatchClicked(7);
+}

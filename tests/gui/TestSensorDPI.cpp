@@ -1,0 +1,361 @@
+#include "HIDUsbSim.h"
+#include "core/DeviceSetters.h"
+#include "core/DpiRange.h"
+#include "core/Globals.h"
+#include "core/PostMsg.h"
+#include "sensor/SensorDPI.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/SimDevices.h"
+#include "ui_SensorDPI.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+    const QStringList LevelNames{"BlueButton",  "BrightRedButton", "RedButton",       "YellowButton",
+                                 "GreenButton", "PurpleButton",    "LightBlueButton", "LightYellowButton"};
+
+    void noEvents(const uint8_t*, int, const uint8_t*, int)
+    {
+    }
+
+    QStringList bindingWarnings;
+    QtMessageHandler passOn = nullptr;
+
+    void recordBindingWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QLatin1String("No matching signal for")))
+            bindingWarnings << message;
+        passOn(type, context, message);
+    }
+} // namespace
+
+// The DPI level editor on a simulated cable mouse whose whole image has arrived.
+class TestSensorDPI : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SensorDPI> frame;
+    int mouse = -1; // a receiver with its mouse, which can be switched off
+
+    template <typename T> T* child(const QString& name) const
+    {
+        T* found = frame->findChild<T*>(name);
+        if (!found)
+            qFatal("no child %s", qPrintable(name));
+        return found;
+    }
+    QToolButton* levelButton(int level) const
+    {
+        return child<QToolButton>(LevelNames.at(level));
+    }
+    QToolButton* swatch(int level) const
+    {
+        return child<QToolButton>(LevelNames.at(level) + QLatin1Char('A'));
+    }
+    QSlider* slider() const
+    {
+        return child<QSlider>("horizontalSliderC");
+    }
+    QSpinBox* numberBox() const
+    {
+        return child<QSpinBox>("spinBoxA");
+    }
+
+    // What the sensor page does with a device record: levels, count and current level, filling.
+    void fill(const QList<int>& values, int current, int count)
+    {
+        SensorFilling = true;
+        frame->ClearLevelCombo();
+        frame->BlockSliderSignals(true);
+        frame->SetLevelCount(count);
+        frame->SetCurrentLevel(current);
+        frame->BlockLevelComboSignals(true);
+        for (int i = 0; i < 8; ++i)
+            frame->InsertLevelComboItem(i, QString::number(i + 1));
+        frame->BlockLevelComboSignals(false);
+        frame->SetSliderMaximum(24000);
+        frame->SetSliderMinimum(50);
+        for (int i = 0; i < values.size(); ++i) {
+            frame->SetLevelText(i, QString::number(values.at(i)));
+            if (i == current) {
+                frame->SetSliderValue(values.at(i));
+                frame->SetSpinBoxValue(values.at(i));
+            }
+        }
+        frame->ShowLevels(count - 1);
+        frame->SetLevelComboIndex(count - 1);
+        frame->MoveLevelMarker(current + 1);
+        frame->SelectLevel(current);
+        frame->BlockSliderSignals(false);
+        SensorFilling = false;
+    }
+
+    int sends() const
+    {
+        return HIDUsbSim::callNames().count(QStringLiteral("ProtocolDataUpdate"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        HIDUsbSim::resetToDefaults();
+        mouse = SimDevices::selectPid(HIDUsbSim::Receiver4kPid);
+        QVERIFY(mouse >= 0);
+        const QByteArray path = HIDUsbSim::path(mouse);
+        UsbServerC_Start(path.constData(), path.constData(), noEvents);
+    }
+    void cleanupTestCase()
+    {
+        UsbServer_Exit();
+    }
+
+    void init()
+    {
+        FlashDataMap record = HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid);
+        record.dpiLevelCount = 8;
+        record.currentDpiLevel = 1;
+        SetCurrentDataMap(record);
+        RecordLoaded = true;
+        UiMaySend = true;
+        SensorFilling = false;
+        ParamDialogBusy = false;
+        HIDUsbSim::setPower(mouse, true);
+        SensorModel = QStringLiteral("3950");
+        SensorDefineNames.clear();
+        SensorDefineValues.clear();
+        LoadDpiRange({"50", "3200", "50", "3300", "24000", "100", "0x00"});
+        frame = std::make_unique<SensorDPI>(nullptr);
+        fill({400, 800, 1600, 3200, 6400, 12800, 24000, 24000}, 1, 8);
+        HIDUsbSim::clearCalls();
+    }
+    void cleanup()
+    {
+        frame.reset();
+    }
+
+    // Every by-name slot finds its widget and signal; nothing else warns; the colour slot is the 38th.
+    void formBindsEverySlot()
+    {
+        bindingWarnings.clear();
+        passOn = qInstallMessageHandler(recordBindingWarnings);
+        SensorDPI editor(nullptr);
+        qInstallMessageHandler(passOn);
+        QCOMPARE(bindingWarnings, QStringList{});
+
+        const QMetaObject* meta = editor.metaObject();
+        QCOMPARE(meta->methodCount() - meta->methodOffset(), 38);
+        int bound = 0;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod slot = meta->method(i);
+            QCOMPARE(slot.methodType(), QMetaMethod::Slot);
+            const QString name = QString::fromLatin1(slot.name());
+            if (!name.startsWith(QLatin1String("on_"))) {
+                QCOMPARE(name, QStringLiteral("SetColor"));
+                continue;
+            }
+            const int split = name.lastIndexOf(QLatin1Char('_'));
+            QObject* sender = editor.findChild<QObject*>(name.mid(3, split - 3));
+            QVERIFY2(sender, qPrintable(name));
+            const QByteArray signature = QByteArray::number(QSIGNAL_CODE) + name.mid(split + 1).toLatin1() + '('
+                                         + slot.parameterTypes().join(',') + ')';
+            const QByteArray slotSignature = QByteArray::number(QSLOT_CODE) + slot.methodSignature();
+            // A connection exists exactly when it can be taken away.
+            QVERIFY2(QObject::disconnect(sender, signature.constData(), &editor, slotSignature.constData()),
+                     qPrintable(name));
+            ++bound;
+        }
+        QCOMPARE(bound, 37);
+    }
+
+    void frameName_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a named frame keeps its name") << "frameDpi"
+                                                      << "frameDpi";
+        QTest::newRow("an unnamed frame is named") << ""
+                                                   << "SensorDPI";
+    }
+    void frameName()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, kept);
+        QFrame bare;
+        bare.setObjectName(given);
+        Ui::SensorDPI form;
+        form.setupUi(&bare);
+        QCOMPARE(bare.objectName(), kept);
+        QCOMPARE(bare.size(), QSize(728, 194));
+        QCOMPARE(form.ReduceLevelA->size(), QSize(14, 4));
+        QCOMPARE(form.AddLevelA->size(), QSize(14, 14));
+        QCOMPARE(form.horizontalSliderC->minimum(), 50);
+        QCOMPARE(form.horizontalSliderC->maximum(), 32000);
+        QCOMPARE(form.horizontalSliderC->value(), 50);
+        QVERIFY(!form.horizontalSliderC->hasTracking());
+        QCOMPARE(form.spinBoxA->minimum(), 50);
+        QCOMPARE(form.spinBoxA->maximum(), 100000);
+        QVERIFY(form.spinBoxA->isReadOnly());
+        QCOMPARE(form.spinBoxA->buttonSymbols(), QAbstractSpinBox::NoButtons);
+        QCOMPARE(form.spinBoxA->styleSheet().size(), 199);
+        for (QWidget* widget : bare.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(widget->focusPolicy() == Qt::NoFocus || widget == form.label || widget == form.label_8,
+                     qPrintable(widget->objectName()));
+        for (QToolButton* button : bare.findChildren<QToolButton*>())
+            QCOMPARE(button->isCheckable(), button != form.ReduceLevelA && button != form.AddLevelA);
+    }
+
+    void looksNameShippedPictures()
+    {
+        frame->RestyleSwatch(3);
+        QCOMPARE(DialogProbe::missingPictures(frame.get()), QStringList{});
+        QVERIFY(DialogProbe::styleSheetUrls(frame.get()).size() >= 10);
+    }
+
+    // The selected level is drawn enlarged; the others keep their designer geometry.
+    void selectionLooks()
+    {
+        QTest::mouseClick(levelButton(4), Qt::LeftButton);
+        QCOMPARE(levelButton(4)->geometry(), QRect(379 - 7, 99 - 7, 68, 70));
+        QCOMPARE(swatch(4)->geometry(), QRect(381 - 8, 141 + 6, 66, 14));
+        QCOMPARE(levelButton(1)->geometry(), QRect(106, 99, 54, 56));
+        QCOMPARE(swatch(1)->geometry(), QRect(108, 141, 50, 12));
+        QVERIFY(levelButton(4)->styleSheet().contains("MaxA.png"));
+        QVERIFY(swatch(4)->styleSheet().contains("MaxB.png"));
+        QVERIFY(swatch(1)->styleSheet().contains("MinB.png"));
+        QCOMPARE(frame->currentLevel(), 4);
+        QCOMPARE(child<QLabel>("label_8")->pos(), QPoint(391, 154));
+        QCOMPARE(slider()->value(), 6400);
+    }
+
+    void snapping_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("pageStep");
+        const QString two = QStringLiteral("50,3200,50,3300,24000,100,0x00");
+        QTest::newRow("inside the first segment") << two << 3187 << 3150 << 50;
+        QTest::newRow("between the segments") << two << 3250 << 3300 << 100;
+        QTest::newRow("multiple of the second step") << two << 3350 << 3300 << 100;
+        QTest::newRow("the last high") << two << 24000 << 24000 << 100;
+        QTest::newRow("no segments: unsnapped") << "0x00" << 3187 << 3187 << 50;
+    }
+    // A slider change shows the snapped value on the level and in the number box, and sends that value.
+    void snapping()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, value);
+        QFETCH(int, shown);
+        QFETCH(int, pageStep);
+        LoadDpiRange(range.split(QLatin1Char(',')));
+        slider()->setPageStep(50);
+        slider()->setValue(value);
+        QCOMPARE(levelButton(1)->text(), QString::number(shown));
+        QCOMPARE(numberBox()->value(), shown);
+        QCOMPARE(slider()->value(), value); // the slider keeps its own position
+        QCOMPARE(slider()->pageStep(), pageStep);
+        QCOMPARE(sends(), 1);
+    }
+
+    void stepButtons_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("sent");
+        const QString two = QStringLiteral("50,3200,50,3300,24000,100,0x00");
+        QTest::newRow("up at the first high") << two << 3200 << "AddLevelA" << 3300 << 1;
+        QTest::newRow("down at the second low") << two << 3300 << "ReduceLevelA" << 3200 << 1;
+        QTest::newRow("down at the first low: clamped, nothing sent") << two << 50 << "ReduceLevelA" << 50 << 0;
+        QTest::newRow("up at the last high: clamped, nothing sent") << two << 24000 << "AddLevelA" << 24000 << 0;
+        QTest::newRow("no segments, up: unchanged") << "0x00" << 1600 << "AddLevelA" << 1600 << 0;
+        QTest::newRow("no segments, down: unchanged") << "0x00" << 1600 << "ReduceLevelA" << 1600 << 0;
+    }
+    void stepButtons()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, start);
+        QFETCH(QString, button);
+        QFETCH(int, shown);
+        QFETCH(int, sent);
+        LoadDpiRange(range.split(QLatin1Char(',')));
+        fill({400, start, 1600, 3200, 6400, 12800, 24000, 24000}, 1, 8);
+        HIDUsbSim::clearCalls();
+        QTest::mouseClick(child<QToolButton>(button), Qt::LeftButton);
+        QCOMPARE(numberBox()->value(), shown);
+        QCOMPARE(levelButton(1)->text(), QString::number(shown));
+        QCOMPARE(sends(), sent);
+    }
+
+    // Offline, the step buttons only raise the notice; the value slot shows the raw value and raises it too.
+    void offline()
+    {
+        HIDUsbSim::setPower(mouse, false);
+        QSignalSpy notices(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+        QTest::mouseClick(child<QToolButton>("AddLevelA"), Qt::LeftButton);
+        QCOMPARE(numberBox()->value(), 800);
+        slider()->setValue(3237);
+        QCOMPARE(numberBox()->value(), 3237);
+        QCOMPARE(levelButton(1)->text(), QStringLiteral("800"));
+        QCOMPARE(notices.count(), 2);
+        QCOMPARE(sends(), 0);
+    }
+
+    // A selection moves the slider to the level's value without sending it.
+    void selectionShowsWithoutSending()
+    {
+        QTest::mouseClick(swatch(3), Qt::LeftButton);
+        QCOMPARE(slider()->value(), 3200);
+        QCOMPARE(numberBox()->value(), 3200);
+        QCOMPARE(CurrentDataMap().currentDpiLevel, uint8_t(3));
+        QCOMPARE(sends(), 1); // SetDPIIndex only
+        frame->findChild<QColorDialog*>()->hide();
+    }
+
+    // No level checked: the change is shown and passes no level on, so nothing goes out.
+    void noLevelChecked()
+    {
+        frame = std::make_unique<SensorDPI>(nullptr);
+        HIDUsbSim::clearCalls();
+        slider()->setValue(1600);
+        slider()->setValue(3250);
+        QCOMPARE(numberBox()->value(), 3300);
+        QCOMPARE(sends(), 0);
+    }
+
+    // Levels are 0-7 whatever a record holds: the editor ignores others, and so does the count slot
+    // (a cleared combo with live signals reports -1).
+    void levelsOutsideTheEight()
+    {
+        frame->SetCurrentLevel(9);
+        frame->SetCurrentLevel(-1);
+        QCOMPARE(frame->currentLevel(), 1);
+        QSignalSpy notices(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+        const FlashDataMap before = CurrentDataMap();
+        child<QComboBox>("ChooseEvent")->setCurrentIndex(-1);
+        QCOMPARE(frame->currentLevel(), 1);
+        QCOMPARE(levelButton(1)->text(), QStringLiteral("800"));
+        QVERIFY(levelButton(7)->isVisibleTo(frame.get()));
+        const FlashDataMap after = CurrentDataMap();
+        QVERIFY(std::memcmp(&before, &after, sizeof before) == 0);
+        QCOMPARE(HIDUsbSim::callNames(), QStringList{});
+        QCOMPARE(notices.count(), 0);
+    }
+};
+
+VVM_TEST_MAIN(TestSensorDPI)
+#include "TestSensorDPI.moc"
