@@ -127,7 +127,7 @@ OnlineStatus PageOnlineStatus{{0x31}, 0, {}};
 BatteryStatus BatteryStatusBuffer{};
 StatusChanged StatusChangedBuffer{};
 
-QElapsedTimer ReReadThrottle;
+ElapsedTimer ReReadThrottle;
 
 std::atomic<int> DevicePageActive{0};
 std::atomic<bool> UiMaySend{false};

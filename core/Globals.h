@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/DeviceAllInfo.h"
+#include "core/ElapsedTimer.h"
 #include "core/FlashDataMap.h"
 #include "platform/hidusb/HIDUsb.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -80,7 +80,7 @@ extern BatteryStatus BatteryStatusBuffer;
 extern StatusChanged StatusChangedBuffer;
 
 // Started by the device thread's constructor before the library thread first reads it.
-extern QElapsedTimer ReReadThrottle;
+extern ElapsedTimer ReReadThrottle;
 
 // State flags and counters; all start false or 0 except ScanAllowed.
 extern std::atomic<int> DevicePageActive;

@@ -7,6 +7,7 @@
 #include "settings/FirmwareFiles.h"
 #include "tests/core/HubLog.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestMain.h"
 
 #include <atomic>
@@ -416,24 +417,26 @@ private Q_SLOTS:
                  QStringLiteral("v1.b"));
     }
 
-    // Profile switches closer together than 3000 ms give one re-read (times scaled down here).
+    // Profile switches closer together than 3000 ms give one re-read; the clock is advanced by hand.
     void profileThrottle_data()
     {
         QTest::addColumn<int>("gapMs");
         QTest::addColumn<int>("reReads");
         QTest::newRow("2 s apart") << 2000 << 1;
+        QTest::newRow("exactly 3 s apart") << 3000 << 1;
+        QTest::newRow("3001 ms apart") << 3001 << 2;
         QTest::newRow("4 s apart") << 4000 << 2;
     }
     void profileThrottle()
     {
         QFETCH(int, gapMs);
         QFETCH(int, reReads);
-        Timing::setScale(0.25);
+        ManualClock clock;
         ReReadThrottle.invalidate();
         int count = 0;
         for (int change = 0; change < 2; ++change) {
             if (change > 0)
-                QTest::qWait(Timing::scaled(gapMs));
+                clock.advance(gapMs);
             ReReadRequested = false;
             RestartPending = false;
             resetTraces();
