@@ -1,7 +1,6 @@
 #include "app/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
 #include "common/FilePicker.h"
-#include "common/ModalRunner.h"
 #include "core/ConfigExportFile.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
@@ -10,6 +9,7 @@
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
 #include "sensor/MyConmboBox.h"
 
@@ -49,7 +49,6 @@ class TestButtoninterface : public QObject
 private:
     Buttoninterface* page = nullptr;
     int cableHandle = -1;
-    QStringList dialogs;
     QList<int> offline;
     QString nextFile;
     QStringList fileCaptions;
@@ -92,7 +91,6 @@ private Q_SLOTS:
     }
     void init()
     {
-        dialogs.clear();
         offline.clear();
         fileCaptions.clear();
         nextFile.clear();
@@ -151,20 +149,19 @@ private Q_SLOTS:
         page->ExportFlashData(nextFile, sampleRecord(9));
         bool busyWhileWaiting = false;
         int textIndexWhileWaiting = -1;
-        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
-            dialogs << dialog.metaObject()->className();
+        ModalRecorder modal;
+        modal.runForReal("UpDataParam");
+        modal.inspect = [&](QDialog&) {
             busyWhileWaiting = ParamDialogBusy;
             textIndexWhileWaiting = WaitTextIndex;
-            return dialog.exec();
-        });
+        };
         QStringList fills;
         const auto c1 = connect(PostMsg::Instance(), &PostMsg::SigUpDataButtonUIC, this,
                                 [&](FlashDataMap) { fills << "UIC"; });
         click("ImportData");
         disconnect(c1);
-        ModalRunner::setRunner(previous);
         QCOMPARE(fileCaptions, QStringList{"SelectFile File(*.bin)"});
-        QCOMPARE(dialogs, QStringList{"UpDataParam"});
+        QCOMPARE(modal.classNames(), QStringList{"UpDataParam"});
         QVERIFY(busyWhileWaiting);
         QCOMPARE(textIndexWhileWaiting, 1);
         QVERIFY(!ParamDialogBusy);
@@ -178,10 +175,7 @@ private Q_SLOTS:
 
     void importCancelledOrOffline()
     {
-        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
-            dialogs << dialog.metaObject()->className();
-            return 0;
-        });
+        ModalRecorder modal;
         click("ImportData"); // the file dialog is cancelled
         QCOMPARE(fileCaptions.size(), 1);
         QVERIFY(!ParamDialogBusy);
@@ -189,26 +183,21 @@ private Q_SLOTS:
         click("ImportData");
         QCOMPARE(fileCaptions.size(), 1); // offline: no file dialog at all
         QCOMPARE(offline, QList<int>{0});
-        ModalRunner::setRunner(previous);
-        QVERIFY(dialogs.isEmpty());
+        QVERIFY(modal.shown.isEmpty());
         QCOMPARE(bytes(CurrentDataMap()), bytes(sampleRecord(1)));
     }
 
     void resetCallOrder()
     {
         bool timerStoppedWhileWaiting = true;
-        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
-            dialogs << dialog.metaObject()->className();
-            if (dialogs.size() == 1) {
-                QTest::mouseClick(dialog.findChild<QAbstractButton*>("OK"), Qt::LeftButton);
-                return dialog.result();
-            }
+        ModalRecorder modal;
+        modal.answer("ContainReset", "OK");
+        modal.answerWith("UpDataParam", [&](QDialog& dialog) {
             timerStoppedWhileWaiting = !TheWorker->OnlineCheckTimer->isActive();
             return dialog.exec();
         });
         click("Reset");
-        ModalRunner::setRunner(previous);
-        QCOMPARE(dialogs, (QStringList{"ContainReset", "UpDataParam"}));
+        QCOMPARE(modal.classNames(), (QStringList{"ContainReset", "UpDataParam"}));
         QStringList calls = HIDUsbSim::callNames();
         const QStringList expected{"UsbServer_SetBatteryOptimizeEnable", "ProtocolDataUpdate",
                                    "UsbServer_SetClearSetting"};
@@ -275,17 +264,13 @@ private Q_SLOTS:
 
     void resetDeclinedOrOffline()
     {
-        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
-            dialogs << dialog.metaObject()->className();
-            QTest::mouseClick(dialog.findChild<QAbstractButton*>("Cancel"), Qt::LeftButton);
-            return dialog.result();
-        });
+        ModalRecorder modal;
+        modal.answer("ContainReset", "Cancel");
         click("Reset");
-        QCOMPARE(dialogs, QStringList{"ContainReset"});
+        QCOMPARE(modal.classNames(), QStringList{"ContainReset"});
         SetCurrentDevicePath("unplugged");
         click("Reset");
-        ModalRunner::setRunner(previous);
-        QCOMPARE(dialogs, QStringList{"ContainReset"});
+        QCOMPARE(modal.classNames(), QStringList{"ContainReset"});
         QCOMPARE(offline, QList<int>{0});
         QVERIFY(!HIDUsbSim::callNames().contains("UsbServer_SetClearSetting"));
         QVERIFY(!HIDUsbSim::callNames().contains("ProtocolDataUpdate"));

@@ -1,7 +1,6 @@
 #include "app/Dialog.h"
 #include "app/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
-#include "common/ModalRunner.h"
 #include "core/DeviceEnumeration.h"
 #include "core/DeviceInfoCache.h"
 #include "core/Globals.h"
@@ -11,6 +10,7 @@
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
 
 #include <QDir>
@@ -42,11 +42,8 @@ private Q_SLOTS:
         host.show();
         QList<int> offline;
         connect(PostMsg::Instance(), &PostMsg::SigMouseOffLineo, this, [&](int index) { offline << index; });
-        int waits = 0;
-        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
-            waits += qobject_cast<UpDataParam*>(&dialog) ? 1 : 0;
-            return dialog.exec();
-        });
+        ModalRecorder modal;
+        modal.runForReal("UpDataParam");
 
         // Selection as the selection page makes it, then the device pages' rescan and the pass.
         const int handle = SimDevices::handleOfPid(HIDUsbSim::CablePidModel1);
@@ -64,8 +61,7 @@ private Q_SLOTS:
 
         const QString cache = DeviceCacheFile(DeviceCacheName(record.ids));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(cache).size() == 10432, 10000);
-        ModalRunner::setRunner(previous);
-        QCOMPARE(waits, 1);
+        QCOMPARE(modal.classNames(), QStringList{"UpDataParam"});
         QVERIFY2(offline.isEmpty(), "both pages applied the record in time");
         QCOMPARE(host.findChild<Buttoninterface*>()->ButtonType.size(), 6);
         FlashDataMap cached;

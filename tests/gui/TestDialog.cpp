@@ -1,7 +1,6 @@
 #include "app/Dialog.h"
 #include "app/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
-#include "common/ModalRunner.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
@@ -11,6 +10,7 @@
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/ModalRecorder.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -319,24 +319,19 @@ private Q_SLOTS:
         PassOnline = true;
         SensorApplied = true;
         ButtonApplied = true;
-        int runs = 0;
         bool flagSeen = false;
-        QPoint placedAt;
-        QSize dialogSize;
-        const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
-            auto* wait = qobject_cast<UpDataParam*>(&dialog);
-            if (wait) {
-                ++runs;
+        ModalRecorder modal;
+        modal.runForReal("UpDataParam");
+        modal.inspect = [&](QDialog& dialog) {
+            if (auto* wait = qobject_cast<UpDataParam*>(&dialog))
                 flagSeen = wait->WaitForApplied;
-                placedAt = wait->pos();
-                dialogSize = wait->size();
-            }
-            return dialog.exec();
-        });
+        };
         std::thread device([index] { PostMsg::Instance()->EmitUpDataParam(index); });
         device.join();
-        QTRY_COMPARE(runs, 1);
-        ModalRunner::setRunner(previous);
+        QTRY_COMPARE(modal.count("UpDataParam"), 1);
+        QCOMPARE(modal.shown.size(), 1);
+        const QPoint placedAt = modal.shown.at(0).pos;
+        const QSize dialogSize = modal.shown.at(0).size;
         QCOMPARE(flagSeen, reRead);
         const QPoint origin = host->mapToGlobal(QPoint(0, 0));
         QCOMPARE(placedAt, QPoint(origin.x() + (host->width() - dialogSize.width()) / 2,

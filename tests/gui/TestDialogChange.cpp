@@ -1,7 +1,6 @@
 #include "app/DialogChange.h"
 
 #include "common/FilePicker.h"
-#include "common/ModalRunner.h"
 #include "common/mytoolButtonEnter.h"
 #include "core/ConfigIni.h"
 #include "core/Globals.h"
@@ -17,6 +16,7 @@
 
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -139,8 +139,7 @@ private:
     CatalogueFixture m_catalogue;
     QString m_shippedConfig;
     std::unique_ptr<DialogChange> m_page;
-    QStringList m_dialogsRun;
-    std::function<void(QDialog&)> m_onDialog;
+    std::unique_ptr<ModalRecorder> m_modal; // one per case: notices are rejected and recorded
 };
 
 void TestDialogChange::initTestCase()
@@ -154,14 +153,8 @@ void TestDialogChange::init()
     HIDUsbSim::resetEmpty();
     ConfigIni::Instance()->LoadFrom(m_shippedConfig);
     Registry::remove(RepairKey, QStringLiteral("UpdateFailInfo"));
-    m_dialogsRun.clear();
-    m_onDialog = nullptr;
-    ModalRunner::setRunner([this](QDialog& dialog) {
-        m_dialogsRun << QString::fromLatin1(dialog.metaObject()->className());
-        if (m_onDialog)
-            m_onDialog(dialog);
-        return int(QDialog::Rejected);
-    });
+    m_modal.reset();
+    m_modal = std::make_unique<ModalRecorder>();
 }
 
 void TestDialogChange::cleanup()
@@ -169,7 +162,7 @@ void TestDialogChange::cleanup()
     StopUsbChanged();
     m_page.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ModalRunner::setRunner({});
+    m_modal.reset();
     FoundDevices.clear();
     FoundDevicesCopy.clear();
     ClearLanguageTables();
@@ -209,7 +202,7 @@ void TestDialogChange::constructionState()
     // The registration is the constructor's last step: the first scan already sees the finished page.
     attachAll({cable(ModelA), cable(ModelA)});
     bool finishedAtFirstScan = false;
-    m_onDialog = [&](QDialog&) {
+    m_modal->inspect = [&](QDialog&) {
         finishedAtFirstScan = SelectionPage && SelectionPage->findChild<QWidget*>("FindVer")->isHidden()
                               && CatalogueSize == 2 && !SelectionPictureDir.isEmpty();
     };
@@ -537,7 +530,7 @@ void TestDialogChange::duplicatesAndCable()
     attachAll(devices);
     DialogChange* page = makePage();
 
-    QCOMPARE(m_dialogsRun, notice ? QStringList{"QuestiondialogB"} : QStringList{});
+    QCOMPARE(m_modal->classNames(), notice ? QStringList{"QuestiondialogB"} : QStringList{});
     QCOMPARE(TileButtons.size(), shownMids.size());
     QCOMPARE(FoundDevicesCopy.size(), found);
     if (notice) {
@@ -606,14 +599,14 @@ void TestDialogChange::largeCatalogueCounts()
     attachAll({cable(20), receiver(1, 20), cable(21), cable(20)});
     makePage();
     QCOMPARE(CatalogueSize, 20);
-    QCOMPARE(m_dialogsRun, QStringList{"QuestiondialogB"}); // the two cables of model 20
+    QCOMPARE(m_modal->classNames(), QStringList{"QuestiondialogB"}); // the two cables of model 20
 
     StopUsbChanged();
     HIDUsbSim::resetEmpty();
     attachAll({cable(20), receiver(1, 20), cable(21)});
-    m_dialogsRun.clear();
+    m_modal->clear();
     makePage();
-    QVERIFY(m_dialogsRun.isEmpty());
+    QVERIFY(m_modal->shown.isEmpty());
     QCOMPARE(TileButtons.size(), 2); // the receiver of model 20 gives way to its cable
     QCOMPARE(FoundDevices.at(0).driveIndex, 19);
     QCOMPARE(FoundDevices.at(1).driveIndex, 20);
@@ -810,14 +803,14 @@ void TestDialogChange::duplicateNoticeWaitsUntilThePageShows()
     HIDUsbSim::attach(cable(ModelB));
     HIDUsbSim::attach(cable(ModelB));
     QRect placed;
-    m_onDialog = [&](QDialog& dialog) { placed = dialog.geometry(); };
+    m_modal->inspect = [&](QDialog& dialog) { placed = dialog.geometry(); };
     m_page = std::make_unique<DialogChange>(nullptr);
     QCoreApplication::processEvents();
-    QVERIFY(m_dialogsRun.isEmpty());
+    QVERIFY(m_modal->shown.isEmpty());
     m_page->move(200, 150);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-    QTRY_COMPARE(m_dialogsRun, QStringList{"QuestiondialogB"});
+    QTRY_COMPARE(m_modal->classNames(), QStringList{"QuestiondialogB"});
     const QRect page(m_page->mapToGlobal(QPoint(0, 0)), m_page->size());
     QVERIFY(qAbs(placed.center().x() - page.center().x()) <= 1);
     QVERIFY(qAbs(placed.center().y() - page.center().y()) <= 1);
@@ -825,7 +818,7 @@ void TestDialogChange::duplicateNoticeWaitsUntilThePageShows()
     m_page->hide();
     m_page->show();
     QCoreApplication::processEvents();
-    QCOMPARE(m_dialogsRun.size(), 1);
+    QCOMPARE(m_modal->shown.size(), 1);
 }
 
 void TestDialogChange::hotPlugDuringDuplicateNoticeRescansAfter()
@@ -833,8 +826,8 @@ void TestDialogChange::hotPlugDuringDuplicateNoticeRescansAfter()
     const int first = HIDUsbSim::attach(cable(ModelB));
     HIDUsbSim::attach(cable(ModelB));
     bool listsKept = false;
-    m_onDialog = [&](QDialog&) {
-        if (m_dialogsRun.size() > 1)
+    m_modal->inspect = [&](QDialog&) {
+        if (m_modal->shown.size() > 1)
             return;
         HIDUsbSim::detach(first);
         QCoreApplication::processEvents();
@@ -842,10 +835,10 @@ void TestDialogChange::hotPlugDuringDuplicateNoticeRescansAfter()
     };
     makePage();
     QVERIFY(listsKept);
-    QCOMPARE(m_dialogsRun, QStringList{"QuestiondialogB"});
+    QCOMPARE(m_modal->classNames(), QStringList{"QuestiondialogB"});
     QTRY_COMPARE(TileButtons.size(), 1);
     QCOMPARE(FoundDevicesCopy.size(), 1);
-    QCOMPARE(m_dialogsRun.size(), 1);
+    QCOMPARE(m_modal->shown.size(), 1);
 }
 
 void TestDialogChange::pictureToolSlots()

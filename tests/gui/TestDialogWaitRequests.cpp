@@ -1,11 +1,11 @@
 #include "HIDUsbSim.h"
 #include "app/Dialog.h"
 #include "app/UpDataParam.h"
-#include "common/ModalRunner.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 
 #include <QMutex>
 #include <QTimer>
@@ -54,7 +54,7 @@ class TestDialogWaitRequests : public QObject
 private:
     Dialog* host = nullptr;
     UpDataParam* wait = nullptr;
-    ModalRunner::Runner previousRunner;
+    ModalRecorder modal;
     int waitsRun = 0;
     int waitsOpen = 0;
     QStringList steps; // the mode of each step, and whether its dialog was still shown
@@ -74,11 +74,8 @@ private Q_SLOTS:
         HIDUsbSim::resetToDefaults();
         host = new Dialog(nullptr);
         host->show();
-        previousRunner = ModalRunner::setRunner([this](QDialog& dialog) {
-            auto* param = qobject_cast<UpDataParam*>(&dialog);
-            if (!param)
-                return dialog.exec();
-            wait = param;
+        modal.answerWith("UpDataParam", [this](QDialog& dialog) {
+            wait = qobject_cast<UpDataParam*>(&dialog);
             ++waitsRun;
             if (whileCounting)
                 QTimer::singleShot(0, this, std::exchange(whileCounting, {}));
@@ -104,7 +101,6 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        ModalRunner::setRunner(previousRunner);
         Timing::setScale(1.0);
         qInstallMessageHandler(nextHandler);
     }

@@ -3,7 +3,6 @@
 #include "app/DialogMain.h"
 #include "app/StartUp.h"
 #include "app/StartUpWindow.h"
-#include "common/ModalRunner.h"
 #include "common/WindowLook.h"
 #include "common/mytoolButtonEnter.h"
 #include "core/DeviceSetters.h"
@@ -13,6 +12,7 @@
 #include "core/Worker.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 
 #include <QDialog>
 #include <QDir>
@@ -30,7 +30,7 @@ class TestEndToEnd : public QObject
 private:
     DialogMain* window = nullptr;
     QStackedWidget* stack = nullptr;
-    QStringList shown;
+    ModalRecorder modal;
     int quits = 0;
     int offlineHandle = -1;
 
@@ -74,9 +74,8 @@ private Q_SLOTS:
     {
         Timing::setScale(0.05);
         // Dialogs run for real; the offline notice brings its mouse back, anything else closes at once.
-        ModalRunner::setRunner([this](QDialog& dialog) {
+        modal.answerOthersWith([this](QDialog& dialog) {
             const QString name = QString::fromLatin1(dialog.metaObject()->className());
-            shown << name;
             if (name == "MouseOffLine" && offlineHandle >= 0)
                 QTimer::singleShot(100, [this] { HIDUsbSim::setOnline(offlineHandle, true); });
             else if (name != "UpDataParam")
@@ -144,7 +143,7 @@ private Q_SLOTS:
         HIDUsbSim::setOnline(handle, false);
         offlineHandle = handle;
         QVERIFY(!SetLOD(lod == 2 ? 1 : 2));
-        QVERIFY(shown.contains("MouseOffLine"));
+        QVERIFY(modal.classNames().contains("MouseOffLine"));
         QTRY_VERIFY_WITH_TIMEOUT(!WaitingForOnline, 10000);
         offlineHandle = -1;
         QCOMPARE(activeRecord(handle).liftOffDistance, lod);

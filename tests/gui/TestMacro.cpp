@@ -1,10 +1,10 @@
 #include "common/ExeIsRun.h"
-#include "common/ModalRunner.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "macro/Macro.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -24,10 +24,10 @@ class TestMacro : public QObject
 private:
     std::unique_ptr<Macro> page;
     QStringList hubEvents;
-    QStringList shown; // class name and, for ExeIsRun, its message
+    ModalRecorder modal;
+    QStringList exeIsRunTexts; // the message of each ExeIsRun shown
     QString stopFirstText;
     QString selectFirstText;
-    bool confirmDelete = false;
 
     QString macroFile(const QString& name) const
     {
@@ -73,21 +73,14 @@ private Q_SLOTS:
         connect(hub, &PostMsg::SigStartRecord, this, [this](int i) { hubEvents << QString("record%1").arg(i); });
         connect(hub, &PostMsg::SigDeleteMacroButton, this, [this](QString n) { hubEvents << "delete " + n; });
         connect(hub, &PostMsg::SigAddMacroButton, this, [this] { hubEvents << "addMacroButton"; });
-        ModalRunner::setRunner([this](QDialog& dialog) {
-            const QString name = dialog.metaObject()->className();
-            if (name == QLatin1String("ExeIsRun")) {
-                shown << name + ": " + dialog.findChild<QLabel*>("label")->text();
-                return 0;
-            }
-            shown << name;
-            if (auto* yes = dialog.findChild<QAbstractButton*>(confirmDelete ? "NewHong" : "CloseButton"))
-                QTest::mouseClick(yes, Qt::LeftButton);
+        modal.answerWith("ExeIsRun", [this](QDialog& dialog) {
+            exeIsRunTexts << dialog.findChild<QLabel*>("label")->text();
+            dialog.reject();
             return dialog.result();
         });
     }
     void cleanupTestCase()
     {
-        ModalRunner::setRunner({});
         page.reset();
     }
     void init()
@@ -95,7 +88,9 @@ private Q_SLOTS:
         MacroRecording = false;
         freshPage();
         hubEvents.clear();
-        shown.clear();
+        modal.clear();
+        modal.answer("DeleteConfirm", "CloseButton");
+        exeIsRunTexts.clear();
     }
     void cleanup()
     {
@@ -114,9 +109,9 @@ private Q_SLOTS:
     void deleteMacro()
     {
         QFETCH(bool, confirm);
-        confirmDelete = confirm;
+        modal.answer("DeleteConfirm", confirm ? "NewHong" : "CloseButton");
         click("DeleteHong");
-        QCOMPARE(shown, QStringList{"DeleteConfirm"});
+        QCOMPARE(modal.classNames(), QStringList{"DeleteConfirm"});
         QCOMPARE(QFile::exists(macroFile("b")), !confirm);
         QCOMPARE(hubEvents, confirm ? QStringList{"delete b"} : QStringList{});
         QStringList left;
@@ -131,7 +126,7 @@ private Q_SLOTS:
     {
         macroList()->setCurrentRow(-1);
         click("DeleteHong");
-        QVERIFY(shown.isEmpty());
+        QVERIFY(modal.shown.isEmpty());
         QVERIFY(QFile::exists(macroFile("b")));
     }
 
@@ -144,13 +139,14 @@ private Q_SLOTS:
     void actionsRefusedWhileRecording()
     {
         QFETCH(QString, button);
-        confirmDelete = true;
+        modal.answer("DeleteConfirm", "NewHong"); // a question asked by mistake would delete
         click("StartRecord");
         QVERIFY(MacroRecording);
         page->EnableSave();
         hubEvents.clear();
         click(qPrintable(button));
-        QCOMPARE(shown, QStringList{"ExeIsRun: " + stopFirstText});
+        QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
+        QCOMPARE(exeIsRunTexts, QStringList{stopFirstText});
         QVERIFY(MacroRecording);
         QVERIFY(hubEvents.isEmpty());
         QVERIFY(QFile::exists(macroFile("b")));
@@ -161,7 +157,8 @@ private Q_SLOTS:
     {
         macroList()->setCurrentRow(-1);
         click("StartRecord");
-        QCOMPARE(shown, QStringList{"ExeIsRun: " + selectFirstText});
+        QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
+        QCOMPARE(exeIsRunTexts, QStringList{selectFirstText});
         QVERIFY(!MacroRecording);
         QVERIFY(hubEvents.isEmpty());
     }

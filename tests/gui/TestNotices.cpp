@@ -24,6 +24,7 @@
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/ModalRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -355,7 +356,8 @@ void TestNotices::closeOffOnlineClosesEveryOfflineNotice()
 
     // Through the modal runner, as the top window opens it.
     bool closedBySignal = false;
-    const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
+    ModalRecorder modal;
+    modal.answerWith("MouseOffLine", [&](QDialog& dialog) {
         dialog.show();
         emit PostMsg::Instance()->SigCloseOffOnline();
         closedBySignal = !dialog.isVisible();
@@ -363,7 +365,7 @@ void TestNotices::closeOffOnlineClosesEveryOfflineNotice()
     });
     MouseOffLine run;
     ModalRunner::exec(run);
-    ModalRunner::setRunner(previous);
+    QCOMPARE(modal.classNames(), QStringList{"MouseOffLine"});
     QVERIFY(closedBySignal);
 }
 
@@ -431,7 +433,8 @@ void TestNotices::confirmations()
 
     const auto question = create(dialog);
     bool open = false;
-    const auto previous = ModalRunner::setRunner([&](QDialog& shown) {
+    ModalRecorder modal;
+    modal.answerOthersWith([&](QDialog& shown) {
         if (!DialogProbe::showActive(shown))
             return -1;
         // Keys go through the window, as the platform delivers them, so shortcuts are tried first.
@@ -453,7 +456,7 @@ void TestNotices::confirmations()
         return shown.result();
     });
     QVERIFY(ModalRunner::exec(*question) >= 0);
-    ModalRunner::setRunner(previous);
+    QCOMPARE(modal.shown.size(), 1);
     QCOMPARE(!open, closed);
     if (auto* reset = qobject_cast<ContainReset*>(question.get()))
         QCOMPARE(reset->Confirmed, confirmed);

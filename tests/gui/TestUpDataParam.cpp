@@ -1,5 +1,4 @@
 #include "app/UpDataParam.h"
-#include "common/ModalRunner.h"
 #include "core/ConfigExportFile.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
@@ -10,6 +9,7 @@
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
 
 #include <QDir>
@@ -74,8 +74,7 @@ class TestUpDataParam : public QObject
 
 private:
     int cableHandle = -1;
-    QStringList notices;
-    ModalRunner::Runner previousRunner;
+    ModalRecorder notices; // every notice is closed at once
 
     // Runs one wait as an opener does; returns how long it stayed open.
     qint64 runWait(UpDataParam& wait)
@@ -106,14 +105,9 @@ private Q_SLOTS:
         QVERIFY(cableHandle >= 0);
         SetSelectedCacheName(CacheName);
         SetOpenedCacheName(CacheName);
-        previousRunner = ModalRunner::setRunner([this](QDialog& dialog) {
-            notices << dialog.metaObject()->className();
-            return 0;
-        });
     }
     void cleanupTestCase()
     {
-        ModalRunner::setRunner(previousRunner);
         Timing::setScale(1.0);
     }
     void init()
@@ -269,7 +263,7 @@ private Q_SLOTS:
         wait.ImportFilePath = path;
         runWait(wait);
         QCOMPARE(ImportResult.load(), result);
-        QCOMPARE(notices, QStringList{"InportFail"});
+        QCOMPARE(notices.classNames(), QStringList{"InportFail"});
         QCOMPARE(log.events, QStringList{"setver4"}); // no offline notice either
         QCOMPARE(bytes(CurrentDataMap()), bytes(recordWith(1)));
         QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
@@ -298,7 +292,7 @@ private Q_SLOTS:
         runWait(wait);
         SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
         QCOMPARE(ImportResult.load(), 0);
-        QVERIFY(notices.isEmpty());
+        QVERIFY(notices.shown.isEmpty());
         QVERIFY(!wait.ImportRequested);
         QCOMPARE(log.events, events);
         const FlashDataMap live = stillOnline ? recordWith(5) : recordWith(1);

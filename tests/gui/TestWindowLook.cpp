@@ -3,6 +3,7 @@
 #include "platform/CjkFonts.h"
 #include "platform/ScreenDpi.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -123,21 +124,32 @@ void TestWindowLook::noticeFlagsLeaveOutBypass()
 
 void TestWindowLook::modalRunnerIsReplaceable()
 {
-    QStringList shown;
-    const auto previous = ModalRunner::setRunner([&](QDialog& dialog) {
-        shown << dialog.objectName();
-        return 7;
-    });
     QWidget opener;
     opener.setGeometry(0, 0, 400, 200);
-    QDialog dialog;
-    dialog.setObjectName("first");
-    dialog.resize(100, 100);
-    QCOMPARE(ModalRunner::exec(dialog, &opener, QPoint(0, -20)), 7);
-    QCOMPARE(dialog.pos(), QPoint(150, 30));
-    const auto mine = ModalRunner::setRunner(previous);
-    QVERIFY(bool(mine));
-    QCOMPARE(shown, QStringList{"first"});
+    QDialog first;
+    first.setObjectName("first");
+    first.resize(100, 100);
+    QDialog second;
+    second.setObjectName("second");
+    {
+        ModalRecorder outer;
+        outer.answerWith("first", [](QDialog&) { return 7; });
+        {
+            // A nested recorder answers while it lives and hands back the outer one, answers and all.
+            ModalRecorder inner;
+            inner.answerWith("QDialog", [](QDialog&) { return 3; });
+            QCOMPARE(ModalRunner::exec(first, &opener, QPoint(0, -20)), 3);
+            QCOMPARE(ModalRunner::exec(second), 3);
+            QCOMPARE(inner.count("QDialog"), 2);
+        }
+        QCOMPARE(ModalRunner::exec(first, &opener, QPoint(0, -20)), 7);
+        QCOMPARE(ModalRunner::exec(second), int(QDialog::Rejected)); // no answer of its own
+        QCOMPARE(outer.shown.size(), 2);
+        QCOMPARE(outer.shown.at(0).objectName, QStringLiteral("first"));
+        QCOMPARE(outer.shown.at(0).pos, QPoint(150, 30)); // placed over the opener before it runs
+        QCOMPARE(outer.count("second"), 1);
+    }
+    QVERIFY(!ModalRunner::setRunner({})); // the last recorder left no runner behind
 }
 
 void TestWindowLook::designFontRendersWithCjkGlyphs()

@@ -1,37 +1,62 @@
 #include "ModalRecorder.h"
 
-#include "common/ModalRunner.h"
-
 #include <QAbstractButton>
 #include <QDialog>
+#include <QtTest>
 
 ModalRecorder::ModalRecorder()
+    : m_previous(ModalRunner::setRunner([this](QDialog& dialog) { return run(dialog); }))
 {
-    ModalRunner::setRunner([this](QDialog& dialog) {
-        const QString className = QString::fromLatin1(dialog.metaObject()->className());
-        shown.append({className, dialog.pos(), dialog.size()});
-        if (inspect)
-            inspect(dialog);
-        if (runForReal.contains(className))
-            return dialog.exec();
-        const QString buttonName = m_answers.value(className);
-        auto* button = buttonName.isEmpty() ? nullptr : dialog.findChild<QAbstractButton*>(buttonName);
-        if (button)
-            button->click();
-        else
-            dialog.reject();
-        return dialog.result();
-    });
 }
 
 ModalRecorder::~ModalRecorder()
 {
-    ModalRunner::setRunner({});
+    ModalRunner::setRunner(std::move(m_previous));
 }
 
-void ModalRecorder::answer(const QString& className, const QString& buttonName)
+int ModalRecorder::run(QDialog& dialog)
 {
-    m_answers.insert(className, buttonName);
+    const QString className = QString::fromLatin1(dialog.metaObject()->className());
+    shown.append({className, dialog.objectName(), dialog.pos(), dialog.size()});
+    if (inspect)
+        inspect(dialog);
+    // A copy: the handler may change the answers while it runs.
+    Handler handler = m_handlers.value(dialog.objectName());
+    if (!handler || dialog.objectName().isEmpty())
+        handler = m_handlers.value(className);
+    if (!handler)
+        handler = m_others;
+    if (handler)
+        return handler(dialog);
+    dialog.reject();
+    return dialog.result();
+}
+
+void ModalRecorder::answer(const QString& dialog, const QString& buttonName)
+{
+    answerWith(dialog, [buttonName](QDialog& shownDialog) {
+        auto* button = buttonName.isEmpty() ? nullptr : shownDialog.findChild<QAbstractButton*>(buttonName);
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            shownDialog.reject();
+        return shownDialog.result();
+    });
+}
+
+void ModalRecorder::answerWith(const QString& dialog, Handler handler)
+{
+    m_handlers.insert(dialog, std::move(handler));
+}
+
+void ModalRecorder::runForReal(const QString& dialog)
+{
+    answerWith(dialog, [](QDialog& shownDialog) { return shownDialog.exec(); });
+}
+
+void ModalRecorder::answerOthersWith(Handler handler)
+{
+    m_others = std::move(handler);
 }
 
 QStringList ModalRecorder::classNames() const
@@ -40,6 +65,14 @@ QStringList ModalRecorder::classNames() const
     for (const Shown& entry : shown)
         names << entry.className;
     return names;
+}
+
+int ModalRecorder::count(const QString& dialog) const
+{
+    int found = 0;
+    for (const Shown& entry : shown)
+        found += (entry.className == dialog || (!entry.objectName.isEmpty() && entry.objectName == dialog)) ? 1 : 0;
+    return found;
 }
 
 void ModalRecorder::clear()
