@@ -7,6 +7,7 @@
 #include "app/PairingChoice.h"
 #include "app/UpDataParam.h"
 #include "common/ContainReset.h"
+#include "common/MenuRunner.h"
 #include "common/ModalRunner.h"
 #include "common/MouseOffLine.h"
 #include "common/UpDateWarning.h"
@@ -253,7 +254,7 @@ void DialogMain::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reaso
     case QSystemTrayIcon::Context:
         // On X11 the tray may already have popped the context menu up itself.
         if (trayMenu && !trayMenu->isVisible())
-            trayMenu->popup(QCursor::pos());
+            MenuRunner::popup(*trayMenu, QCursor::pos());
         break;
     case QSystemTrayIcon::DoubleClick:
         ShowFromTray(false);

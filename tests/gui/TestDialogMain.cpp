@@ -12,10 +12,12 @@
 #include "settings/FirmwareFiles.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/MenuRecorder.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimulatedSetup.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -392,14 +394,25 @@ private Q_SLOTS:
         QVERIFY(actions.at(1)->isSeparator());
         QCOMPARE(actions.at(2)->text(), QStringLiteral("Exit one"));
 
+        // Without a recorder the menu opens for real, without waiting.
         emit window->TrayIcon()->activated(QSystemTrayIcon::Context);
         QVERIFY(menu->isVisible());
         menu->hide();
 
-        actions.at(2)->trigger();
+        MenuRecorder menus;
+        emit window->TrayIcon()->activated(QSystemTrayIcon::Context); // dismissed
+        QVERIFY(exits.isEmpty());
+        QVERIFY(!window->isVisible());
+        menus.choose("Exit one");
+        emit window->TrayIcon()->activated(QSystemTrayIcon::Context);
         QCOMPARE(exits, QList<int>{0});
         QCOMPARE(quits, 0);
-        actions.at(0)->trigger();
+        menus.choose("Main one");
+        emit window->TrayIcon()->activated(QSystemTrayIcon::Context);
+        QCOMPARE(menus.shown.size(), 3);
+        QCOMPARE(menus.shown.at(0).entries, (QStringList{"Main one", "-", "Exit one"}));
+        QCOMPARE(menus.shown.at(0).pos, QCursor::pos());
+        QCOMPARE(menus.picked, (QStringList{"Exit one", "Main one"}));
         QVERIFY(window->isVisible());
         QVERIFY(!window->TrayIcon()->isVisible());
     }

@@ -1,13 +1,17 @@
+#include "common/MenuRunner.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
 #include "platform/CjkFonts.h"
 #include "platform/ScreenDpi.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/MenuRecorder.h"
 #include "tests/support/gui/ModalRecorder.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 class TestWindowLook : public QObject
 {
@@ -24,6 +28,8 @@ private slots:
     void placeOver();
     void noticeFlagsLeaveOutBypass();
     void modalRunnerIsReplaceable();
+    void menuRunnerPicksAsAClickWould_data();
+    void menuRunnerPicksAsAClickWould();
     void designFontRendersWithCjkGlyphs();
 };
 
@@ -150,6 +156,49 @@ void TestWindowLook::modalRunnerIsReplaceable()
         QCOMPARE(outer.count("second"), 1);
     }
     QVERIFY(!ModalRunner::setRunner({})); // the last recorder left no runner behind
+}
+
+void TestWindowLook::menuRunnerPicksAsAClickWould_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("triggered");
+    QTest::newRow("entry by text") << "Copy" << "Copy";
+    QTest::newRow("entry by object name") << "pasteAction" << "Paste";
+    QTest::newRow("entry of a submenu") << "Deep" << "Deep";
+    QTest::newRow("disabled entry") << "Locked" << "";
+    QTest::newRow("missing entry") << "Cut" << "";
+    QTest::newRow("dismissed") << "" << "";
+}
+
+void TestWindowLook::menuRunnerPicksAsAClickWould()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, triggered);
+    QMenu menu;
+    menu.setObjectName("editMenu");
+    menu.addAction("Copy");
+    menu.addAction("Paste")->setObjectName("pasteAction");
+    menu.addSeparator();
+    menu.addAction("Locked")->setEnabled(false);
+    menu.addMenu("More")->addAction("Deep");
+    QStringList fired;
+    connect(&menu, &QMenu::triggered, this, [&](QAction* action) { fired << action->text(); });
+    {
+        MenuRecorder menus;
+        if (!choice.isEmpty())
+            menus.choose(choice);
+        QAction* action = MenuRunner::exec(menu, QPoint(40, 50));
+        QCOMPARE(action ? action->text() : QString(), triggered);
+        QCOMPARE(fired, triggered.isEmpty() ? QStringList() : QStringList{triggered});
+        QCOMPARE(menus.shown.size(), 1);
+        QCOMPARE(menus.shown.at(0).objectName, QStringLiteral("editMenu"));
+        QCOMPARE(menus.shown.at(0).entries, (QStringList{"Copy", "Paste", "-", "Locked", "More"}));
+        QCOMPARE(menus.shown.at(0).pos, QPoint(40, 50));
+        MenuRunner::popup(menu, QPoint(1, 2)); // no choice left: dismissed at once
+        QVERIFY(!menu.isVisible());
+        QCOMPARE(fired.size(), triggered.isEmpty() ? 0 : 1);
+    }
+    QVERIFY(!MenuRunner::setRunner({})); // the recorder left no runner behind
 }
 
 void TestWindowLook::designFontRendersWithCjkGlyphs()
