@@ -6,7 +6,7 @@
 #include "common/ModalRunner.h"
 #include "common/RePair.h"
 #include "common/UpDateWarning.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
@@ -84,9 +84,7 @@ void DeviceOpening::TileClicked(QWidget* page, const QString& tileName)
         return;
     const DeviceAllInfo entry = devices.at(n);
 
-    const ConfigIni* config = ConfigIni::Instance();
-    const QString group = QStringLiteral("Drive") + QString::number(entry.driveIndex + 1);
-    const int mid = config->GetValue(group, QStringLiteral("MID")).toInt();
+    const int mid = Catalogue::load().model(entry.driveIndex).mid;
     if (mid == 1)
         hub->EmitMouseIndex(0);
     else if (mid == 2)

@@ -5,7 +5,7 @@
 #include "buttons/Buttoninterface.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
@@ -66,9 +66,7 @@ Dialog::Dialog(QWidget* parent)
     qDebug() << "Start";
 
     const QString& P = pictureFolder;
-    ui->label_2->setStyleSheet(QStringLiteral("#label_2{color: rgb(")
-                               + WindowLook::rgbText(ConfigIni::Instance()->GetValueList(
-                                   QStringLiteral("Option"), QStringLiteral("LabelColor")))
+    ui->label_2->setStyleSheet(QStringLiteral("#label_2{color: rgb(") + Catalogue::load().option().labelColor
                                + QStringLiteral(";);}"));
     ui->frame_2->setStyleSheet(QStringLiteral("#frame_2{border-image: url(") + P + QStringLiteral("BackGround.png);}"));
     ui->BatteryButtonC->setStyleSheet(QStringLiteral("#BatteryButtonC{border:0px;background-image: url(") + P

@@ -7,7 +7,7 @@
 #include "common/QuestiondialogB.h"
 #include "common/WindowLook.h"
 #include "common/mytoolButtonEnter.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
@@ -66,7 +66,6 @@ namespace
 {
     const QString MouseDriveTestKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\") + AppName + QLatin1Char('\\')
                                       + AppName + QStringLiteral("\\Mouse Drive Test");
-    const QString OptionGroup = QStringLiteral("Option");
 
     // A scan or a tile's click handler on the stack. Their notices run nested event loops in which the
     // library may call the hot-plug callback again; that rescan would empty the lists in use and delete
@@ -110,11 +109,6 @@ namespace
         SelectionBusy(const SelectionBusy&) = delete;
         SelectionBusy& operator=(const SelectionBusy&) = delete;
     };
-
-    QString Colour(const QString& key)
-    {
-        return WindowLook::rgbText(ConfigIni::Instance()->GetValueList(OptionGroup, key));
-    }
 
     QString TileSheet(const QString& picture)
     {
@@ -212,9 +206,10 @@ DialogChange::DialogChange(QWidget* parent)
     SelectionPictureDir = WindowLook::pictureFolder(QStringLiteral("DialogChange"));
     const QString& p = SelectionPictureDir;
 
-    const QString text = Colour(QStringLiteral("ComboxTextColor"));
-    const QString select = Colour(QStringLiteral("ComboxSelectColor"));
-    const QString ground = Colour(QStringLiteral("ComboxBackGroundColor"));
+    const CatalogueOption option = Catalogue::load().option();
+    const QString& text = option.comboxTextColor;
+    const QString& select = option.comboxSelectColor;
+    const QString& ground = option.comboxBackGroundColor;
     ui->frameChange->setStyleSheet(QStringLiteral("#frameChange{border-image: url(") + p
                                    + QStringLiteral("MainBack.png);}"));
     ui->CloseButton->setStyleSheet(WindowLook::pictureButton(p, QStringLiteral("Close.png"),
@@ -242,8 +237,8 @@ DialogChange::DialogChange(QWidget* parent)
         + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select + QStringLiteral("); }"));
 
     const QString w = WindowLook::pictureFolder(QStringLiteral("WarningDialog"));
-    const QString label = Colour(QStringLiteral("LabelColor"));
-    const QString button = Colour(QStringLiteral("ButtonColor"));
+    const QString& label = option.labelColor;
+    const QString& button = option.buttonColor;
     ui->FindVerlaebl->setStyleSheet(WindowLook::labelColour(label));
     ui->NewHong->setStyleSheet(WindowLook::borderImageButton(button, w, QStringLiteral("Confirm.png"),
                                                              QStringLiteral("ConfirmClick.png")));
@@ -278,7 +273,7 @@ DialogChange::DialogChange(QWidget* parent)
     if (!Registry::value(MouseDriveTestKey, QStringLiteral("UpdateFailInfo")).toString().isEmpty())
         ui->Repair->show();
 
-    CatalogueSize = ConfigIni::Instance()->GetValue(OptionGroup, QStringLiteral("DeviceTotal")).toInt();
+    CatalogueSize = Catalogue::load().size();
 
     connect(hub, &PostMsg::SigAllLanguage, this, &DialogChange::SlotAllLanguage);
     SlotAllLanguage(CurrentLanguage);
@@ -317,21 +312,16 @@ void DialogChange::UsbChangedCallback()
     ui->Repair->setVisible(repairDue);
     ui->label_2->setText(repairDue ? RepairHint : ConnectHint);
 
-    const ConfigIni* config = ConfigIni::Instance();
-    const QString vid = config->GetValue(OptionGroup, QStringLiteral("VID"));
+    const CatalogueOption option = Catalogue::load().option();
     FoundDevices.clear();
     FoundDevicesCopy.clear();
-    UsbPids = config->GetValueList(OptionGroup, QStringLiteral("USB_PID"));
-    QStringList pids = UsbPids;
-    for (int kind = 0; kind < ReceiverKinds::Count; ++kind) {
-        ReceiverPidList(kind) = config->GetValueList(OptionGroup, QLatin1String(ReceiverKinds::All[kind].pidListKey));
-        pids += ReceiverPidList(kind);
-    }
-    pids.removeAll(QString());
-    ScreenPanelVid = vid;
-    ScreenPanelPids = pids;
+    UsbPids = option.usbPids;
+    for (int kind = 0; kind < ReceiverKinds::Count; ++kind)
+        ReceiverPidList(kind) = option.receiverPids[kind];
+    ScreenPanelVid = option.vid;
+    ScreenPanelPids = option.productIds();
 
-    EnumerateDevices(vid, pids);
+    EnumerateDevices(option.vid, ScreenPanelPids);
     BuildDeviceTiles();
 
     // An open repair dialog checks again against what is attached now; none yet counts as not visible.
@@ -370,7 +360,7 @@ bool DialogChange::IdentifyDevice(DeviceAllInfo& record)
 {
     const QByteArray path = record.path.toUtf8();
     const DeviceIdentity identity = IdentifyDeviceIds(path.constData());
-    const int total = ConfigIni::Instance()->GetValue(OptionGroup, QStringLiteral("DeviceTotal")).toInt();
+    const int total = Catalogue::load().size();
     if (!identity.identified) {
         record.wired = IsWiredMode(identity.mode);
         record.driveIndex = total;

@@ -85,7 +85,7 @@ private:
 
 // Values of the page module, used on the GUI thread only.
 extern DialogChange* SelectionPage;
-extern int CatalogueSize; // Option/DeviceTotal at construction; a driveIndex equal to it is uncatalogued
+extern int CatalogueSize; // Catalogue::size() at construction; a driveIndex equal to it is uncatalogued
 extern QString SelectionPictureDir;
 extern QStringList UsbPids;
 extern QStringList WirelessPids;

@@ -12,9 +12,9 @@ namespace PairingChoice
 {
     struct Catalogue
     {
-        QString group; // "Drive<driveIndex + 1>"; names no group for an uncatalogued device
-        QString cid;   // Option/CID as the catalogue gives it
-        QString mid;   // <group>/MID, empty when the group does not exist
+        int driveIndex = 0; // the receiver's catalogue index; may name no model (uncatalogued)
+        QString cid;        // Option/CID as the catalogue gives it
+        QString mid;        // the model's MID as written, empty when the catalogue has no such model
     };
 
     Catalogue catalogueOf(const DeviceAllInfo& device);

@@ -5,7 +5,7 @@
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
 #include "core/ConfigExportFile.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
@@ -32,9 +32,7 @@ UpDataParam::UpDataParam(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground, true);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
-    const QString labelColour =
-        WindowLook::rgbText(ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor")));
-    ui->label->setStyleSheet(WindowLook::labelColour(labelColour));
+    ui->label->setStyleSheet(WindowLook::labelColour(Catalogue::load().option().labelColor));
     ui->UpDataParamA->setStyleSheet(
         WindowLook::centredPicture(QStringLiteral("UpDataParamA"), pictureFolder, QStringLiteral("BackGround.png")));
     connect(timer, &QTimer::timeout, this, &UpDataParam::onTimeupDestroy);
@@ -57,10 +55,8 @@ bool UpDataParam::isCounting() const
 
 int UpDataParam::ImportFlashData(const QString& path, FlashDataMap* out)
 {
-    const QString group = QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);
-    const QString sensor = ConfigIni::Instance()->GetValue(group, QStringLiteral("Sensor"));
-    const int maxLevels = ConfigIni::Instance()->GetValue(group, QStringLiteral("DPIMaxGrade")).toInt();
-    return ReadConfigExportFile(path, sensor, maxLevels, *out);
+    const CatalogueModel model = Catalogue::load().model(CurrentDeviceInfo().driveIndex);
+    return ReadConfigExportFile(path, model.sensor, model.dpiMaxGrade, *out);
 }
 
 void UpDataParam::ScaleFonts(QWidget* widget, double factor)

@@ -10,7 +10,7 @@
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
 #include "core/ConfigExportFile.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/DriverSensorFile.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
@@ -60,14 +60,11 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     PicturePath = ProgramFolder() + QStringLiteral("/Picture/Buttoninterface/");
     QDir().mkpath(AppDataFolder() + QStringLiteral("/usersetting/MainPage"));
     SlotMouseIndex(0);
-    ButtonColorText = WindowLook::rgbText(
-        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("ButtonColor")));
-    const auto colour = [](const char* key) {
-        return WindowLook::rgbText(ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QLatin1String(key)));
-    };
-    const QString textColour = colour("ComboxTextColor");
-    const QString selectColour = colour("ComboxSelectColor");
-    const QString backColour = colour("ComboxBackGroundColor");
+    const CatalogueOption option = Catalogue::load().option();
+    ButtonColorText = option.buttonColor;
+    const QString& textColour = option.comboxTextColor;
+    const QString& selectColour = option.comboxSelectColor;
+    const QString& backColour = option.comboxBackGroundColor;
     const QString& P = PicturePath;
     ui->ProjectChoose->setStyleSheet(
         QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + textColour
@@ -123,9 +120,9 @@ Buttoninterface::~Buttoninterface()
     StopUsbChanged();
 }
 
-QString Buttoninterface::driveGroup() const
+CatalogueModel Buttoninterface::deviceModel() const
 {
-    return QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);
+    return Catalogue::load().model(CurrentDeviceInfo().driveIndex);
 }
 
 QPoint Buttoninterface::dialogShift() const
@@ -158,10 +155,9 @@ void Buttoninterface::SlotMouseIndex(int)
 void Buttoninterface::fillFromRecord(const FlashDataMap& record)
 {
     PostMsg::Instance()->EmitLightToFrom(record.lightOffTime * 10);
-    const QString group = driveGroup();
-    SensorModelName = ConfigIni::Instance()->GetValue(group, QStringLiteral("Sensor"));
-    const int keyNumber =
-        std::clamp(ConfigIni::Instance()->GetValue(group, QStringLiteral("KeyNumber")).toInt(), 0, 16);
+    const CatalogueModel model = deviceModel();
+    SensorModelName = model.sensor;
+    const int keyNumber = std::clamp(model.keyNumber, 0, 16);
     ButtonType.resize(keyNumber);
     ButtonValue1.resize(keyNumber);
     ButtonValue2.resize(keyNumber);
@@ -243,7 +239,7 @@ void Buttoninterface::SlotFormResetButton()
 
 void Buttoninterface::ExportFlashData(QString path, FlashDataMap record)
 {
-    WriteConfigExportFile(path, ConfigIni::Instance()->GetValue(driveGroup(), QStringLiteral("Sensor")), record);
+    WriteConfigExportFile(path, deviceModel().sensor, record);
 }
 
 void Buttoninterface::on_OutputData_clicked()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Catalogue.h"
 #include "core/FlashDataMap.h"
 
 #include <QString>
@@ -75,7 +76,8 @@ private:
     void fillFromRecord(const FlashDataMap& record);
     // Profile entries ConfigPrefix + 1 .. count, with the combo's signals blocked.
     void fillProfileList(int count);
-    QString driveGroup() const;
+    // The catalogue model of the selected device.
+    CatalogueModel deviceModel() const;
     // The import and reset dialogs sit over the page, shifted up and left.
     QPoint dialogShift() const;
 

@@ -1,7 +1,7 @@
 #include "NoticeFrame.h"
 
 #include "common/WindowLook.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -20,12 +20,10 @@ void NoticeFrame::dress(QDialog& dialog, const QString& folder, QLabel* label, Q
     // Only the frame's picture is painted: its rounded corners, and the band below a frame shorter than
     // its dialog, would otherwise show the light window colour.
     dialog.setAttribute(Qt::WA_TranslucentBackground, true);
-    ConfigIni* config = ConfigIni::Instance();
-    label->setStyleSheet(WindowLook::labelColour(
-        WindowLook::rgbText(config->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor")))));
+    const CatalogueOption option = Catalogue::load().option();
+    label->setStyleSheet(WindowLook::labelColour(option.labelColor));
     if (confirmButtons.size() > 0) {
-        const QString colour =
-            WindowLook::rgbText(config->GetValueList(QStringLiteral("Option"), QStringLiteral("ButtonColor")));
+        const QString& colour = option.buttonColor;
         const QString sheet = WindowLook::borderImageButton(colour, folder, confirmPicture + QStringLiteral(".png"),
                                                             confirmPicture + QStringLiteral("Click.png"));
         for (QToolButton* button : confirmButtons)

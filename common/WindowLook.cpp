@@ -14,14 +14,6 @@ QString WindowLook::pictureFolder(const QString& page)
     return ProgramFile(QStringLiteral("Picture/") + page + QLatin1Char('/'));
 }
 
-QString WindowLook::rgbText(const QStringList& colourList)
-{
-    QStringList parts;
-    for (int i = 0; i < 3; ++i)
-        parts << (i < colourList.size() ? colourList.at(i) : QStringLiteral("0"));
-    return parts.join(QLatin1Char(','));
-}
-
 QString WindowLook::labelColour(const QString& colourText)
 {
     return QStringLiteral("QLabel{color: rgb(") + colourText + QStringLiteral(";);}");

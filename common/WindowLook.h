@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <Qt>
 
 class QDialog;
@@ -12,9 +11,6 @@ class QWidget;
 namespace WindowLook
 {
     QString pictureFolder(const QString& page); // <program folder>/Picture/<page>/
-
-    // "r,g,b" from the first three items of an Option colour list; missing items read as 0.
-    QString rgbText(const QStringList& colourList);
 
     // "QLabel{color: rgb(<colour>;);}" - the semicolon inside the parentheses is the sheet as designed.
     QString labelColour(const QString& colourText);

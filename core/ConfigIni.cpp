@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QSet>
 #include <QSettings>
 
 namespace
@@ -48,6 +49,7 @@ QString ConfigIni::Path() const
 
 void ConfigIni::ParseLocked()
 {
+    ++m_generation;
     m_values.clear();
     QSettings settings(m_path, QSettings::IniFormat);
     settings.setIniCodec("UTF8");
@@ -98,6 +100,24 @@ QStringList ConfigIni::GetValueList(const QString& group, const QString& key) co
     return items;
 }
 
+QStringList ConfigIni::Groups() const
+{
+    QReadLocker lock(&m_lock);
+    QSet<QString> groups;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'));
+        if (slash > 0)
+            groups.insert(it.key().left(slash));
+    }
+    return QStringList(groups.cbegin(), groups.cend());
+}
+
+quint64 ConfigIni::Generation() const
+{
+    QReadLocker lock(&m_lock);
+    return m_generation;
+}
+
 void ConfigIni::SetValue(const QString& group, const QString& key, const QString& value)
 {
     QWriteLocker lock(&m_lock);
@@ -106,6 +126,7 @@ void ConfigIni::SetValue(const QString& group, const QString& key, const QString
     settings.setValue(keyPath(group, key), value);
     settings.sync();
     m_values.insert(keyPath(group, key), value);
+    ++m_generation;
 }
 
 void ConfigIni::RemoveKey(const QString& group, const QString& key)
@@ -116,4 +137,5 @@ void ConfigIni::RemoveKey(const QString& group, const QString& key)
     settings.remove(keyPath(group, key));
     settings.sync();
     m_values.remove(keyPath(group, key));
+    ++m_generation;
 }

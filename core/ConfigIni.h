@@ -18,6 +18,10 @@ public:
     QString GetValue(const QString& group, const QString& key) const;
     // The INI text split at commas; items of a Base64-set key are decoded one by one.
     QStringList GetValueList(const QString& group, const QString& key) const;
+    // The names of the groups the file holds.
+    QStringList Groups() const;
+    // Counts every change of the values (a load, a write or a removal); readers compare it to keep snapshots.
+    quint64 Generation() const;
     void SetValue(const QString& group, const QString& key, const QString& value);
     void RemoveKey(const QString& group, const QString& key);
 
@@ -37,4 +41,5 @@ private:
     mutable QReadWriteLock m_lock;
     QString m_path;
     QHash<QString, QVariant> m_values;
+    quint64 m_generation = 0;
 };

@@ -20,7 +20,7 @@ public:
     QString pid;             // product id text of the list entry that found it
     uint16_t ids = 0;        // low byte customer id, high byte model id
     uint8_t mode = 0;        // connection mode byte
-    int32_t driveIndex = 0;  // Drive<driveIndex + 1>; Option/DeviceTotal when uncatalogued
+    int32_t driveIndex = 0;  // Drive<driveIndex + 1>; Catalogue::size() when uncatalogued
     bool online = false;     // the device answers (through a receiver: its paired mouse)
     bool wired = false;      // a mouse on its cable, not a receiver
     QString version;         // USB device version, "v1.2"

@@ -1,6 +1,6 @@
 #include "DeviceEnumeration.h"
 
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "platform/hidusb/HIDUsb.h"
 
@@ -10,11 +10,6 @@ namespace
 {
     constexpr int MaxIdentifyCalls = 10;
     constexpr int PathCapacity = 5;
-
-    int catalogueSize()
-    {
-        return ConfigIni::Instance()->GetValue(QStringLiteral("Option"), QStringLiteral("DeviceTotal")).toInt();
-    }
 } // namespace
 
 DeviceIdentity IdentifyDeviceIds(const char* path)
@@ -38,35 +33,27 @@ DeviceIdentity IdentifyDeviceIds(const char* path)
 
 int FindCatalogueGroup(int cid, int mid)
 {
-    ConfigIni* config = ConfigIni::Instance();
-    const int total = catalogueSize();
-    const int ourCid = config->GetValue(QStringLiteral("Option"), QStringLiteral("CID")).toInt();
-    for (int n = 1; n <= total; ++n) {
-        const int groupMid = config->GetValue(QStringLiteral("Drive%1").arg(n), QStringLiteral("MID")).toInt();
-        if (cid == ourCid && mid == groupMid)
-            return n - 1;
-    }
-    return -1;
+    return Catalogue::load().indexOfIds(cid, mid);
 }
 
 int MatchDeviceInfo(DeviceAllInfo& record, const char* path)
 {
     const DeviceIdentity identity = IdentifyDeviceIds(path);
-    const int total = catalogueSize();
+    const Catalogue catalogue = Catalogue::load();
+    const int total = catalogue.size();
     if (!identity.identified) {
         record.wired = IsWiredMode(identity.mode);
         record.driveIndex = total;
         return MatchNoIds;
     }
 
-    const int group = FindCatalogueGroup(identity.cid, identity.mid);
+    const int group = catalogue.indexOfIds(identity.cid, identity.mid);
     if (group < 0) {
         record.wired = IsWiredMode(identity.mode);
         if (total <= 0)
             return MatchNoIds;
         record.driveIndex = total;
-        const int ourCid = ConfigIni::Instance()->GetValue(QStringLiteral("Option"), QStringLiteral("CID")).toInt();
-        return identity.cid == ourCid ? MatchUnknownModel : MatchForeignCustomer;
+        return identity.cid == catalogue.option().cid ? MatchUnknownModel : MatchForeignCustomer;
     }
 
     record.wired = IsWiredMode(identity.mode);

@@ -21,8 +21,7 @@ struct DeviceIdentity
 // Asks while both ids are 0; the tenth answer is not examined, so at most nine count.
 DeviceIdentity IdentifyDeviceIds(const char* path);
 
-// 0-based index of the first catalogue group whose ids match, or -1. Reads Option/DeviceTotal,
-// Option/CID and Drive<N>/MID.
+// 0-based index of the catalogue model a device with these ids is, or -1 (Catalogue::indexOfIds).
 int FindCatalogueGroup(int cid, int mid);
 
 enum MatchResult

@@ -1,6 +1,6 @@
 #include "DeviceEvents.h"
 
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
@@ -15,14 +15,8 @@
 
 namespace
 {
-    constexpr int KeyRecordDefaultCount = 6; // KeyParam1 .. KeyParam6
     constexpr uint8_t LongRangeNoAnswer = 0x73;
     constexpr int ProfileReReadGapMs = 3000;
-
-    QString driveGroup(const DeviceAllInfo& info)
-    {
-        return QStringLiteral("Drive%1").arg(info.driveIndex + 1);
-    }
 
     bool isLedReceiver(const DeviceAllInfo& info)
     {
@@ -71,10 +65,9 @@ namespace
         AfterResetSkipReceiver = false;
 
         if (AfterResetClearKeys) {
-            const QString group = driveGroup(info);
-            for (int k = 1; k <= KeyRecordDefaultCount; ++k) {
-                const QStringList defaults = ConfigIni::Instance()->GetValueList(group, QStringLiteral("KeyParam%1").arg(k));
-                if (defaults.value(0) == QLatin1String("0x05"))
+            const CatalogueModel model = Catalogue::load().model(info.driveIndex);
+            for (int k = 1; k <= CatalogueModel::KeyParamCount; ++k) {
+                if (model.hasKeyDefault(k))
                     KeyRecordDefaultButtons.append(k - 1);
             }
             record = EditCurrentDataMap([](FlashDataMap& live) {
@@ -133,9 +126,9 @@ namespace
     {
         UsbServer_SetBatteryOptimizeEnable(1);
         const DeviceAllInfo info = CurrentDeviceInfo();
-        const QStringList defaults = ConfigIni::Instance()->GetValueList(driveGroup(info), QStringLiteral("Adveanced"));
-        // Fewer than two items: the model has neither feature.
-        if (defaults.size() >= 2) {
+        const CatalogueModel model = Catalogue::load().model(info.driveIndex);
+        if (model.hasAdveanced()) {
+            const QStringList& defaults = model.adveanced;
             PostMsg* hub = PostMsg::Instance();
             const QByteArray path = info.path.toLatin1();
             const int led = defaults.at(1).toInt();

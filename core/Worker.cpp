@@ -1,13 +1,12 @@
 #include "Worker.h"
 
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/DeviceEnumeration.h"
 #include "core/DeviceEvents.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
-#include "core/ReceiverKinds.h"
 #include "core/Timing.h"
 #include "settings/FirmwareFiles.h"
 #include "HIDUsb.h"
@@ -26,16 +25,6 @@ namespace
     bool updateRepairDialogVisible()
     {
         return UpdateRepairDialog && UpdateRepairDialog->property("visible").toBool();
-    }
-
-    QStringList catalogueProductIds()
-    {
-        ConfigIni* config = ConfigIni::Instance();
-        QStringList pids = config->GetValueList(QStringLiteral("Option"), QStringLiteral("USB_PID"));
-        for (const ReceiverKind& kind : ReceiverKinds::All)
-            pids += config->GetValueList(QStringLiteral("Option"), QLatin1String(kind.pidListKey));
-        pids.removeAll(QString());
-        return pids;
     }
 
     // The selected device is gone: forget it so no later write or pass goes to a stale path.
@@ -92,7 +81,7 @@ Worker::Worker(QObject* /*parent*/)
     connect(PostMsg::Instance(), &PostMsg::SigMainPageChange, this, &Worker::SlotMainPageChange);
     connect(this, &QThread::finished, this, &Worker::passFinished);
 
-    BatteryAsText = ConfigIni::Instance()->GetValue(QStringLiteral("Option"), QStringLiteral("ShowBatteryValue")).toInt();
+    BatteryAsText = Catalogue::load().option().showBatteryValue;
 }
 
 Worker::~Worker()
@@ -207,9 +196,9 @@ void Worker::UsbChangedCallback()
 {
     PostMsg* hub = PostMsg::Instance();
     hub->EmitSetver(4);
-    const QString vid = ConfigIni::Instance()->GetValue(QStringLiteral("Option"), QStringLiteral("VID"));
+    const CatalogueOption option = Catalogue::load().option();
     AttachedDevices.clear();
-    FindDevicesByPid(vid, catalogueProductIds());
+    FindDevicesByPid(option.vid, option.productIds());
 
     if (AttachedDevices.isEmpty()) {
         if (ScanAllowed)

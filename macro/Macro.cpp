@@ -6,7 +6,7 @@
 #include "common/ExeIsRun.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/MacroFiles.h"
@@ -29,8 +29,7 @@ Macro::Macro(QWidget* parent)
     connect(hub, SIGNAL(SigMacroDownLoadData(QString, int)), this, SLOT(SlotMacroDownLoadData(QString, int)));
     connect(hub, SIGNAL(SigSetMacroPage()), this, SLOT(SlotSetMacroPage()));
     LoadMacroList();
-    ButtonColorText = WindowLook::rgbText(
-        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("ButtonColor")));
+    ButtonColorText = Catalogue::load().option().buttonColor;
     applyLooks();
     ui->StopRecord->hide();
     DisableSave();
@@ -56,8 +55,7 @@ void Macro::LoadMacroList()
 
 void Macro::applyLooks()
 {
-    const QString labelColour = WindowLook::labelColour(WindowLook::rgbText(
-        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor"))));
+    const QString labelColour = WindowLook::labelColour(Catalogue::load().option().labelColor);
     ui->label->setStyleSheet(labelColour);
     ui->label_2->setStyleSheet(labelColour);
     const QString listLook = QStringLiteral(

@@ -1,7 +1,7 @@
 #include "Sensor.h"
 #include "ui_Sensor.h"
 
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/DpiRange.h"
 #include "core/DriverSensorFile.h"
 #include "core/Globals.h"
@@ -11,25 +11,6 @@
 #include "platform/Paths.h"
 
 #include <QDir>
-
-namespace
-{
-    // The selected device's Config.ini group, Drive<catalogue index + 1>: every read of it goes through here.
-    QString driveGroup()
-    {
-        return QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);
-    }
-
-    QStringList driveValueList(const QString& key)
-    {
-        return ConfigIni::Instance()->GetValueList(driveGroup(), key);
-    }
-
-    QString driveValue(const QString& key)
-    {
-        return ConfigIni::Instance()->GetValue(driveGroup(), key);
-    }
-} // namespace
 
 Sensor::Sensor(QWidget* parent)
     : QWidget(parent)
@@ -78,9 +59,10 @@ bool Sensor::Supported(int keyIndex) const
 
 void Sensor::fillFromRecord(const FlashDataMap& record)
 {
-    SensorModel = driveValue(QStringLiteral("Sensor"));
+    const CatalogueModel model = Catalogue::load().model(CurrentDeviceInfo().driveIndex);
+    SensorModel = model.sensor;
     sensorModeChoice = record.sensorMode;
-    LoadDpiRange(driveValueList(QStringLiteral("DPIRange")));
+    LoadDpiRange(model.dpiRange);
 }
 
 void Sensor::SlotUpDataSenSorUISensor(FlashDataMap DataMap)

@@ -3,7 +3,7 @@
 
 #include "HIDUsb.h"
 #include "common/WindowLook.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
 #include "core/DpiCodes.h"
 #include "core/DpiRange.h"
@@ -17,11 +17,6 @@
 
 namespace
 {
-    QString optionColour(const char* key)
-    {
-        return WindowLook::rgbText(ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QLatin1String(key)));
-    }
-
     QString levelButtonSheet(const QString& colourText, const QString& picture)
     {
         return QStringLiteral("QToolButton{border:0px;border-radius:3px;background-position:center;"
@@ -51,16 +46,17 @@ SensorDPI::SensorDPI(QWidget* parent)
 {
     ui->setupUi(this);
     PicturePath = WindowLook::pictureFolder(QStringLiteral("Sensor"));
-    const QString comboText = optionColour("ComboxTextColor");
-    const QString comboSelect = optionColour("ComboxSelectColor");
-    const QString comboBack = optionColour("ComboxBackGroundColor");
-    const QString labelColour = optionColour("LabelColor");
+    const CatalogueOption option = Catalogue::load().option();
+    const QString& comboText = option.comboxTextColor;
+    const QString& comboSelect = option.comboxSelectColor;
+    const QString& comboBack = option.comboxBackGroundColor;
+    const QString& labelColour = option.labelColor;
     MarkerPoints = {QPoint(27, 154),  QPoint(118, 154), QPoint(209, 154), QPoint(300, 154),
                     QPoint(391, 154), QPoint(483, 154), QPoint(573, 154), QPoint(664, 154)};
     LevelColours =
         QStringList{"255,0,0", "0,255,0", "0,0,255", "255,255,0", "0,255,255", "255,0,255", "255,255,255", "0,212,252"};
-    ButtonColorList = ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("ButtonColor"));
-    ButtonColourText = WindowLook::rgbText(ButtonColorList);
+    ButtonColourText = option.buttonColor;
+    ButtonColorList = ButtonColourText.split(QLatin1Char(','));
     levelButtons = {ui->BlueButton,  ui->BrightRedButton, ui->RedButton,       ui->YellowButton,
                     ui->GreenButton, ui->PurpleButton,    ui->LightBlueButton, ui->LightYellowButton};
     swatches = {ui->BlueButtonA,  ui->BrightRedButtonA, ui->RedButtonA,       ui->YellowButtonA,
@@ -106,8 +102,8 @@ SensorDPI::SensorDPI(QWidget* parent)
         swatchGeometries[n] = swatches[n]->geometry();
     }
 
-    const QString sliderColour = optionColour("SliderColor");
-    const QString numberColour = optionColour("LinEditColorSecond");
+    const QString& sliderColour = option.sliderColor;
+    const QString& numberColour = option.linEditColorSecond;
     ui->horizontalSliderC->setStyleSheet(
         QStringLiteral("QSlider::groove:horizontal{background: rgb(255, 255, 255); height: 5px; border-radius: 2px;}"
                        "QSlider::handle:horizontal{border-image: url(")

@@ -1,6 +1,6 @@
 #include "FirmwareFiles.h"
 
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/ReceiverKinds.h"
 #include "platform/Paths.h"
@@ -150,19 +150,17 @@ bool FindFirmwareImage(uint8_t kind, QString versionText, QString imageName, uin
 
 bool CheckFirmwareFile(int kind, QString versionText, int receiverClass)
 {
-    ConfigIni* config = ConfigIni::Instance();
-    UpdateCid = config->GetValue(QStringLiteral("Option"), QStringLiteral("CID")).toInt();
-    const QString group = QStringLiteral("Drive%1").arg(CurrentDeviceInfo().driveIndex + 1);
-    QString nameKey = QStringLiteral("MM");
+    const Catalogue catalogue = Catalogue::load();
+    UpdateCid = catalogue.option().cid;
+    const CatalogueModel& model = catalogue.model(CurrentDeviceInfo().driveIndex);
+    QString imageName = model.mouseImage;
     if (kind != FirmwareImageFormat::KindMouse) {
-        const ReceiverKind* receiver = ReceiverKinds::ofKhz(receiverClass);
-        if (!receiver)
+        const int receiver = ReceiverKinds::indexOfKhz(receiverClass);
+        if (receiver < 0)
             return false;
-        nameKey = QLatin1String(receiver->imageKey);
+        imageName = model.receiverImages[receiver];
     }
-    const int mid = config->GetValue(group, QStringLiteral("MID")).toInt();
-    return FindFirmwareImage(uint8_t(kind), versionText, config->GetValue(group, nameKey), uint8_t(UpdateCid),
-                             uint8_t(mid));
+    return FindFirmwareImage(uint8_t(kind), versionText, imageName, uint8_t(UpdateCid), uint8_t(model.mid));
 }
 
 QString MouseDriveTestKey()
@@ -172,9 +170,8 @@ QString MouseDriveTestKey()
 
 QString MouseVerValueName(int driveIndex)
 {
-    ConfigIni* config = ConfigIni::Instance();
-    return QStringLiteral("MouseVer") + config->GetValue(QStringLiteral("Option"), QStringLiteral("CID"))
-           + config->GetValue(QStringLiteral("Drive%1").arg(driveIndex + 1), QStringLiteral("MID"));
+    const Catalogue catalogue = Catalogue::load();
+    return QStringLiteral("MouseVer") + catalogue.option().cidText + catalogue.model(driveIndex).midText;
 }
 
 void WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid)

@@ -3,7 +3,7 @@
 
 #include "common/UpDateWarning.h"
 #include "common/WindowLook.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
@@ -41,8 +41,7 @@ FormSetting::FormSetting(QWidget* parent)
     connect(hub, SIGNAL(SigUpdateFrame(bool)), this, SLOT(SlotUpdateFrame(bool)));
     connect(hub, SIGNAL(SigContinue(int)), this, SLOT(SlotContinue(int)));
     picturePath = ProgramFolder() + QStringLiteral("/Picture/FormSetting/");
-    const QString labelColour = WindowLook::rgbText(
-        ConfigIni::Instance()->GetValueList(QStringLiteral("Option"), QStringLiteral("LabelColor")));
+    const QString labelColour = Catalogue::load().option().labelColor;
     for (QLabel* label : {ui->label, ui->label_5, ui->label_7})
         label->setStyleSheet(WindowLook::labelColour(labelColour));
     const QString linkLook = QStringLiteral("QPushButton{border:none;background:transparent;color: rgb(") + labelColour

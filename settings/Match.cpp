@@ -3,7 +3,7 @@
 
 #include "app/DialogChange.h"
 #include "common/WindowLook.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
@@ -84,8 +84,9 @@ Match::Match(QWidget* parent)
     setFixedSize(width(), height());
     setAttribute(Qt::WA_TranslucentBackground, true);
 
-    const QString labelColour = WindowLook::rgbText(ConfigIni::Instance()->GetValueList("Option", "LabelColor"));
-    PairButtonColor = WindowLook::rgbText(ConfigIni::Instance()->GetValueList("Option", "ButtonColor"));
+    const CatalogueOption option = Catalogue::load().option();
+    const QString& labelColour = option.labelColor;
+    PairButtonColor = option.buttonColor;
     ui->textEdit->setStyleSheet("#textEdit{border: transparent;background-color: transparent;color: rgb(" + labelColour
                                 + ";);}");
     ui->label->setStyleSheet("#label{color: rgb(" + labelColour + ";);}");
@@ -158,7 +159,7 @@ void Match::InitPairing()
     deviceVid = device.vid;
     devicePid = device.pid;
     deviceWired = device.wired;
-    cid = static_cast<unsigned char>(ConfigIni::Instance()->GetValue("Option", "CID").toInt());
+    cid = static_cast<unsigned char>(Catalogue::load().option().cid);
     m_left = false;
 
     if (devicePath.isEmpty()) {

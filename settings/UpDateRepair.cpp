@@ -4,7 +4,7 @@
 #include "app/DialogChange.h"
 #include "app/PairingChoice.h"
 #include "common/WindowLook.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
@@ -196,8 +196,9 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     // Only the frame picture is painted: its rounded corners would otherwise show the light window colour.
     setAttribute(Qt::WA_TranslucentBackground, true);
 
-    const QString labelColour = WindowLook::rgbText(ConfigIni::Instance()->GetValueList("Option", "LabelColor"));
-    const QString buttonColour = WindowLook::rgbText(ConfigIni::Instance()->GetValueList("Option", "ButtonColor"));
+    const CatalogueOption option = Catalogue::load().option();
+    const QString& labelColour = option.labelColor;
+    const QString& buttonColour = option.buttonColor;
     ui->ToolText->setStyleSheet("#ToolText{color: rgb(" + labelColour + ";);background-color:rgba(0,0,0,0);}");
     ui->ToolText_2->setStyleSheet(QStringLiteral("#ToolText_2{color: rgb(255,0,0);background-color:rgba(0,0,0,0);}"));
     const QString buttonSheet = "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb("
@@ -390,23 +391,18 @@ bool UpDateRepair::CheckRepairUpdate()
             ShowCheckMessage(textNoRecieve);
             return false;
         }
-        const int total = ConfigIni::Instance()->GetValue("Option", "DeviceTotal").toInt();
-        for (int n = 1; n <= total; ++n) {
-            const QString group = QStringLiteral("Drive%1").arg(n);
-            if (ConfigIni::Instance()->GetValue(group, "MID").toInt() == failMid) {
-                driveGroup = group;
-                break;
-            }
-        }
-        RepairMouseImageName = ConfigIni::Instance()->GetValue(driveGroup, "MM");
+        // A model the catalogue lacks, or a class no receiver has, names no image: nothing from an
+        // earlier check is flashed instead, and the check ends with the file error.
+        const Catalogue catalogue = Catalogue::load();
+        driveIndex = catalogue.indexOfMid(failMid);
+        const CatalogueModel& model = catalogue.model(driveIndex);
+        RepairMouseImageName = model.mouseImage;
         const int kind = KindOfClassText(RepairFailItems.at(1));
-        if (kind >= 0) {
+        receiverImageName = kind < 0 ? QString() : model.receiverImages[kind];
+        if (kind >= 0)
             RepairReceiverKind = ReceiverKinds::All[kind].khz;
-            receiverImageName =
-                ConfigIni::Instance()->GetValue(driveGroup, QLatin1String(ReceiverKinds::All[kind].imageKey));
-        }
         RepairCid = RepairFailItems.at(2).toInt();
-        RepairMid = ConfigIni::Instance()->GetValue(driveGroup, "MID").toInt();
+        RepairMid = model.mid;
         const bool mouseImage = FindMouseImage();
         const bool receiverImage = FindReceiverImage();
         RepairImageCount = mouseImage && receiverImage ? 2 : 1;
@@ -463,7 +459,7 @@ void UpDateRepair::StartUpgrade()
     ShowBusyState();
     ScanAllowed = false;
 
-    const int mid = ConfigIni::Instance()->GetValue(driveGroup, "MID").toInt();
+    const int mid = Catalogue::load().model(driveIndex).mid;
     if (FindFirmwareFile(FirmwareImageFormat::KindReceiver, QString(), receiverImageName, RepairCid, static_cast<unsigned char>(mid))) {
         RepairImageIndex = 0;
     } else {
@@ -509,11 +505,11 @@ bool UpDateRepair::PrepareLoneReceiver()
     receiverImageName = PairingChoice::receiverImageName(catalogue, receiver.mode);
     if (receiverImageName.isEmpty())
         return false;
-    driveGroup = catalogue.group;
+    driveIndex = catalogue.driveIndex;
     RepairReceiverKind = ReceiverClass(receiver.mode);
     RepairCid = catalogue.cid.toInt();
     RepairMid = catalogue.mid.toInt();
-    RepairMouseImageName = ConfigIni::Instance()->GetValue(driveGroup, QStringLiteral("MM"));
+    RepairMouseImageName = Catalogue::load().model(driveIndex).mouseImage;
     RepairImageIndex = 0;
     RepairImageCount = 1;
     RepairLastImageIndex = 0;

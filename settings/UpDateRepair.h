@@ -90,7 +90,7 @@ private:
     QString textReadyUpdate;
     QString receiverImageName;
     int failKind = 0;
-    QString driveGroup;
+    int driveIndex = -1; // the catalogue model whose images are repaired; -1 for none
     bool upgradeReady = false;
     bool loneReceiverRun = false; // prepared by PrepareLoneReceiver, not by a failure record
 };

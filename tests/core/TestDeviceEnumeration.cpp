@@ -1,3 +1,4 @@
+#include "core/Catalogue.h"
 #include "core/ConfigIni.h"
 #include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
@@ -79,6 +80,10 @@ private Q_SLOTS:
             << catalogue(1, {0x40, 0x11}) << 0x2B << 0x11 << false << 0 << 2 << 1 << 0 << true;
         QTest::newRow("DeviceTotal 0 keeps the index") << catalogue(0, {0x11}) << 0x2B << 0x11 << false << 0 << 0
                                                        << 7 << 0 << true;
+        QTest::newRow("negative DeviceTotal is no catalogue") << catalogue(-5, {0x11}) << 0x2B << 0x11 << false << 0
+                                                              << 0 << 7 << 0 << true;
+        QTest::newRow("largest DeviceTotal counts the groups")
+            << catalogue(2147483647, {0x11, 0x12}) << 0x07 << 0x11 << true << 0 << 3 << 2 << 0 << false;
     }
     void matchDeviceInfo()
     {
@@ -113,17 +118,14 @@ private Q_SLOTS:
     void shippedCatalogueIdentifiesTheDefaultDevices()
     {
         HIDUsbSim::resetToDefaults();
-        ConfigIni* config = ConfigIni::Instance();
-        QStringList pids;
-        for (const char* key : {"USB_PID", "Wireless_PID", "Wireless2_PID", "Wireless4_PID", "Wireless8_PID"})
-            pids += config->GetValueList("Option", key);
-        FindDevicesByPid(config->GetValue("Option", "VID"), pids);
+        const Catalogue catalogue = Catalogue::load();
+        FindDevicesByPid(catalogue.option().vid, catalogue.option().productIds());
         QCOMPARE(AttachedDevices.size(), HIDUsbSim::handles().size());
         QVERIFY(!AttachedDevices.isEmpty());
         for (DeviceAllInfo record : qAsConst(AttachedDevices)) {
             QCOMPARE(MatchDeviceInfo(record, record.path.toUtf8().constData()), int(MatchFound));
             const int mid = record.ids >> 8;
-            QCOMPARE(config->GetValue(QStringLiteral("Drive%1").arg(record.driveIndex + 1), "MID").toInt(), mid);
+            QCOMPARE(catalogue.model(record.driveIndex).mid, mid);
         }
     }
 
@@ -132,7 +134,7 @@ private Q_SLOTS:
     void shippedAdvancedSettingsMatchTheDefaultReceivers()
     {
         HIDUsbSim::resetToDefaults();
-        ConfigIni* config = ConfigIni::Instance();
+        const Catalogue catalogue = Catalogue::load();
         int receivers = 0;
         for (const int handle : HIDUsbSim::handles()) {
             const HIDUsbSim::Device device = HIDUsbSim::device(handle);
@@ -142,13 +144,43 @@ private Q_SLOTS:
             DeviceAllInfo record;
             record.path = QString::fromUtf8(HIDUsbSim::path(handle));
             QCOMPARE(MatchDeviceInfo(record, HIDUsbSim::path(handle).constData()), int(MatchFound));
-            const QStringList advanced =
-                config->GetValueList(QStringLiteral("Drive%1").arg(record.driveIndex + 1), "Adveanced");
+            const QStringList advanced = catalogue.model(record.driveIndex).adveanced;
             QCOMPARE(advanced.size(), 2);
             QCOMPARE(advanced.at(0) != QLatin1String("-1"), device.longRangeSupported);
             QCOMPARE(advanced.at(1) != QLatin1String("-1"), device.mode == 1 && device.ledMeaning != 0);
         }
         QVERIFY(receivers >= 2);
+    }
+
+    // A foreign mouse is compared with every model: the scan asks the library and the catalogue no more
+    // with the largest DeviceTotal than with the two groups that exist, and returns.
+    void hugeDeviceTotalScansLikeTheGroups()
+    {
+        const int mine = HIDUsbSim::attach(HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid));
+        HIDUsbSim::Device foreign = HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid);
+        foreign.cid = 0x07;
+        HIDUsbSim::attach(foreign);
+        DeviceAllInfo selected;
+        selected.path = QString::fromUtf8(HIDUsbSim::path(mine));
+        SetCurrentDeviceInfo(selected);
+
+        const auto scan = [this](int deviceTotal) {
+            useCatalogue(catalogue(deviceTotal, {0x11, 0x12}));
+            AttachedDevices.clear();
+            HIDUsbSim::clearCalls();
+            FindDevicesByPid("0x39A1", {"0xC001"});
+            QStringList calls;
+            for (const HIDUsbSim::Call& call : HIDUsbSim::calls())
+                calls << call.name + QLatin1Char('(') + call.args.join(QLatin1Char(',')) + QLatin1Char(')');
+            return calls;
+        };
+        const QStringList withTwo = scan(2);
+        QCOMPARE(AttachedDevices.size(), 2);
+        QCOMPARE(AttachedDevices.at(1).driveIndex, 2);
+        QCOMPARE(scan(2147483647), withTwo);
+        QCOMPARE(Catalogue::load().size(), 2);
+        QCOMPARE(AttachedDevices.size(), 2);
+        QCOMPARE(AttachedDevices.at(1).driveIndex, 2);
     }
 
     void rescanRefreshesTheSelectedDeviceAndKeepsItsVersions()

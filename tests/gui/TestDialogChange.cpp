@@ -118,6 +118,7 @@ private slots:
     void uncataloguedTiles_data();
     void uncataloguedTiles();
     void largeCatalogueCounts();
+    void hugeDeviceTotalCostsNothing();
     void enteringTileRefreshesIt();
     void updateOnlineIconsPastTheListDoesNothing();
     void repairHintFollowsEveryScan();
@@ -133,7 +134,8 @@ private slots:
 
 private:
     DialogChange* makePage();
-    void useCatalogue(const QList<int>& mids);
+    // DeviceTotal is the number of groups unless given.
+    void useCatalogue(const QList<int>& mids, const QString& deviceTotal = {});
     void attachAll(const Devices& devices);
 
     CatalogueFixture m_catalogue;
@@ -178,12 +180,12 @@ DialogChange* TestDialogChange::makePage()
     return m_page.get();
 }
 
-void TestDialogChange::useCatalogue(const QList<int>& mids)
+void TestDialogChange::useCatalogue(const QList<int>& mids, const QString& deviceTotal)
 {
     const auto b64 = [](const char* text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
     QString text = QStringLiteral("[Option]\nDeviceTotal=%1\nCID=%2\nVID=%3\nUSB_PID=%4,%5\nWireless_PID=%6\n"
                                   "Wireless2_PID=%7\nWireless4_PID=%8\nWireless8_PID=%9\n")
-                       .arg(mids.size())
+                       .arg(deviceTotal.isEmpty() ? QString::number(mids.size()) : deviceTotal)
                        .arg(b64("43"), b64("0x39A1"), b64("0xC001"), b64("0xC002"), b64("0xD001"), b64("0xD002"),
                             b64("0xD004"), b64("0xD008"));
     for (int i = 0; i < mids.size(); ++i)
@@ -610,6 +612,31 @@ void TestDialogChange::largeCatalogueCounts()
     QCOMPARE(TileButtons.size(), 2); // the receiver of model 20 gives way to its cable
     QCOMPARE(FoundDevices.at(0).driveIndex, 19);
     QCOMPARE(FoundDevices.at(1).driveIndex, 20);
+}
+
+void TestDialogChange::hugeDeviceTotalCostsNothing()
+{
+    // A foreign mouse makes the scan look through the whole catalogue; only the groups that exist count.
+    HIDUsbSim::attach(cable(ModelA, ForeignCid));
+    const auto firstScan = [this](const QString& deviceTotal) {
+        StopUsbChanged();
+        m_page.reset();
+        useCatalogue({ModelA, ModelB}, deviceTotal);
+        HIDUsbSim::clearCalls();
+        makePage();
+        QStringList calls;
+        for (const HIDUsbSim::Call& call : HIDUsbSim::calls())
+            calls << call.name + QLatin1Char('(') + call.args.join(QLatin1Char(',')) + QLatin1Char(')');
+        return calls;
+    };
+    const QStringList withTwo = firstScan(QStringLiteral("2"));
+    QCOMPARE(CatalogueSize, 2);
+    QCOMPARE(TileButtons.size(), 1);
+    QCOMPARE(FoundDevices.at(0).driveIndex, 2);
+    QCOMPARE(firstScan(QStringLiteral("2147483647")), withTwo);
+    QCOMPARE(CatalogueSize, 2);
+    QCOMPARE(TileButtons.size(), 1);
+    QCOMPARE(FoundDevices.at(0).driveIndex, 2);
 }
 
 void TestDialogChange::enteringTileRefreshesIt()

@@ -1,5 +1,5 @@
 #include "app/DialogChange.h"
-#include "core/ConfigIni.h"
+#include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -59,12 +60,13 @@ namespace
     }
 
     // A listed device of the shipped catalogue: "mouse" (cable, model 17), "receiver" (4 kHz, model 17),
-    // with a model suffix for another model ("receiver18").
+    // with a model suffix for another model ("receiver18", "mouse64").
     DeviceAllInfo listed(const QString& name)
     {
         DeviceAllInfo info;
         const bool receiver = name.startsWith(QLatin1String("receiver"));
-        const int mid = name.endsWith(QLatin1String("18")) ? 18 : 17;
+        const QString suffix = QString(name).remove(QRegularExpression(QStringLiteral("^[a-z]+")));
+        const int mid = suffix.isEmpty() ? 17 : suffix.toInt();
         info.path = QStringLiteral("listed/") + name;
         info.vid = QStringLiteral("0x39a1");
         info.pid = receiver ? QStringLiteral("0xD004") : QStringLiteral("0xC001");
@@ -92,6 +94,8 @@ private slots:
     void cleanup();
     void checkTable_data();
     void checkTable();
+    void recordNamesOnlyItsOwnImages_data();
+    void recordNamesOnlyItsOwnImages();
     void repairRun_data();
     void repairRun();
     void buttonsWaitWhileFlashing();
@@ -109,8 +113,8 @@ private slots:
     void findFirmwareFile();
 
 private:
-    void writeImage(const QString& file, uint8_t kind, const QString& nameKey, int khz, uint32_t version = 0x0102,
-                    int cid = 43);
+    // An image of the shipped Drive1 model: its mouse image (kind 210) or the receiver image of khz.
+    void writeImage(const QString& file, uint8_t kind, int khz, uint32_t version = 0x0102, int cid = 43);
     void setUp(const QString& record, const QStringList& devices, const QStringList& images, int bootReceivers);
     void cutShort(const QString& file);
     QToolButton* button(const char* name) const;
@@ -124,14 +128,12 @@ void TestUpDateRepair::initTestCase()
 {
     LanguageLoader().LoadLanguageFiles();
     QVERIFY(!repairText(ReadyUpdate).startsWith('<'));
-    QVERIFY(!ConfigIni::Instance()->GetValue("Drive1", "D4M").isEmpty());
+    QVERIFY(!Catalogue::load().model(0).receiverImages[ReceiverKinds::indexOfKhz(4)].isEmpty());
     // The upgrade's time limit shrinks with the scale.
     Timing::setScale(0.02);
     // The selection page's lists, as its scan leaves them.
-    WirelessPids = ConfigIni::Instance()->GetValueList("Option", "Wireless_PID");
-    Wireless2Pids = ConfigIni::Instance()->GetValueList("Option", "Wireless2_PID");
-    Wireless4Pids = ConfigIni::Instance()->GetValueList("Option", "Wireless4_PID");
-    Wireless8Pids = ConfigIni::Instance()->GetValueList("Option", "Wireless8_PID");
+    for (int kind = 0; kind < ReceiverKinds::Count; ++kind)
+        ReceiverPidList(kind) = Catalogue::load().option().receiverPids[kind];
     QVERIFY(Wireless4Pids.contains("0xD004"));
 }
 
@@ -163,10 +165,10 @@ void TestUpDateRepair::cleanup()
     SetFirmwareFolder(QString());
 }
 
-void TestUpDateRepair::writeImage(const QString& file, uint8_t kind, const QString& nameKey, int khz,
-                                  uint32_t version, int cid)
+void TestUpDateRepair::writeImage(const QString& file, uint8_t kind, int khz, uint32_t version, int cid)
 {
-    const QString name = ConfigIni::Instance()->GetValue("Drive1", nameKey);
+    const CatalogueModel model = Catalogue::load().model(0);
+    const QString name = kind == 210 ? model.mouseImage : model.receiverImages[ReceiverKinds::indexOfKhz(khz)];
     QFile out(m_bin->filePath(file));
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(HIDUsbSim::firmwareImage(kind, uint8_t(cid), HIDUsbSim::Model1Mid, version, name.toUtf8(), uint8_t(khz),
@@ -182,13 +184,13 @@ void TestUpDateRepair::setUp(const QString& record, const QStringList& devices, 
         FoundDevices << listed(name);
     FoundDevicesCopy = FoundDevices;
     if (images.contains("receiver"))
-        writeImage("receiver.bin", 211, "D4M", 4);
+        writeImage("receiver.bin", 211, 4);
     if (images.contains("cut receiver")) {
-        writeImage("receiver.bin", 211, "D4M", 4);
+        writeImage("receiver.bin", 211, 4);
         cutShort("receiver.bin");
     }
     if (images.contains("mouse"))
-        writeImage("mouse.bin", 210, "MM", 0);
+        writeImage("mouse.bin", 210, 0);
     for (int i = 0; i < bootReceivers; ++i) {
         HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, HIDUsbSim::Model1Mid);
         receiver.bootMode = true;
@@ -283,6 +285,28 @@ void TestUpDateRepair::checkTable()
     QVERIFY(button("NewHong_2")->isVisible());
     QCOMPARE(button("NewHong_2")->text(), ready ? repairText(Upgrade) : LanguageText(DialogChangeTexts, 0, 4, {}));
     QVERIFY(!m_dialog->findChild<QProgressBar*>()->isVisible());
+}
+
+void TestUpDateRepair::recordNamesOnlyItsOwnImages_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("a model the catalogue lacks") << "211,4,43,64" << "mouse64";
+    QTest::newRow("a class no receiver has") << "211,3,43,17" << "mouse";
+}
+
+void TestUpDateRepair::recordNamesOnlyItsOwnImages()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, device);
+    // A check of model 17's receiver named its images first: none of them may serve the next record.
+    setUp(ReceiverRecord, {"mouse"}, {"receiver", "mouse"}, 1);
+    QVERIFY(m_dialog->CheckRepairUpdate());
+    Registry::setValue(FailKey, QStringLiteral("UpdateFailInfo"), record);
+    FoundDevices = {listed(device)};
+    FoundDevicesCopy = FoundDevices;
+    QVERIFY(!m_dialog->CheckRepairUpdate());
+    QCOMPARE(message(), repairText(FileError));
 }
 
 void TestUpDateRepair::repairRun_data()
@@ -582,14 +606,14 @@ void TestUpDateRepair::findFirmwareFile()
     QFETCH(int, cid);
     QFETCH(bool, found);
     QFETCH(uint, keptVersion);
-    writeImage("a.bin", 211, "D4M", 4, 0x0102);
-    writeImage("B.bin", 211, "D4M", 4, 0x0103);
+    writeImage("a.bin", 211, 4, 0x0102);
+    writeImage("B.bin", 211, 4, 0x0103);
     QFile shortFile(m_bin->filePath("c.bin"));
     QVERIFY(shortFile.open(QIODevice::WriteOnly));
     shortFile.write(QByteArray(100, '\xd3'));
     shortFile.close();
 
-    const QString name = ConfigIni::Instance()->GetValue("Drive1", "D4M");
+    const QString name = Catalogue::load().model(0).receiverImages[ReceiverKinds::indexOfKhz(4)];
     QCOMPARE(FindFirmwareFile(211, version, name, cid, HIDUsbSim::Model1Mid), found);
     QCOMPARE(RepairFirmwareImages.size(), found ? 1 : 0);
     if (found) {

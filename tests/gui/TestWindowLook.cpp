@@ -18,8 +18,6 @@ class TestWindowLook : public QObject
     Q_OBJECT
 
 private slots:
-    void rgbText_data();
-    void rgbText();
     void fontFactor_data();
     void fontFactor();
     void scaleFonts_data();
@@ -32,23 +30,6 @@ private slots:
     void menuRunnerPicksAsAClickWould();
     void designFontRendersWithCjkGlyphs();
 };
-
-void TestWindowLook::rgbText_data()
-{
-    QTest::addColumn<QStringList>("list");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("three items") << QStringList{"1", "2", "3"} << "1,2,3";
-    QTest::newRow("extra items ignored") << QStringList{"1", "2", "3", "4"} << "1,2,3";
-    QTest::newRow("short list padded, never read past") << QStringList{"9"} << "9,0,0";
-    QTest::newRow("empty list") << QStringList{} << "0,0,0";
-}
-
-void TestWindowLook::rgbText()
-{
-    QFETCH(QStringList, list);
-    QFETCH(QString, text);
-    QCOMPARE(WindowLook::rgbText(list), text);
-}
 
 void TestWindowLook::fontFactor_data()
 {

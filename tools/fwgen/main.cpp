@@ -3,18 +3,19 @@
 //
 // Usage: vvm_fwgen <Config.ini> <output folder>
 //
-// Per Drive<N> group: one mouse image named by MM and one receiver image per class named by DM, D2M,
-// D4M and D8M (1, 2, 4, 8 kHz), for customer id Option/CID and model id Drive<N>/MID, at version 1.3
+// Per catalogue model: one mouse image named by MM and one receiver image per receiver class named by its
+// image key (DM, D2M, D4M, D8M), for customer id Option/CID and the model's MID, at version 1.3
 // (the simulated mice run 1.2, their receivers 1.5). Earlier *.bin files in the output folder are
 // removed first.
 
+#include "core/Catalogue.h"
+#include "core/ConfigIni.h"
 #include "core/ReceiverKinds.h"
 #include "platform/hidusb/FirmwareImageFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QStringList>
 #include <QTextStream>
 
@@ -24,15 +25,6 @@ namespace
 {
     constexpr uint32_t SampleVersion = 0x0103;
     constexpr uint32_t PayloadLength = 4096;
-
-    // Config.ini keeps image names as Base64; line breaks and blanks are dropped after decoding.
-    QString decodeName(const QString& stored)
-    {
-        QString text = QString::fromUtf8(QByteArray::fromBase64(stored.toUtf8()));
-        text.remove(QLatin1Char('\n'));
-        text.remove(QLatin1Char(' '));
-        return text;
-    }
 
     void putU32(QByteArray& data, std::size_t offset, uint32_t value)
     {
@@ -79,32 +71,31 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << "usage: vvm_fwgen <Config.ini> <output folder>\n";
         return 2;
     }
-    QSettings config(args.at(1), QSettings::IniFormat);
+    ConfigIni::Instance()->LoadFrom(args.at(1));
+    const Catalogue catalogue = Catalogue::load();
     QDir folder(args.at(2));
     if (!folder.mkpath(QStringLiteral(".")))
         return 1;
     for (const QString& stale : folder.entryList({QStringLiteral("*.bin")}, QDir::Files))
         folder.remove(stale);
 
-    const auto cid = uint8_t(decodeName(config.value(QStringLiteral("Option/CID")).toString()).toInt());
-    const int total = config.value(QStringLiteral("Option/DeviceTotal")).toInt();
-    for (int n = 1; n <= total; ++n) {
-        config.beginGroup(QStringLiteral("Drive%1").arg(n));
-        const auto mid = uint8_t(config.value(QStringLiteral("MID")).toInt());
-        const QString mouseName = decodeName(config.value(QStringLiteral("MM")).toString());
-        if (!mouseName.isEmpty()
-            && !writeImage(folder, mouseName, makeImage(FirmwareImageFormat::KindMouse, cid, mid, 0, mouseName)))
+    const auto cid = uint8_t(catalogue.option().cid);
+    for (int index = 0; index < catalogue.size(); ++index) {
+        const CatalogueModel& model = catalogue.model(index);
+        const auto mid = uint8_t(model.mid);
+        if (!model.mouseImage.isEmpty()
+            && !writeImage(folder, model.mouseImage,
+                           makeImage(FirmwareImageFormat::KindMouse, cid, mid, 0, model.mouseImage)))
             return 1;
-        for (const ReceiverKind& receiver : ReceiverKinds::All) {
-            const QString name = decodeName(config.value(QLatin1String(receiver.imageKey)).toString());
+        for (int kind = 0; kind < ReceiverKinds::Count; ++kind) {
+            const QString& name = model.receiverImages[kind];
             if (name.isEmpty())
                 continue;
             const QByteArray image =
-                makeImage(FirmwareImageFormat::KindReceiver, cid, mid, uint8_t(receiver.khz), name);
+                makeImage(FirmwareImageFormat::KindReceiver, cid, mid, uint8_t(ReceiverKinds::All[kind].khz), name);
             if (!writeImage(folder, name, image))
                 return 1;
         }
-        config.endGroup();
     }
     return 0;
 }
