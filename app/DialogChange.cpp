@@ -110,18 +110,16 @@ namespace
         SelectionBusy& operator=(const SelectionBusy&) = delete;
     };
 
-    QString TileSheet(const QString& picture)
+    // A tile (QToolButton) or one of its icons (QLabel): a centred picture of the page, white text.
+    QString TileSheet(const QString& picture, const QString& selector = QStringLiteral("QToolButton"))
     {
-        return QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                              "background-image: url(")
-               + SelectionPictureDir + picture + QStringLiteral(");color: rgb(255, 255, 255);}");
+        return WindowLook::pictureRule(selector, QStringLiteral("background-image"), SelectionPictureDir, picture,
+                                       WindowLook::CentredPicture, QStringLiteral("color: rgb(255, 255, 255);"));
     }
 
     QString IconSheet(const QString& picture)
     {
-        return QStringLiteral("QLabel{border:0px;background-position:center;background-repeat:no-repeat;"
-                              "background-image: url(")
-               + SelectionPictureDir + picture + QStringLiteral(");color: rgb(255, 255, 255);}");
+        return TileSheet(picture, QStringLiteral("QLabel"));
     }
 
     // "<kHz>KHz.png" of the receiver class; mode 3 carries the 8 kHz badge too.
@@ -210,31 +208,26 @@ DialogChange::DialogChange(QWidget* parent)
     const QString& text = option.comboxTextColor;
     const QString& select = option.comboxSelectColor;
     const QString& ground = option.comboxBackGroundColor;
-    ui->frameChange->setStyleSheet(QStringLiteral("#frameChange{border-image: url(") + p
-                                   + QStringLiteral("MainBack.png);}"));
+    const QString border = QStringLiteral("border-image");
+    ui->frameChange->setStyleSheet(
+        WindowLook::pictureRule(QStringLiteral("#frameChange"), border, p, QStringLiteral("MainBack.png")));
     ui->CloseButton->setStyleSheet(WindowLook::pictureButton(p, QStringLiteral("Close.png"),
                                                              QStringLiteral("CloseHover.png"),
                                                              QStringLiteral("CloseClick.png")));
     ui->MinButton->setStyleSheet(WindowLook::pictureButton(p, QStringLiteral("Min.png"),
                                                            QStringLiteral("MinHover.png"),
                                                            QStringLiteral("MinClick.png")));
-    ui->Repair->setStyleSheet(QStringLiteral("#Repair{border:0px;background-image: url(") + p
-                              + QStringLiteral("Repair.png);background-position:center;background-repeat:no-repeat;}"));
-    ui->RightButton->setStyleSheet(QStringLiteral("QToolButton{border-image: url(") + p
-                                   + QStringLiteral("Right.png);}QToolButton:hover{border-image: url(") + p
-                                   + QStringLiteral("RightClick.png);}"));
-    ui->LeftButton->setStyleSheet(QStringLiteral("QToolButton{border-image: url(") + p
-                                  + QStringLiteral("Left.png);}QToolButton:hover{border-image: url(") + p
-                                  + QStringLiteral("LeftClick.png);}"));
-    ui->comboBox->setStyleSheet(
-        QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text + QStringLiteral("); border-image: url(")
-        + p + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(")
-        + ground + QStringLiteral(");} QComboBox::down-arrow{image: url(") + p
-        + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + p
-        + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
-                         "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
-        + text + QStringLiteral("); border-image: url(") + p
-        + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select + QStringLiteral("); }"));
+    ui->Repair->setStyleSheet(WindowLook::pictureRule(
+        QStringLiteral("#Repair"), QStringLiteral("background-image"), p, QStringLiteral("Repair.png"),
+        QStringLiteral("border:0px;"), QStringLiteral("background-position:center;background-repeat:no-repeat;")));
+    const auto arrowSheet = [&](const QString& name) {
+        return WindowLook::pictureRule(QStringLiteral("QToolButton"), border, p, name + QStringLiteral(".png"))
+               + WindowLook::pictureRule(QStringLiteral("QToolButton:hover"), border, p,
+                                         name + QStringLiteral("Click.png"));
+    };
+    ui->RightButton->setStyleSheet(arrowSheet(QStringLiteral("Right")));
+    ui->LeftButton->setStyleSheet(arrowSheet(QStringLiteral("Left")));
+    ui->comboBox->setStyleSheet(WindowLook::comboBoxSheet(p, text, select, ground));
 
     const QString w = WindowLook::pictureFolder(QStringLiteral("WarningDialog"));
     const QString& label = option.labelColor;
@@ -247,15 +240,15 @@ DialogChange::DialogChange(QWidget* parent)
                                                                QStringLiteral("CloseClick.png")));
     ui->FindVer->setStyleSheet(WindowLook::centredPicture(QStringLiteral("FindVer"), w,
                                                           QStringLiteral("BackGround.png")));
-    ui->NoApear->setStyleSheet(QStringLiteral("QCheckBox{color: rgb(") + label
-                               + QStringLiteral(";);}QCheckBox::indicator:checked {image: url(") + w
-                               + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator:unchecked {image: url(")
-                               + w + QStringLiteral("CheckBox.png);}"));
+    ui->NoApear->setStyleSheet(
+        QStringLiteral("QCheckBox{") + WindowLook::textColour(label) + QLatin1Char('}')
+        + WindowLook::pictureRule(QStringLiteral("QCheckBox::indicator:checked "), QStringLiteral("image"), w,
+                                  QStringLiteral("CheckBoxCheck.png"))
+        + WindowLook::pictureRule(QStringLiteral("QCheckBox::indicator:unchecked "), QStringLiteral("image"), w,
+                                  QStringLiteral("CheckBox.png")));
 
     auto* popup = new QListView(ui->comboBox);
-    popup->setStyleSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + select
-                         + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + select
-                         + QStringLiteral(");}"));
+    popup->setStyleSheet(WindowLook::comboListSheet(select));
     ui->comboBox->setView(popup);
     ui->comboBox->setMaxVisibleItems(5);
 
@@ -492,8 +485,9 @@ void DialogChange::BuildDeviceTiles()
             const QString badgePicture = BadgePicture(device.mode);
             if (!badgePicture.isEmpty()) {
                 badge = new QLabel(tilePage);
-                badge->setStyleSheet(QStringLiteral("QLabel{background-image: url(") + SelectionPictureDir
-                                     + badgePicture + QStringLiteral(");}"));
+                badge->setStyleSheet(WindowLook::pictureRule(QStringLiteral("QLabel"),
+                                                             QStringLiteral("background-image"), SelectionPictureDir,
+                                                             badgePicture));
                 badge->move(x + 7, 10);
                 badge->setFixedSize(42, 26);
                 badge->setFocusPolicy(Qt::NoFocus);

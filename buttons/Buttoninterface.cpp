@@ -30,16 +30,6 @@
 
 namespace
 {
-    QString commandButtonSheet(const QString& colour, const QString& folder)
-    {
-        return QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                              "color: rgb(")
-               + colour + QStringLiteral(";);border-image: url(") + folder
-               + QStringLiteral("Reset.png);}QToolButton:hover{border-image: url(") + folder
-               + QStringLiteral("ResetHover.png); }QToolButton:pressed{border-image: url(") + folder
-               + QStringLiteral("ResetClick.png); }");
-    }
-
     // The selector of each button, by button index.
     const char* const SelectorNames[12] = {"FireKey",   "RightKey", "BackKey", "TopMusic", "StartPause", "BackMusic",
                                            "Button7",   "Button8",  "Button9", "Button10", "Button11",   "Button12"};
@@ -66,29 +56,20 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     const QString& selectColour = option.comboxSelectColor;
     const QString& backColour = option.comboxBackGroundColor;
     const QString& P = PicturePath;
-    ui->ProjectChoose->setStyleSheet(
-        QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + textColour
-        + QStringLiteral("); border-image: url(") + P
-        + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(")
-        + backColour + QStringLiteral(");} QComboBox::down-arrow{image: url(") + P
-        + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + P
-        + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
-                         "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
-        + textColour + QStringLiteral("); border-image: url(") + P
-        + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + selectColour
-        + QStringLiteral("); }QComboBox:disabled{color: rgb(0, 0, 0);}"));
+    ui->ProjectChoose->setStyleSheet(WindowLook::comboBoxSheet(P, textColour, selectColour, backColour)
+                                     + QStringLiteral("QComboBox:disabled{color: rgb(0, 0, 0);}"));
     auto* profileView = new QListView(nullptr); // the combo takes it over
-    profileView->setStyleSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + selectColour
-                               + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + selectColour
-                               + QStringLiteral(");}"));
+    profileView->setStyleSheet(WindowLook::comboListSheet(selectColour));
     ui->ProjectChoose->setView(profileView);
-    const QString commandSheet = commandButtonSheet(ButtonColorText, PicturePath);
+    const QString commandSheet =
+        WindowLook::borderImageButton(ButtonColorText, PicturePath, QStringLiteral("Reset.png"),
+                                      QStringLiteral("ResetClick.png"), QStringLiteral("ResetHover.png"));
     ui->Reset->setStyleSheet(commandSheet);
     ui->ImportData->setStyleSheet(commandSheet);
     ui->OutputData->setStyleSheet(commandSheet);
-    ui->label->setStyleSheet(QStringLiteral("#label{border:0px;color: rgb(255, 255, 255);background-position:center;"
-                                            "background-repeat:no-repeat;background-image: url(")
-                             + P + QStringLiteral("Config.png);}"));
+    ui->label->setStyleSheet(WindowLook::pictureRule(
+        QStringLiteral("#label"), QStringLiteral("background-image"), P, QStringLiteral("Config.png"),
+        QStringLiteral("border:0px;color: rgb(255, 255, 255);background-position:center;background-repeat:no-repeat;")));
     const DriverSensorFile sensorFile = ReadDriverSensorFile(ProgramFile(QStringLiteral("driver_sensor.h")));
     SensorNames = sensorFile.names.toVector();
     SensorValues = sensorFile.values.toVector();
@@ -146,10 +127,9 @@ void Buttoninterface::SlotAllLanguage(int index)
 
 void Buttoninterface::SlotMouseIndex(int)
 {
-    ui->widget->setStyleSheet(
-        QStringLiteral("#widget{border:0px;background-position:center;background-repeat:no-repeat;"
-                       "background-image: url(")
-        + PicturePath + QStringLiteral("mouse") + QString::number(0) + QStringLiteral(".png);}"));
+    ui->widget->setStyleSheet(WindowLook::centredPicture(QStringLiteral("widget"), PicturePath,
+                                                         QStringLiteral("mouse") + QString::number(0)
+                                                             + QStringLiteral(".png")));
 }
 
 void Buttoninterface::fillFromRecord(const FlashDataMap& record)

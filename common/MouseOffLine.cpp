@@ -15,7 +15,7 @@ MouseOffLine::MouseOffLine(QWidget* parent)
     connect(PostMsg::Instance(), &PostMsg::SigCloseOffOnline, this, &MouseOffLine::on_CloseButton_clicked);
     m_pictureFolder = NoticeFrame::pictureFolder();
     NoticeFrame::dress(*this, m_pictureFolder, ui->label, ui->CloseButton, ui->MouseOffLineA, {ui->NewHong},
-                       QStringLiteral("ConFirm"), QStringLiteral("); }"));
+                       QStringLiteral("ConFirm"), QStringLiteral(" "));
     connect(PostMsg::Instance(), &PostMsg::SigAllLanguage, this, &MouseOffLine::SlotAllLanguage);
     SlotAllLanguage(CurrentLanguage);
     ScaleFonts(this, WindowLook::fontFactor());

@@ -14,7 +14,7 @@ QString NoticeFrame::pictureFolder()
 
 void NoticeFrame::dress(QDialog& dialog, const QString& folder, QLabel* label, QToolButton* closeButton,
                         QWidget* background, std::initializer_list<QToolButton*> confirmButtons,
-                        const QString& confirmPicture, const QString& backgroundClosing)
+                        const QString& confirmPicture, const QString& backgroundAfter)
 {
     WindowLook::setWindowFlags(dialog, WindowLook::NoticeFlags);
     // Only the frame's picture is painted: its rounded corners, and the band below a frame shorter than
@@ -32,5 +32,5 @@ void NoticeFrame::dress(QDialog& dialog, const QString& folder, QLabel* label, Q
     closeButton->setStyleSheet(WindowLook::pictureButton(
         folder, QStringLiteral("Close.png"), QStringLiteral("CloseHover.png"), QStringLiteral("CloseClick.png")));
     background->setStyleSheet(WindowLook::centredPicture(background->objectName(), folder,
-                                                         QStringLiteral("BackGround.png"), backgroundClosing));
+                                                         QStringLiteral("BackGround.png"), backgroundAfter));
 }

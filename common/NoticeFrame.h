@@ -16,9 +16,9 @@ namespace NoticeFrame
     QString pictureFolder(); // <program folder>/Picture/WarningDialog/
 
     // Window flags and the four sheets, pictures from folder. confirmButtons get the confirm-button sheet drawn with
-    // <confirmPicture>.png and <confirmPicture>Click.png; the background sheet ends with backgroundClosing.
+    // <confirmPicture>.png and <confirmPicture>Click.png; backgroundAfter: declarations after the background picture.
     void dress(QDialog& dialog, const QString& folder, QLabel* label, QToolButton* closeButton, QWidget* background,
                std::initializer_list<QToolButton*> confirmButtons,
                const QString& confirmPicture = QStringLiteral("Confirm"),
-               const QString& backgroundClosing = QStringLiteral(");}"));
+               const QString& backgroundAfter = {});
 } // namespace NoticeFrame

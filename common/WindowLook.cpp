@@ -14,36 +14,78 @@ QString WindowLook::pictureFolder(const QString& page)
     return ProgramFile(QStringLiteral("Picture/") + page + QLatin1Char('/'));
 }
 
+QString WindowLook::pictureRule(const QString& selector, const QString& property, const QString& folder,
+                                const QString& file, const QString& before, const QString& after)
+{
+    return selector + QLatin1Char('{') + before + property + QStringLiteral(": url(") + folder + file
+           + QStringLiteral(");") + after + QLatin1Char('}');
+}
+
+QString WindowLook::textColour(const QString& colourText)
+{
+    return QStringLiteral("color: rgb(") + colourText + QStringLiteral(";);");
+}
+
 QString WindowLook::labelColour(const QString& colourText)
 {
-    return QStringLiteral("QLabel{color: rgb(") + colourText + QStringLiteral(";);}");
+    return QStringLiteral("QLabel{") + textColour(colourText) + QLatin1Char('}');
 }
 
 QString WindowLook::centredPicture(const QString& objectName, const QString& folder, const QString& file,
-                                   const QString& closing)
+                                   const QString& after)
 {
-    return QLatin1Char('#') + objectName
-           + QStringLiteral("{border:0px;background-position:center;background-repeat:no-repeat;background-image: url(")
-           + folder + file + closing;
+    return pictureRule(QLatin1Char('#') + objectName, QStringLiteral("background-image"), folder, file, CentredPicture,
+                       after);
 }
 
 QString WindowLook::pictureButton(const QString& folder, const QString& normal, const QString& hover,
                                   const QString& pressed)
 {
-    return QStringLiteral("QToolButton{border:0px;background-image: url(") + folder + normal
-           + QStringLiteral(");background-position:center;background-repeat:no-repeat;}"
-                            "QToolButton:hover{background-image: url(")
-           + folder + hover + QStringLiteral(");}QToolButton:pressed{background-image: url(") + folder + pressed
-           + QStringLiteral(");}");
+    const QString image = QStringLiteral("background-image");
+    return pictureRule(QStringLiteral("QToolButton"), image, folder, normal, QStringLiteral("border:0px;"),
+                       QStringLiteral("background-position:center;background-repeat:no-repeat;"))
+           + pictureRule(QStringLiteral("QToolButton:hover"), image, folder, hover)
+           + pictureRule(QStringLiteral("QToolButton:pressed"), image, folder, pressed);
 }
 
 QString WindowLook::borderImageButton(const QString& colourText, const QString& folder, const QString& normal,
-                                      const QString& pressed)
+                                      const QString& pressed, const QString& hover)
 {
-    return QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                          "color: rgb(")
-           + colourText + QStringLiteral(";);border-image: url(") + folder + normal
-           + QStringLiteral(");}QToolButton:pressed{border-image: url(") + folder + pressed + QStringLiteral("); }");
+    const QString border = QStringLiteral("border-image");
+    QString sheet =
+        pictureRule(QStringLiteral("QToolButton"), border, folder, normal, CentredPicture + textColour(colourText));
+    if (!hover.isEmpty())
+        sheet += pictureRule(QStringLiteral("QToolButton:hover"), border, folder, hover, {}, QStringLiteral(" "));
+    if (!pressed.isEmpty())
+        sheet += pictureRule(QStringLiteral("QToolButton:pressed"), border, folder, pressed, {}, QStringLiteral(" "));
+    return sheet;
+}
+
+QString WindowLook::comboBoxSheet(const QString& folder, const QString& textColour, const QString& selectColour,
+                                  const QString& backColour)
+{
+    const QString border = QStringLiteral("border-image");
+    const QString image = QStringLiteral("image");
+    return pictureRule(QStringLiteral("QComboBox"), border, folder, QStringLiteral("ComboboxBack.png"),
+                       QStringLiteral("border: 1px solid gray; color: rgb(") + textColour + QStringLiteral("); "))
+           + QStringLiteral("QComboBox::drop-down:button{border-radius:5px; background:rgb(") + backColour
+           + QStringLiteral(");}")
+           + pictureRule(QStringLiteral(" QComboBox::down-arrow"), image, folder, QStringLiteral("Menu.png"), {},
+                         QStringLiteral(" right: 8px; "))
+           + pictureRule(QStringLiteral("QComboBox::down-arrow:on"), image, folder, QStringLiteral("MenuClicked.png"),
+                         QStringLiteral(" "))
+           + QStringLiteral("QComboBox QAbstractItemView::item{height:25px;}")
+           + pictureRule(QStringLiteral("QComboBox QAbstractItemView "), border, folder,
+                         QStringLiteral("ComboboxTextBack.png"),
+                         QStringLiteral("outline: 0px solid gray; border: 1px  solid gray;color: rgb(") + textColour
+                             + QStringLiteral("); "),
+                         QStringLiteral("selection-background-color: rgb(") + selectColour + QStringLiteral("); "));
+}
+
+QString WindowLook::comboListSheet(const QString& selectColour)
+{
+    return QStringLiteral("QListView::item:selected{background-color: rgb(") + selectColour
+           + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + selectColour + QStringLiteral(");}");
 }
 
 double WindowLook::fontFactor()

@@ -12,16 +12,33 @@ namespace WindowLook
 {
     QString pictureFolder(const QString& page); // <program folder>/Picture/<page>/
 
-    // "QLabel{color: rgb(<colour>;);}" - the semicolon inside the parentheses is the sheet as designed.
+    // Declarations of a picture centred on a widget without a border.
+    inline const QString CentredPicture =
+        QStringLiteral("border:0px;background-position:center;background-repeat:no-repeat;");
+
+    // One rule of a style sheet with a picture: "<selector>{<before><property>: url(<folder><file>);<after>}".
+    // Every sheet that names a picture is made of these.
+    QString pictureRule(const QString& selector, const QString& property, const QString& folder, const QString& file,
+                        const QString& before = {}, const QString& after = {});
+    // "color: rgb(<colour>;);" - the semicolon inside the parentheses is the sheet as designed.
+    QString textColour(const QString& colourText);
+
+    // "QLabel{color: rgb(<colour>;);}"
     QString labelColour(const QString& colourText);
-    // "#<objectName>{border:0px;...;background-image: url(<folder><file><closing>"
+    // The widget of that object name with a centred picture; after: declarations that follow it.
     QString centredPicture(const QString& objectName, const QString& folder, const QString& file,
-                           const QString& closing = QStringLiteral(");}"));
+                           const QString& after = {});
     // Tool button with a centred background picture per state: normal, hover, pressed.
     QString pictureButton(const QString& folder, const QString& normal, const QString& hover, const QString& pressed);
-    // Tool button stretched over a border image, text in the colour; its own picture when pressed.
+    // Tool button stretched over a border image, text in the colour; its own picture when hovered and when
+    // pressed (an empty name leaves that state out).
     QString borderImageButton(const QString& colourText, const QString& folder, const QString& normal,
-                              const QString& pressed);
+                              const QString& pressed, const QString& hover = {});
+    // The selection pages' combo box in the Option colour texts: its frame, arrow and list pictures.
+    QString comboBoxSheet(const QString& folder, const QString& textColour, const QString& selectColour,
+                          const QString& backColour);
+    // The list view such a combo box shows its items in.
+    QString comboListSheet(const QString& selectColour);
 
     // 96 over the primary screen's logical resolution, in single precision as the forms were tuned.
     double fontFactor();

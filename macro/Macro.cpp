@@ -68,11 +68,10 @@ void Macro::applyLooks()
                             static_cast<QWidget*>(ui->Amend), static_cast<QWidget*>(ui->DeleteKey)})
         button->setStyleSheet(activeLook());
     const auto recordLook = [this](const QString& normal, const QString& hover) {
-        return QStringLiteral("QPushButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                              "color: rgb(")
-               + ButtonColorText + QStringLiteral(";);background-image: url(") + PictureFolder + normal
-               + QStringLiteral(");}QPushButton:hover{background-image: url(") + PictureFolder + hover
-               + QStringLiteral(");}");
+        const QString image = QStringLiteral("background-image");
+        return WindowLook::pictureRule(QStringLiteral("QPushButton"), image, PictureFolder, normal,
+                                       WindowLook::CentredPicture + WindowLook::textColour(ButtonColorText))
+               + WindowLook::pictureRule(QStringLiteral("QPushButton:hover"), image, PictureFolder, hover);
     };
     ui->StartRecord->setStyleSheet(recordLook(QStringLiteral("Record.png"), QStringLiteral("RecordHover.png")));
     ui->StopRecord->setStyleSheet(recordLook(QStringLiteral("Stop.png"), QStringLiteral("StopHover.png")));
@@ -80,11 +79,13 @@ void Macro::applyLooks()
 
 QString Macro::activeLook() const
 {
-    return QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(")
-           + ButtonColorText + QStringLiteral(";);background-image: url(") + PictureFolder
-           + QStringLiteral("Button.png);}QToolButton:hover{background-image: url(") + PictureFolder
-           + QStringLiteral("ButtonHover.png); }QToolButton:pressed{background-image: url(") + PictureFolder
-           + QStringLiteral("ButtonClick.png); }");
+    const QString image = QStringLiteral("background-image");
+    return WindowLook::pictureRule(QStringLiteral("QToolButton"), image, PictureFolder, QStringLiteral("Button.png"),
+                                   WindowLook::CentredPicture + WindowLook::textColour(ButtonColorText))
+           + WindowLook::pictureRule(QStringLiteral("QToolButton:hover"), image, PictureFolder,
+                                     QStringLiteral("ButtonHover.png"), {}, QStringLiteral(" "))
+           + WindowLook::pictureRule(QStringLiteral("QToolButton:pressed"), image, PictureFolder,
+                                     QStringLiteral("ButtonClick.png"), {}, QStringLiteral(" "));
 }
 
 void Macro::EnableSave()
@@ -96,10 +97,9 @@ void Macro::EnableSave()
 void Macro::DisableSave()
 {
     ui->Save->setEnabled(false);
-    ui->Save->setStyleSheet(
-        QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                       "color: rgb(127,127,127);background-image: url(")
-        + PictureFolder + QStringLiteral("Button.png);}"));
+    ui->Save->setStyleSheet(WindowLook::pictureRule(
+        QStringLiteral("QToolButton"), QStringLiteral("background-image"), PictureFolder, QStringLiteral("Button.png"),
+        WindowLook::CentredPicture + QStringLiteral("color: rgb(127,127,127);")));
 }
 
 bool Macro::refuseWhileRecording()

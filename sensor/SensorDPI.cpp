@@ -17,19 +17,20 @@
 
 namespace
 {
+    const QString RoundedPicture =
+        QStringLiteral("border:0px;border-radius:3px;background-position:center;background-repeat:no-repeat;");
+
     QString levelButtonSheet(const QString& colourText, const QString& picture)
     {
-        return QStringLiteral("QToolButton{border:0px;border-radius:3px;background-position:center;"
-                              "background-repeat:no-repeat;color: rgb(")
-               + colourText + QStringLiteral(";);background-image: url(") + picture + QStringLiteral(");}");
+        return WindowLook::pictureRule(QStringLiteral("QToolButton"), QStringLiteral("background-image"), {}, picture,
+                                       RoundedPicture + WindowLook::textColour(colourText));
     }
 
     QString swatchSheet(const QString& selector, const QString& colourText, const QString& picture)
     {
-        return selector
-               + QStringLiteral("{border:0px;border-radius:3px;background-position:center;background-repeat:no-repeat;"
-                                "background-color:rgb(")
-               + colourText + QStringLiteral(");background-image: url(") + picture + QStringLiteral(");}");
+        return WindowLook::pictureRule(selector, QStringLiteral("background-image"), {}, picture,
+                                       RoundedPicture + QStringLiteral("background-color:rgb(") + colourText
+                                           + QStringLiteral(");"));
     }
 
     void keepSizeWhenHidden(QWidget* widget)
@@ -71,24 +72,13 @@ SensorDPI::SensorDPI(QWidget* parent)
 
     const QString& P = PicturePath;
     ui->label->setStyleSheet(WindowLook::labelColour(labelColour));
-    ui->label_8->setStyleSheet(WindowLook::centredPicture(QStringLiteral("label_8"), P, QStringLiteral("Level.png"),
-                                                          QStringLiteral(");}#label_8:hover{background-image: url(") + P
-                                                              + QStringLiteral("LevelHover.png);}")));
-    ui->ChooseEvent->setStyleSheet(
-        QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + comboText
-        + QStringLiteral("); border-image: url(") + P
-        + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(")
-        + comboBack + QStringLiteral(");} QComboBox::down-arrow{image: url(") + P
-        + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + P
-        + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
-                         "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
-        + comboText + QStringLiteral("); border-image: url(") + P
-        + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + comboSelect
-        + QStringLiteral("); }"));
+    ui->label_8->setStyleSheet(
+        WindowLook::centredPicture(QStringLiteral("label_8"), P, QStringLiteral("Level.png"))
+        + WindowLook::pictureRule(QStringLiteral("#label_8:hover"), QStringLiteral("background-image"), P,
+                                  QStringLiteral("LevelHover.png")));
+    ui->ChooseEvent->setStyleSheet(WindowLook::comboBoxSheet(P, comboText, comboSelect, comboBack));
     auto* comboView = new QListView(ui->ChooseEvent); // the combo takes it over
-    comboView->setStyleSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + comboSelect
-                             + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + comboSelect
-                             + QStringLiteral(");}"));
+    comboView->setStyleSheet(WindowLook::comboListSheet(comboSelect));
     ui->ChooseEvent->setView(comboView);
     ui->ChooseEvent->setMaxVisibleItems(5);
 
@@ -105,12 +95,11 @@ SensorDPI::SensorDPI(QWidget* parent)
     const QString& sliderColour = option.sliderColor;
     const QString& numberColour = option.linEditColorSecond;
     ui->horizontalSliderC->setStyleSheet(
-        QStringLiteral("QSlider::groove:horizontal{background: rgb(255, 255, 255); height: 5px; border-radius: 2px;}"
-                       "QSlider::handle:horizontal{border-image: url(")
-        + P
-        + QStringLiteral("HuaKuai.png); width: 6px; height: 18px; margin: -9px 0px;}"
-                         "QSlider::sub-page:horizontal{background: rgb(")
-        + sliderColour
+        QStringLiteral("QSlider::groove:horizontal{background: rgb(255, 255, 255); height: 5px; border-radius: 2px;}")
+        + WindowLook::pictureRule(QStringLiteral("QSlider::handle:horizontal"), QStringLiteral("border-image"), P,
+                                  QStringLiteral("HuaKuai.png"), {},
+                                  QStringLiteral(" width: 6px; height: 18px; margin: -9px 0px;"))
+        + QStringLiteral("QSlider::sub-page:horizontal{background: rgb(") + sliderColour
         + QStringLiteral(";); border-radius: 2px;}"
                          "QSlider::add-page:horizontal{background: rgb(255, 255, 255); border-radius: 2px;}"));
     const QString numberLook = QStringLiteral("{background-color: transparent;color: rgb(") + numberColour
@@ -122,9 +111,9 @@ SensorDPI::SensorDPI(QWidget* parent)
     ui->AddLevelA->setStyleSheet(WindowLook::centredPicture(QStringLiteral("AddLevelA"), P, QStringLiteral("Add.png")));
 
     for (int n = 0; n < Levels; ++n) {
-        levelButtons[n]->setStyleSheet(
-            QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(")
-            + ButtonColourText + QStringLiteral(";);background-image: url(") + P + QStringLiteral("MinA.png);}"));
+        levelButtons[n]->setStyleSheet(WindowLook::pictureRule(
+            QStringLiteral("QToolButton"), QStringLiteral("background-image"), P, QStringLiteral("MinA.png"),
+            WindowLook::CentredPicture + WindowLook::textColour(ButtonColourText)));
         swatches[n]->setStyleSheet(swatchSheet(QLatin1Char('#') + swatches[n]->objectName(),
                                                QStringLiteral("255, 0, 0"), P + QStringLiteral("MinB.png")));
         levelGroup->addButton(levelButtons[n]);

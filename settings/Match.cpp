@@ -59,6 +59,13 @@ namespace
         EndPairingRun();
         PostMsg::Instance()->EmitButtonEnable(status == PairSucceeded ? 1 : 0);
     }
+
+    // The pair button: a centred picture of the pairing page, text in the colour declaration.
+    QString PairButtonSheet(const QString& picture, const QString& colour)
+    {
+        return WindowLook::pictureRule(QStringLiteral("QPushButton"), QStringLiteral("background-image"),
+                                       PairPicturePath, picture, WindowLook::CentredPicture + colour);
+    }
 } // namespace
 
 void PairCallback(const unsigned char* header, int headerLength, const unsigned char* payload, int payloadLength)
@@ -92,14 +99,14 @@ Match::Match(QWidget* parent)
     ui->label->setStyleSheet("#label{color: rgb(" + labelColour + ";);}");
     ui->label->hide();
     SetPairButtonStyle(QStringLiteral("Pair.png"));
-    ui->toolButton_2->setStyleSheet("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                                    "color: rgb(255,255,255);background-image: url("
-                                    + PairPicturePath + "Picture.png);}");
+    ui->toolButton_2->setStyleSheet(WindowLook::pictureRule(
+        QStringLiteral("QToolButton"), QStringLiteral("background-image"), PairPicturePath, QStringLiteral("Picture.png"),
+        WindowLook::CentredPicture + QStringLiteral("color: rgb(255,255,255);")));
     ui->CloseButton->setStyleSheet(WindowLook::pictureButton(PairPicturePath, QStringLiteral("CloseSecondPage.png"),
                                                              QStringLiteral("CloseSecondPageHover.png"),
                                                              QStringLiteral("CloseSecondPageClick.png")));
     ui->MatchA->setStyleSheet(WindowLook::centredPicture(QStringLiteral("MatchA"), PairPicturePath,
-                                                         QStringLiteral("BackSecondPage.png"), QStringLiteral("); }")));
+                                                         QStringLiteral("BackSecondPage.png"), QStringLiteral(" ")));
 
     pathAtOpen = CurrentDeviceInfo().path;
     PairStatusTimer = new QTimer(this);
@@ -261,9 +268,7 @@ void Match::onUSBTimeupDestroy()
     // After a success the button stays off; clicks would be ignored anyway.
     ui->MatchButton->setEnabled(pairAllowed && PairState != 2);
     if (!pairAllowed) {
-        ui->MatchButton->setStyleSheet("QPushButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                                       "color: rgb(0,0,0);background-image: url("
-                                       + PairPicturePath + "Pair.png);}");
+        ui->MatchButton->setStyleSheet(PairButtonSheet(QStringLiteral("Pair.png"), QStringLiteral("color: rgb(0,0,0);")));
     }
 }
 
@@ -322,8 +327,5 @@ void Match::SetPairButtonText(const QString& text)
 
 void Match::SetPairButtonStyle(const QString& picture)
 {
-    ui->MatchButton->setStyleSheet("QPushButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                                   "color: rgb("
-                                   + PairButtonColor + ";);background-image: url(" + PairPicturePath + picture
-                                   + ");}");
+    ui->MatchButton->setStyleSheet(PairButtonSheet(picture, WindowLook::textColour(PairButtonColor)));
 }

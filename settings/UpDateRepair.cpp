@@ -201,17 +201,16 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     const QString& buttonColour = option.buttonColor;
     ui->ToolText->setStyleSheet("#ToolText{color: rgb(" + labelColour + ";);background-color:rgba(0,0,0,0);}");
     ui->ToolText_2->setStyleSheet(QStringLiteral("#ToolText_2{color: rgb(255,0,0);background-color:rgba(0,0,0,0);}"));
-    const QString buttonSheet = "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb("
-                                + buttonColour + ";);border-image: url(" + picturePath
-                                + "ok_nr.png);}QToolButton:hover{border-image: url(" + picturePath + "ok_enter.png); }";
+    const QString buttonSheet = WindowLook::borderImageButton(buttonColour, picturePath, QStringLiteral("ok_nr.png"), {},
+                                                              QStringLiteral("ok_enter.png"));
     ui->NewHong->setStyleSheet(buttonSheet);
     ui->NewHong_2->setStyleSheet(buttonSheet);
     ui->CloseButton->setStyleSheet(WindowLook::pictureButton(picturePath, QStringLiteral("Close.png"),
                                                              QStringLiteral("CloseHover.png"),
                                                              QStringLiteral("CloseClick.png")));
-    ui->AutoRepair->setStyleSheet("#AutoRepair{border:0px;background-position:center;background-repeat:no-repeat;"
-                                  "border-image: url("
-                                  + picturePath + "BackGround.png);}");
+    ui->AutoRepair->setStyleSheet(WindowLook::pictureRule(QStringLiteral("#AutoRepair"), QStringLiteral("border-image"),
+                                                          picturePath, QStringLiteral("BackGround.png"),
+                                                          WindowLook::CentredPicture));
 
     PostMsg* hub = PostMsg::Instance();
     connect(hub, &PostMsg::SigAutoRepair, this, &UpDateRepair::SlotAutoRepair);

@@ -18,6 +18,8 @@ class TestWindowLook : public QObject
     Q_OBJECT
 
 private slots:
+    void pictureSheets_data();
+    void pictureSheets();
     void fontFactor_data();
     void fontFactor();
     void scaleFonts_data();
@@ -30,6 +32,38 @@ private slots:
     void menuRunnerPicksAsAClickWould();
     void designFontRendersWithCjkGlyphs();
 };
+
+void TestWindowLook::pictureSheets_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("expected");
+    const QString f = QStringLiteral("/p/");
+    QTest::newRow("rule by selector") << WindowLook::pictureRule("QLabel", "background-image", f, "a.png")
+                                      << "QLabel{background-image: url(/p/a.png);}";
+    QTest::newRow("declarations around the picture")
+        << WindowLook::pictureRule("#Repair", "border-image", f, "a.png", "border:0px;", " ")
+        << "#Repair{border:0px;border-image: url(/p/a.png); }";
+    QTest::newRow("centred by object name")
+        << WindowLook::centredPicture("FindVer", f, "b.png")
+        << "#FindVer{border:0px;background-position:center;background-repeat:no-repeat;background-image: "
+           "url(/p/b.png);}";
+    QTest::newRow("button with hover and pressed")
+        << WindowLook::borderImageButton("1,2,3", f, "n.png", "c.png", "h.png")
+        << "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(1,2,3;);"
+           "border-image: url(/p/n.png);}QToolButton:hover{border-image: url(/p/h.png); }"
+           "QToolButton:pressed{border-image: url(/p/c.png); }";
+    QTest::newRow("button with hover only")
+        << WindowLook::borderImageButton("1,2,3", f, "n.png", {}, "h.png")
+        << "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(1,2,3;);"
+           "border-image: url(/p/n.png);}QToolButton:hover{border-image: url(/p/h.png); }";
+}
+
+void TestWindowLook::pictureSheets()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, expected);
+    QCOMPARE(sheet, expected);
+}
 
 void TestWindowLook::fontFactor_data()
 {
