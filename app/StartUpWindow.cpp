@@ -1,5 +1,6 @@
 #include "StartUpWindow.h"
 
+#include "app/FirstFrameProbe.h"
 #include "common/ExeIsRun.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
@@ -14,6 +15,7 @@ void StartUpWindow::prepareApplication()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     installCjkFontSubstitutions();
+    FirstFrameProbe::installFromEnvironment();
 }
 
 void StartUpWindow::ScaleWidgetFonts(QWidget* widget, double factor)

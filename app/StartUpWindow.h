@@ -6,7 +6,7 @@ class QWidget;
 namespace StartUpWindow
 {
     // Leaving is always explicit (hiding to the tray and closing notices must not end the program);
-    // the forms' font families are mapped to installed ones.
+    // the forms' font families are mapped to installed ones; a benchmark may time the first frame.
     void prepareApplication();
 
     // Multiplies every point size of the tree once; "Receive_2" keeps its own size, the last "NoApear"

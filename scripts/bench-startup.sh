@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# bench-startup.sh [runs] [build dir]: how long the program takes to its first frame, against an empty
+# 1020x700 Qt Widgets window (bench/EmptyWindow.cpp) on the same machine. Both are started alternately,
+# runs times each (default 30), under QT_QPA_PLATFORM=offscreen and under Xvfb; the script prints the
+# medians and their ratio per platform. Each program times itself from the launch time handed to it in
+# VVM_FIRST_FRAME_SINCE to the end of its first expose event (app/FirstFrameProbe), then ends at once;
+# it also gives the processor time its threads used until then, which a busy machine distorts less.
+# A benchmark, not a test: run it on an otherwise idle machine and compare ratios, not seconds.
+set -euo pipefail
+export LC_ALL=C # $EPOCHREALTIME and printf use the locale's decimal separator
+runs=${1:-30}
+dir=${2:-build-bench}
+cd "$(dirname "$0")/.."
+
+./scripts/build.sh "$dir" -DVVM_TESTS=OFF >/dev/null
+program=$dir/program/VornVuzozaMouse
+yardstick=$dir/bench/vvm_bench_emptywindow
+
+# A home of its own: the program's per-user files and its single-instance lock stay out of the user's.
+home=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+# Seconds from launch to the first frame of the command given, and the processor seconds used until then.
+first_frame() {
+    local since=$EPOCHREALTIME out
+    out=$(env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+              VVM_FIRST_FRAME_SINCE="$since" "$@" 2>/dev/null | sed -n 's/^first-frame //p')
+    if [ -z "$out" ]; then
+        echo "bench-startup: $1 reported no first frame" >&2
+        exit 1
+    fi
+    echo "$out"
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Runs both alternately (which goes first alternates too) and prints one line of results.
+measure() {
+    local name=$1 i e r empty=() real=()
+    # Warm-up: file caches, fonts and the program's first-start folders.
+    e=$(first_frame "$yardstick")
+    r=$(first_frame "$program")
+    for ((i = 0; i < runs; i++)); do
+        if ((i % 2)); then
+            r=$(first_frame "$program")
+            e=$(first_frame "$yardstick")
+        else
+            e=$(first_frame "$yardstick")
+            r=$(first_frame "$program")
+        fi
+        empty+=("$e")
+        real+=("$r")
+    done
+    local ew rw ec rc
+    ew=$(printf '%s\n' "${empty[@]}" | cut -d' ' -f1 | median)
+    rw=$(printf '%s\n' "${real[@]}" | cut -d' ' -f1 | median)
+    ec=$(printf '%s\n' "${empty[@]}" | cut -d' ' -f2 | median)
+    rc=$(printf '%s\n' "${real[@]}" | cut -d' ' -f2 | median)
+    printf '%-10s %5d %14.4f %10.4f %8.2f %14.4f %10.4f %8.2f\n' "$name" "$runs" "$ew" "$rw" \
+        "$(awk -v a="$rw" -v b="$ew" 'BEGIN { print a / b }')" "$ec" "$rc" "$(awk -v a="$rc" -v b="$ec" 'BEGIN { print a / b }')"
+}
+
+printf '%-10s %5s %14s %10s %8s %14s %10s %8s\n' platform runs "empty window" program ratio "empty cpu" "program cpu" \
+    "cpu ratio"
+QT_QPA_PLATFORM=offscreen measure offscreen
+
+if command -v Xvfb >/dev/null; then
+    # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+        [ -s "$home/display" ] && break
+        sleep 0.05
+    done
+    DISPLAY=:$(head -n 1 "$home/display") QT_QPA_PLATFORM=xcb measure xvfb
+else
+    echo "xvfb: Xvfb not installed (apt-get install xvfb)"
+fi
