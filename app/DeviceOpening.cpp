@@ -2,6 +2,7 @@
 
 #include "HIDUsb.h"
 #include "app/DialogChange.h"
+#include "app/DialogMain.h"
 #include "app/PairingChoice.h"
 #include "common/ModalRunner.h"
 #include "common/RePair.h"
@@ -73,6 +74,8 @@ namespace
 
 void DeviceOpening::TileClicked(QWidget* page, const QString& tileName)
 {
+    // Every signal below has receivers on the device pages.
+    DialogMain::DevicePagesOf(page);
     PostMsg* hub = PostMsg::Instance();
     hub->EmitSetver(6);
 

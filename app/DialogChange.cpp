@@ -2,6 +2,7 @@
 #include "ui_DialogChange.h"
 
 #include "app/DeviceOpening.h"
+#include "app/DialogMain.h"
 #include "common/FilePicker.h"
 #include "common/ModalRunner.h"
 #include "common/QuestiondialogB.h"
@@ -657,6 +658,7 @@ void DialogChange::on_LeftButton_clicked()
 
 void DialogChange::on_Repair_clicked()
 {
+    DialogMain::DevicePagesOf(this); // the settings page keeps the repair dialog
     auto* dialog = qobject_cast<UpDateRepair*>(UpdateRepairDialog.data());
     if (!dialog)
         return;

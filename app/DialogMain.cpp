@@ -5,6 +5,7 @@
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/PairingChoice.h"
+#include "app/StartUpWindow.h"
 #include "app/UpDataParam.h"
 #include "common/ContainReset.h"
 #include "common/MenuRunner.h"
@@ -33,6 +34,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -77,12 +80,11 @@ DialogMain::DialogMain(QWidget* parent)
 
     pictureFolder = WindowLook::pictureFolder(QStringLiteral("Dialog"));
 
-    // The host first: its button page creates the device thread the selection page's scan may need.
-    pageHost = new Dialog(this);
+    // The selection page alone for the first frame; the device pages come after it (DevicePages).
     selectionPage = new DialogChange(this);
     ui->stackedWidgetMain->addWidget(selectionPage);
-    ui->stackedWidgetMain->addWidget(pageHost);
     ui->stackedWidgetMain->setCurrentWidget(selectionPage);
+    pagesFont = ui->stackedWidgetMain->font();
 
     WindowLook::setWindowFlags(*this,
                                Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
@@ -105,10 +107,7 @@ DialogMain::DialogMain(QWidget* parent)
     // first button of the device pages, and Space would click that button instead of reaching keyPressEvent.
     setFocus();
 
-    const int language = CurrentLanguage;
-    hub->EmitLanguageSameA(language);
-    hub->EmitLanguageSameB(language);
-    hub->EmitAllLanguage(language);
+    EmitLanguage();
 }
 
 DialogMain::~DialogMain()
@@ -146,6 +145,51 @@ QMenu* DialogMain::TrayMenu() const
     return trayMenu;
 }
 
+Dialog* DialogMain::DevicePages()
+{
+    if (pageHost)
+        return pageHost;
+    // Built under a stand-in with the fonts the window had before start-up scaled them, then scaled as
+    // the window was: the pages get the sizes they would have had built with it. Each page connects its
+    // hub slots as it is built, in the same order as ever.
+    QWidget standIn;
+    standIn.setFont(pagesFont);
+    pageHost = new Dialog(&standIn);
+    StartUpWindow::ScaleAddedWidget(pageHost, this);
+    ui->stackedWidgetMain->addWidget(pageHost);
+    // Their pictures are decoded now rather than at the first tile click.
+    pageHost->ensurePolished();
+    // As when they were built with the window: the language signals follow. The other receivers set
+    // the same texts again.
+    EmitLanguage();
+    return pageHost;
+}
+
+Dialog* DialogMain::DevicePagesOf(const QWidget* widget)
+{
+    auto* window = widget ? qobject_cast<DialogMain*>(widget->window()) : nullptr;
+    return window ? window->DevicePages() : nullptr;
+}
+
+void DialogMain::EmitLanguage()
+{
+    const int language = CurrentLanguage;
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitLanguageSameA(language);
+    hub->EmitLanguageSameB(language);
+    hub->EmitAllLanguage(language);
+}
+
+bool DialogMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window paints its first frame while it takes this event: the device pages are built right after.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { DevicePages(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void DialogMain::MigrateLanguageIndex()
 {
     const QString key = mainRegistryKey();
@@ -174,7 +218,7 @@ void DialogMain::SlotChangeMainDialog(int index)
         ui->stackedWidgetMain->setCurrentWidget(selectionPage);
         StartUsbChanged(DialogChange::UsbChangedCallback, 600);
     } else if (index == 1) {
-        ui->stackedWidgetMain->setCurrentWidget(pageHost);
+        ui->stackedWidgetMain->setCurrentWidget(DevicePages());
         StartUsbChanged(Worker::UsbChangedCallback, 600);
     }
     // A page's input field that had the keyboard may be hidden now; its successor would be a button.
@@ -331,6 +375,7 @@ void DialogMain::keyPressEvent(QKeyEvent* event)
         PostMsg::Instance()->EmitEnterKey();
         return;
     case Qt::Key_Space:
+        DevicePages(); // pairing and repair reach the pages through the hub
         if (ui->stackedWidgetMain->currentIndex() != 0)
             PairFromKey(true);
         else
@@ -393,6 +438,7 @@ void DialogMain::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        windowHandle()->installEventFilter(this);
         // The first scan ran inside construction, before anything was visible: only now can the page
         // tell whether its repair button shows.
         selectionPage->ApplyRepairHint();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QPoint>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -42,7 +43,14 @@ public:
     QSystemTrayIcon* TrayIcon() const;
     QMenu* TrayMenu() const;
 
+    // The device pages. Nobody sees them before the first frame, so they are built right after it, or
+    // here when something needs them sooner.
+    Dialog* DevicePages();
+    // The device pages of the window that holds widget (built now if need be); none outside a DialogMain.
+    static Dialog* DevicePagesOf(const QWidget* widget);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -68,6 +76,7 @@ private:
     void ShowFromTray(bool setDriverStatus);
     void PairFromKey(bool useSelectedDevice);
     void SpaceOnSelectionPage();
+    void EmitLanguage();
 
     QMenu* trayMenu = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
@@ -78,6 +87,7 @@ private:
     DialogChange* selectionPage = nullptr;
     QString pictureFolder;
     Dialog* pageHost = nullptr;
+    QFont pagesFont; // what the device pages inherit, as it was before the window's fonts were scaled
     QString mainActionText;
     QString exitActionText;
 

@@ -11,6 +11,12 @@
 #include <QToolTip>
 #include <QWidget>
 
+namespace
+{
+    const char* const FontFactorProperty = "vvmFontFactor";
+    const QString KeepSizeName = QStringLiteral("Receive_2");
+} // namespace
+
 void StartUpWindow::prepareApplication()
 {
     QApplication::setQuitOnLastWindowClosed(false);
@@ -22,12 +28,21 @@ void StartUpWindow::ScaleWidgetFonts(QWidget* widget, double factor)
 {
     if (!widget)
         return;
-    WindowLook::scaleFonts(widget, factor, QStringLiteral("Receive_2"));
+    WindowLook::scaleFonts(widget, factor, KeepSizeName);
+    widget->setProperty(FontFactorProperty, factor);
     const QList<QWidget*> tooltipSources = widget->findChildren<QWidget*>(QStringLiteral("NoApear"));
     if (widget->objectName() == QLatin1String("NoApear") && tooltipSources.isEmpty())
         QToolTip::setFont(widget->font());
     else if (!tooltipSources.isEmpty())
         QToolTip::setFont(tooltipSources.last()->font());
+}
+
+void StartUpWindow::ScaleAddedWidget(QWidget* part, const QWidget* window)
+{
+    bool scaled = false;
+    const double factor = window ? window->property(FontFactorProperty).toDouble(&scaled) : 0.0;
+    if (part && scaled)
+        WindowLook::scaleFonts(part, factor, KeepSizeName);
 }
 
 int StartUpWindow::runSecondInstanceNotice()

@@ -10,8 +10,13 @@ namespace StartUpWindow
     void prepareApplication();
 
     // Multiplies every point size of the tree once; "Receive_2" keeps its own size, the last "NoApear"
-    // also gives the tooltip font.
+    // also gives the tooltip font. The widget keeps the factor for parts added to it later.
     void ScaleWidgetFonts(QWidget* widget, double factor);
+
+    // A part built after its window's fonts were scaled, still under a parent with the fonts the window
+    // had before: scaled by the window's factor (none when the window was not scaled), so that once moved
+    // into the window it has the sizes it would have had there from the start.
+    void ScaleAddedWidget(QWidget* part, const QWidget* window);
 
     // The second-instance notice, run modally; the start then ends with the value returned (0).
     int runSecondInstanceNotice();

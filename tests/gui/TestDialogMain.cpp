@@ -72,7 +72,9 @@ private Q_SLOTS:
         stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
         QVERIFY(stack);
         window->show();
+        QCOMPARE(stack->count(), 1); // nobody sees the device pages before the first frame,
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(stack->count(), 2); // so they follow it
     }
 
     void init()
