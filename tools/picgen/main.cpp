@@ -15,6 +15,8 @@
 //   text="..."       a text drawn centred; ts=N its pixel size; fg=COLOUR its colour
 // COLOUR is #rgb, #rrggbb, #aarrggbb, "none" or a palette name prefixed with @ (see palette()).
 // Lines starting with # and blank lines are skipped; a later line for the same file replaces an earlier one.
+// A picture of at most 256 colours is written with a palette: the same pixels, a fraction of the work to
+// decode (the 1020x700 backgrounds are decoded while the program starts).
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +27,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
+#include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -395,6 +400,24 @@ namespace
         }
         return ok;
     }
+
+    // The same pixels with a palette when they hold at most 256 colours; otherwise as they are.
+    QImage withPalette(const QImage& image)
+    {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        QSet<QRgb> colours;
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x) {
+                colours.insert(line[x]);
+                if (colours.size() > 256)
+                    return image;
+            }
+        }
+        QVector<QRgb> table(colours.cbegin(), colours.cend());
+        std::sort(table.begin(), table.end()); // the same file from the same table on every build
+        return argb.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither | Qt::AvoidDither);
+    }
 } // namespace
 
 int main(int argc, char** argv)
@@ -412,7 +435,7 @@ int main(int argc, char** argv)
     for (const Picture& picture : pictures) {
         const QString target = out.filePath(picture.file);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!draw(picture).save(target, "PNG")) {
+        if (!withPalette(draw(picture)).save(target, "PNG")) {
             std::fprintf(stderr, "picgen: cannot write %s\n", qPrintable(target));
             ok = false;
         }
