@@ -29,8 +29,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
-#include <QMap>
-#include <QPair>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTextStream>
@@ -128,15 +126,6 @@ namespace
     {
         const int khz = mode == 3 ? 8 : ReceiverKinds::khzOfMode(mode);
         return khz == 0 ? QString() : QStringLiteral("%1KHz.png").arg(khz);
-    }
-
-    // Row of the duplicate count: 0 cable, 1 + the receiver kind's position for receivers; -1 not counted.
-    int CountRow(const DeviceAllInfo& device)
-    {
-        if (device.wired)
-            return 0;
-        const int kind = ReceiverKinds::indexOfMode(device.mode);
-        return kind < 0 ? -1 : kind + 1;
     }
 
     bool IsUncatalogued(const DeviceAllInfo& device)
@@ -326,56 +315,14 @@ void DialogChange::UsbChangedCallback()
 
 void DialogChange::EnumerateDevices(QString vid, QStringList pids)
 {
-    const QByteArray vidText = vid.toLatin1();
-    for (const QString& pid : qAsConst(pids)) {
-        int count = 5;
-        char** paths = UsbFinderC_FindHidDevicesByDefaultDeviceId(vidText.constData(), pid.toLatin1().constData(),
-                                                                   &count);
-        // Never index past the capacity handed in, whatever count comes back.
-        count = paths ? qBound(0, count, 5) : 0;
-        for (int i = 0; i < count; ++i) {
-            if (!paths[i])
-                continue;
-            DeviceAllInfo record;
-            record.path = QString::fromUtf8(paths[i]);
-            record.vid = vid;
-            record.pid = pid;
-            record.version = UsbVersionText(paths[i]);
-            record.online = false;
-            if (IdentifyDevice(record)) {
-                FoundDevices.append(record);
-                FoundDevicesCopy.append(record);
-            }
-        }
-    }
+    const QList<DeviceAllInfo> listed = ScanForSelection(vid, pids);
+    FoundDevices += listed;
+    FoundDevicesCopy += listed;
 }
 
 bool DialogChange::IdentifyDevice(DeviceAllInfo& record)
 {
-    const QByteArray path = record.path.toUtf8();
-    const DeviceIdentity identity = IdentifyDeviceIds(path.constData());
-    const int total = Catalogue::load().size();
-    if (!identity.identified) {
-        record.wired = IsWiredMode(identity.mode);
-        record.driveIndex = total;
-        return true;
-    }
-    const int group = FindCatalogueGroup(identity.cid, identity.mid);
-    if (group >= 0) {
-        record.wired = IsWiredMode(identity.mode);
-        record.ids = uint16_t(identity.cid + 256 * identity.mid);
-        record.mode = identity.mode;
-        record.driveIndex = group;
-        if (UsbFinderC_GetDeviceOnLine(path.constData()))
-            record.online = true;
-        return true;
-    }
-    // Unknown to the catalogue: listed as uncatalogued, unless there is no catalogue at all.
-    if (total < 1)
-        return false;
-    record.wired = IsWiredMode(identity.mode);
-    record.driveIndex = total;
-    return true;
+    return IdentifyForSelection(record);
 }
 
 bool DialogChange::RefreshDeviceOnline(int index)
@@ -417,19 +364,10 @@ void DialogChange::BuildDeviceTiles()
         return;
     }
 
-    // Keyed by (row, catalogue index), so a catalogue of any size fits.
-    QMap<QPair<int, int>, int> counts;
-    for (int i = 0; i < FoundDevices.size(); ++i) {
-        const int row = CountRow(FoundDevices.at(i));
-        if (row >= 0)
-            ++counts[qMakePair(row, int(FoundDevices.at(i).driveIndex))];
+    for (int i = 0; i < FoundDevices.size(); ++i)
         RefreshDeviceOnline(i);
-    }
-    bool duplicate = false;
-    for (int count : qAsConst(counts))
-        duplicate = duplicate || count > 1;
 
-    if (duplicate) {
+    if (ListsDuplicates(FoundDevices)) {
         page->ShowHintOnly();
         // Centred over a page nobody sees yet, the notice would stand alone at a corner of the screen.
         if (!page->isVisible()) {
@@ -441,15 +379,7 @@ void DialogChange::BuildDeviceTiles()
         return;
     }
 
-    // A mouse on its cable hides the receivers of the same model.
-    for (int d = 0; d < CatalogueSize; ++d) {
-        if (counts.value(qMakePair(0, d)) != 1)
-            continue;
-        for (int i = FoundDevices.size() - 1; i >= 0; --i) {
-            if (FoundDevices.at(i).driveIndex == d && !FoundDevices.at(i).wired)
-                FoundDevices.removeAt(i);
-        }
-    }
+    DropReceiversBehindCables(FoundDevices, CatalogueSize);
 
     ui->label_2->hide();
     ui->label_3->show();

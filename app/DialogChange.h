@@ -28,8 +28,9 @@ public:
 
     // The hot-plug callback of the selection page: scans, identifies and rebuilds the tiles.
     static void UsbChangedCallback();
+    // Appends what ScanForSelection lists to FoundDevices and FoundDevicesCopy.
     static void EnumerateDevices(QString vid, QStringList pids);
-    // Completes record from the device and the catalogue; true when it is to be listed.
+    // Completes record from the device and the catalogue; true when it is to be listed (IdentifyForSelection).
     static bool IdentifyDevice(DeviceAllInfo& record);
     // Online flag and receiver id of device index in both lists; true when a receiver id is reported.
     static bool RefreshDeviceOnline(int index);

@@ -2,6 +2,7 @@
 #include "core/ConfigIni.h"
 #include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
+#include "core/ReceiverKinds.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
@@ -21,6 +22,40 @@ namespace
         for (int n = 0; n < mids.size(); ++n)
             text += "[Drive" + QByteArray::number(n + 1) + "]\nMID=" + QByteArray::number(mids.at(n)) + "\n";
         return text;
+    }
+
+    // "cable/<index>" or "<kHz>k/<index>" (a receiver of that class) per device, at catalogue index <index>.
+    QList<DeviceAllInfo> devices(const QString& spec)
+    {
+        QList<DeviceAllInfo> list;
+        for (const QString& item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            DeviceAllInfo device;
+            const QString kind = item.section(QLatin1Char('/'), 0, 0);
+            device.wired = kind == QLatin1String("cable");
+            device.mode = device.wired ? ReceiverKinds::CableMode
+                                       : ReceiverKinds::All[ReceiverKinds::indexOfKhz(kind.chopped(1).toInt())].mode;
+            device.driveIndex = item.section(QLatin1Char('/'), 1).toInt();
+            device.path = item + QLatin1Char('#') + QString::number(list.size());
+            list << device;
+        }
+        return list;
+    }
+
+    QString spec(const QList<DeviceAllInfo>& list)
+    {
+        QStringList items;
+        for (const DeviceAllInfo& device : list)
+            items << device.path.section(QLatin1Char('#'), 0, 0);
+        return items.join(QLatin1Char(' '));
+    }
+
+    // Every library call with its arguments, in order.
+    QStringList callLog()
+    {
+        QStringList calls;
+        for (const HIDUsbSim::Call& call : HIDUsbSim::calls())
+            calls << call.name + QLatin1Char('(') + call.args.join(QLatin1Char(',')) + QLatin1Char(')');
+        return calls;
     }
 } // namespace
 
@@ -114,6 +149,117 @@ private Q_SLOTS:
         QCOMPARE(record.online, result == 1);
     }
 
+    // The rules alone, from an ids answer: no library, no window.
+    void identifyRecord_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("identified");
+        QTest::addColumn<int>("cid");
+        QTest::addColumn<int>("mid");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<int>("driveIndex");
+        QTest::addColumn<int>("ids");
+        QTest::addColumn<int>("recordMode");
+        QTest::addColumn<bool>("wired");
+        const QByteArray two = catalogue(2, {0x11, 0x12});
+        const int cable = ReceiverKinds::CableMode;
+        QTest::newRow("catalogued cable") << two << true << 0x2B << 0x11 << cable << 1 << true << 0 << 0x112B << cable
+                                          << true;
+        QTest::newRow("catalogued 4 kHz receiver") << two << true << 0x2B << 0x12 << 1 << 1 << true << 1 << 0x122B
+                                                   << 1 << false;
+        QTest::newRow("no ids: uncatalogued, wired from the mode")
+            << two << false << 0 << 0 << cable << 0 << true << 2 << 0 << 0 << true;
+        QTest::newRow("no ids from a receiver") << two << false << 0 << 0 << 5 << 0 << true << 2 << 0 << 0 << false;
+        QTest::newRow("own customer, unknown model") << two << true << 0x2B << 0x40 << cable << 2 << true << 2 << 0
+                                                     << 0 << true;
+        QTest::newRow("foreign customer") << two << true << 0x07 << 0x11 << 4 << 3 << true << 2 << 0 << 0 << false;
+        QTest::newRow("first of equal model ids") << catalogue(3, {0x40, 0x11, 0x11}) << true << 0x2B << 0x11 << 0
+                                                  << 1 << true << 1 << 0x112B << 0 << false;
+        QTest::newRow("no catalogue, identified: not listed, index kept")
+            << catalogue(0, {0x11}) << true << 0x2B << 0x11 << cable << 0 << false << 7 << 0 << 0 << true;
+        QTest::newRow("no catalogue, no ids: listed at index 0")
+            << catalogue(0, {0x11}) << false << 0 << 0 << cable << 0 << true << 0 << 0 << 0 << true;
+        QTest::newRow("largest DeviceTotal: the groups that exist")
+            << catalogue(2147483647, {0x11, 0x12}) << true << 0x07 << 0x11 << cable << 3 << true << 2 << 0 << 0
+            << true;
+    }
+    void identifyRecord()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, identified);
+        QFETCH(int, cid);
+        QFETCH(int, mid);
+        QFETCH(int, mode);
+        QFETCH(int, result);
+        QFETCH(bool, listed);
+        QFETCH(int, driveIndex);
+        QFETCH(int, ids);
+        QFETCH(int, recordMode);
+        QFETCH(bool, wired);
+        useCatalogue(config);
+        DeviceAllInfo record;
+        record.driveIndex = 7;
+        const DeviceIdentity identity{identified, uint8_t(cid), uint8_t(mid), uint8_t(mode)};
+        const Identification found = IdentifyRecord(record, identity, Catalogue::load());
+        QCOMPARE(found.result, result);
+        QCOMPARE(found.listed, listed);
+        QCOMPARE(found.record.driveIndex, driveIndex);
+        QCOMPARE(int(found.record.ids), ids);
+        QCOMPARE(int(found.record.mode), recordMode);
+        QCOMPARE(found.record.wired, wired);
+        QVERIFY(!found.record.online);
+    }
+
+    // Which devices the selection page lists: the same kind of the same model twice is a duplicate; a
+    // model's lone cable mouse hides its receivers.
+    void listingRules_data()
+    {
+        QTest::addColumn<QString>("attached");
+        QTest::addColumn<bool>("duplicate");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("two cables of a model") << "cable/0 cable/0" << true << "cable/0 cable/0";
+        QTest::newRow("two receivers of a class") << "1k/1 1k/1" << true << "1k/1 1k/1";
+        QTest::newRow("two classes of a model") << "1k/1 2k/1" << false << "1k/1 2k/1";
+        QTest::newRow("two uncatalogued cables") << "cable/2 cable/2" << true << "cable/2 cable/2";
+        QTest::newRow("cable hides its model's receivers") << "4k/0 cable/0 8k/0 1k/1" << false << "cable/0 1k/1";
+        QTest::newRow("two cables hide nothing") << "cable/0 4k/0 cable/0" << true << "cable/0 4k/0 cable/0";
+        QTest::newRow("uncatalogued cable hides nothing") << "cable/2 4k/2" << false << "cable/2 4k/2";
+        QTest::newRow("nothing attached") << "" << false << "";
+    }
+    void listingRules()
+    {
+        QFETCH(QString, attached);
+        QFETCH(bool, duplicate);
+        QFETCH(QString, listed);
+        QList<DeviceAllInfo> list = devices(attached);
+        QCOMPARE(ListsDuplicates(list), duplicate);
+        DropReceiversBehindCables(list, 2);
+        QCOMPARE(spec(list), listed);
+    }
+
+    // The selection page's scan asks for five paths per product id and lists in order what it may list.
+    void scanForSelection()
+    {
+        HIDUsbSim::Device foreign = HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid);
+        foreign.cid = 0x07;
+        const int first = HIDUsbSim::attach(foreign);
+        const int second = HIDUsbSim::attach(HIDUsbSim::receiver(4, HIDUsbSim::Model2Mid));
+        HIDUsbSim::clearCalls();
+        const QList<DeviceAllInfo> listed = ScanForSelection("0x39A1", {"0xC001", "0xD004", "0xD008"});
+        QCOMPARE(HIDUsbSim::callNames().count("UsbFinderC_FindHidDevicesByDefaultDeviceId"), 3);
+        QVERIFY(!HIDUsbSim::callNames().contains("UsbFinderC_FindHidDevicesByDeviceId"));
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.at(0).path, QString::fromUtf8(HIDUsbSim::path(first)));
+        QCOMPARE(listed.at(0).driveIndex, 2);
+        QVERIFY(!listed.at(0).online); // only a catalogued device is asked
+        QCOMPARE(listed.at(1).path, QString::fromUtf8(HIDUsbSim::path(second)));
+        QCOMPARE(listed.at(1).pid, QStringLiteral("0xD004"));
+        QCOMPARE(listed.at(1).driveIndex, 1);
+        QVERIFY(listed.at(1).online);
+    }
+
     // Every device of the default simulation is found through the shipped product ids and identified.
     void shippedCatalogueIdentifiesTheDefaultDevices()
     {
@@ -164,23 +310,26 @@ private Q_SLOTS:
         selected.path = QString::fromUtf8(HIDUsbSim::path(mine));
         SetCurrentDeviceInfo(selected);
 
-        const auto scan = [this](int deviceTotal) {
+        QList<DeviceAllInfo> selectable;
+        const auto scan = [&](int deviceTotal) {
             useCatalogue(catalogue(deviceTotal, {0x11, 0x12}));
             AttachedDevices.clear();
             HIDUsbSim::clearCalls();
             FindDevicesByPid("0x39A1", {"0xC001"});
-            QStringList calls;
-            for (const HIDUsbSim::Call& call : HIDUsbSim::calls())
-                calls << call.name + QLatin1Char('(') + call.args.join(QLatin1Char(',')) + QLatin1Char(')');
-            return calls;
+            selectable = ScanForSelection("0x39A1", {"0xC001"});
+            return callLog();
         };
         const QStringList withTwo = scan(2);
         QCOMPARE(AttachedDevices.size(), 2);
         QCOMPARE(AttachedDevices.at(1).driveIndex, 2);
+        QCOMPARE(selectable.size(), 2);
+        QCOMPARE(selectable.at(1).driveIndex, 2);
         QCOMPARE(scan(2147483647), withTwo);
         QCOMPARE(Catalogue::load().size(), 2);
         QCOMPARE(AttachedDevices.size(), 2);
         QCOMPARE(AttachedDevices.at(1).driveIndex, 2);
+        QCOMPARE(selectable.size(), 2);
+        QCOMPARE(selectable.at(1).driveIndex, 2);
     }
 
     void rescanRefreshesTheSelectedDeviceAndKeepsItsVersions()
