@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "HIDUsb.h"
@@ -22,6 +23,16 @@ bool DevicePageSuspended = false;
 int MatchingDots = 0;
 QString PairButtonColor;
 QString PairPicturePath;
+
+namespace
+{
+    [[maybe_unused]] const bool pairStateReset = RegisterProcessStateReset([] {
+        PairState = 0;
+        PairInProgress = false;
+        DevicePageSuspended = false;
+        MatchingDots = 0;
+    });
+} // namespace
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/ReceiverKinds.h"
 #include "core/Timing.h"
 #include "settings/FirmwareFiles.h"
@@ -28,6 +29,24 @@ int RepairMid = 0;
 QString RepairMouseImageName;
 QStringList RepairFailItems;
 QList<QByteArray> RepairFirmwareImages;
+
+namespace
+{
+    // The image a run hands the library stays: the library may still read it.
+    [[maybe_unused]] const bool repairStateReset = RegisterProcessStateReset([] {
+        RepairUpgradeRunning = false;
+        RepairFlashing = false;
+        RepairImageIndex = 0;
+        RepairImageCount = 1;
+        RepairLastImageIndex = 0;
+        RepairReceiverKind = 0;
+        RepairCid = 0;
+        RepairMid = 0;
+        RepairMouseImageName.clear();
+        RepairFailItems.clear();
+        RepairFirmwareImages.clear();
+    });
+} // namespace
 
 namespace
 {

@@ -2,6 +2,7 @@
 #include "core/ConfigIni.h"
 #include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
+#include "core/ProcessState.h"
 #include "core/ReceiverKinds.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/CatalogueFixture.h"
@@ -80,9 +81,7 @@ private Q_SLOTS:
     void init()
     {
         HIDUsbSim::resetEmpty();
-        SetCurrentDeviceInfo(DeviceAllInfo());
-        SetCurrentDevicePath({});
-        AttachedDevices.clear();
+        ResetProcessState();
         ConfigIni::Instance()->LoadFrom(m_shippedPath);
     }
     void cleanupTestCase()

@@ -2,6 +2,7 @@
 #include "core/DeviceEvents.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "platform/Registry.h"
 #include "settings/FirmwareFiles.h"
@@ -146,6 +147,7 @@ private Q_SLOTS:
 
     void init()
     {
+        ResetProcessState();
         ConfigIni::Instance()->LoadFrom(m_shippedConfig);
         HIDUsbSim::resetEmpty();
         m_cable = HIDUsbSim::attach(HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid));
@@ -154,9 +156,6 @@ private Q_SLOTS:
         SetCurrentDataMap(HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid));
         RecordLoaded = true;
         BatteryAsText = 1;
-        EditDongleRGB([](DongleRGB& rgb) { rgb = DongleRGB{}; });
-        AfterResetClearKeys = false;
-        AfterResetSkipReceiver = false;
         HIDUsbSim::clearCalls();
         resetTraces();
         m_hub.clear();

@@ -1,4 +1,5 @@
 #include "core/DeviceInfoCache.h"
+#include "core/ProcessState.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 
@@ -41,6 +42,7 @@ class TestDeviceInfoCache : public QObject
 private Q_SLOTS:
     void init()
     {
+        ResetProcessState();
         QVERIFY(QDir().mkpath(AppDataFolder() + QStringLiteral("/Device_Info")));
     }
 

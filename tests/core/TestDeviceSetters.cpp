@@ -1,6 +1,7 @@
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/TestMain.h"
 
@@ -89,13 +90,12 @@ private Q_SLOTS:
     void init()
     {
         HIDUsbSim::resetEmpty();
+        ResetProcessState();
         m_cable = HIDUsbSim::attach(HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid));
         m_receiver = HIDUsbSim::attach(HIDUsbSim::receiver(4, HIDUsbSim::Model2Mid));
         select(m_cable);
         SetCurrentDataMap(patternRecord());
         RecordLoaded = true;
-        ButtonFilling = false;
-        SensorFilling = false;
         HIDUsbSim::clearCalls();
     }
 

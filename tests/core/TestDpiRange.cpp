@@ -1,4 +1,5 @@
 #include "core/DpiRange.h"
+#include "core/ProcessState.h"
 #include "tests/support/TestMain.h"
 
 namespace
@@ -14,6 +15,7 @@ class TestDpiRange : public QObject
 private Q_SLOTS:
     void init()
     {
+        ResetProcessState();
         DpiRangeTexts = QStringList{"", "", "", "", "", "", "", "", "", "", "", ""};
     }
 

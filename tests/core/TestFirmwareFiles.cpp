@@ -1,5 +1,6 @@
 #include "settings/FirmwareFiles.h"
 #include "core/Globals.h"
+#include "core/ProcessState.h"
 #include "platform/Paths.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/CatalogueFixture.h"
@@ -109,10 +110,9 @@ class TestFirmwareFiles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup()
+    void init()
     {
-        SetFirmwareFolder(QString());
-        FoundFirmwareImages.clear();
+        ResetProcessState();
     }
 
     void versionText_data()

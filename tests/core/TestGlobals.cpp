@@ -1,16 +1,29 @@
+#include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/ProcessState.h"
+#include "core/Timing.h"
+#include "platform/Paths.h"
+#include "settings/FirmwareFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <atomic>
 #include <cstring>
 #include <thread>
 
+namespace
+{
+    // State of this file, put back the way other files' state is.
+    int registeredState = 0;
+    [[maybe_unused]] const bool registered = RegisterProcessStateReset([] { registeredState = 0; });
+} // namespace
+
 class TestGlobals : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void startValues()
+private:
+    // Every value as the program has it before its first window.
+    static void checkStartValues()
     {
         QVERIFY(ScanAllowed);
         // Every other flag and counter starts false or 0.
@@ -55,6 +68,56 @@ private Q_SLOTS:
         const FlashDataMap zero{};
         const FlashDataMap live = CurrentDataMap();
         QCOMPARE(std::memcmp(&live, &zero, sizeof zero), 0);
+        const StatusChanged noChange{};
+        QCOMPARE(std::memcmp(&StatusChangedBuffer, &noChange, sizeof noChange), 0);
+        const BatteryStatus noBattery{};
+        QCOMPARE(std::memcmp(&BatteryStatusBuffer, &noBattery, sizeof noBattery), 0);
+        QVERIFY(!RecordLoaded);
+        QCOMPARE(FirmwareFolder(), ProgramFile(QStringLiteral("bin")));
+        QVERIFY(FoundFirmwareImages.isEmpty());
+        QVERIFY(!Timing::manualClock());
+    }
+
+private Q_SLOTS:
+    void startValues()
+    {
+        checkStartValues();
+    }
+
+    // Tests start each case from here; a value it missed would leak from one case into the next.
+    void resetProcessStateRestoresStartValues()
+    {
+        Timing::useManualClock();
+        SetCurrentDataMap(EditCurrentDataMap([](FlashDataMap& record) { record.debounce = 6; }));
+        SetCurrentDevicePath("/sim/hid/0001");
+        EditCurrentDeviceInfo([](DeviceAllInfo& info) { info.path = "/sim/hid/0001"; });
+        SetSelectedCacheName("a.bin");
+        SetOpenedCacheName("b.bin");
+        EditDongleRGB([](DongleRGB& rgb) { rgb.meaning = 3; });
+        AttachedDevices << DeviceAllInfo();
+        FoundDevices << DeviceAllInfo();
+        FoundDevicesCopy << DeviceAllInfo();
+        SelectedDeviceInfo.path = "/sim/hid/0002";
+        KeyRecordDefaultButtons << 1;
+
+        OnlineStatusBuffer.online = 1;
+        std::memset(&StatusChangedBuffer, 1, sizeof StatusChangedBuffer);
+        std::memset(&BatteryStatusBuffer, 1, sizeof BatteryStatusBuffer);
+        PageOnlineStatus.reserved[0] = 0;
+        ReReadThrottle.start();
+        for (std::atomic<bool>* flag : {&UiMaySend, &SensorApplied, &PassOnline, &MacroRecording,
+                                        &FirmwareUpdateRunning, &AfterResetSkipReceiver, &RecordLoaded})
+            *flag = true;
+        ScanAllowed = false;
+        for (std::atomic<int>* counter : {&DevicePageActive, &CurrentLanguage, &WaitTextIndex, &ImportResult})
+            *counter = 2;
+        SetFirmwareFolder(QStringLiteral("/nowhere"));
+        FoundFirmwareImages << QByteArray("image");
+        registeredState = 5;
+
+        ResetProcessState();
+        checkStartValues();
+        QCOMPARE(registeredState, 0);
     }
 
     // The path is our own copy: reusing the caller's buffer must not change it.

@@ -1,5 +1,6 @@
 #include "buttons/KeyCodes.h"
 #include "core/Globals.h"
+#include "core/ProcessState.h"
 #include "tests/support/TestMain.h"
 
 #include <QSet>
@@ -64,6 +65,7 @@ class TestKeyCodes : public QObject
 private Q_SLOTS:
     void init()
     {
+        ResetProcessState();
         setMouseNames({});
     }
 

@@ -1,5 +1,6 @@
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
+#include "core/ProcessState.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 
@@ -55,6 +56,7 @@ namespace
 
 void TestLanguageTables::init()
 {
+    ResetProcessState();
     ClearLanguageTables();
 }
 

@@ -1,4 +1,5 @@
 #include "core/MacroFiles.h"
+#include "core/ProcessState.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 
@@ -35,6 +36,7 @@ class TestMacroFiles : public QObject
 private Q_SLOTS:
     void init()
     {
+        ResetProcessState();
         QDir(AppDataFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(MacroFolderPath()));
     }

@@ -1,3 +1,4 @@
+#include "core/ProcessState.h"
 #include "platform/Registry.h"
 #include "tests/support/TestMain.h"
 
@@ -18,6 +19,7 @@ class TestRegistry : public QObject
 private Q_SLOTS:
     void init()
     {
+        ResetProcessState();
         QFile::remove(Registry::filePath());
     }
 

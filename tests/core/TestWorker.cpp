@@ -2,6 +2,7 @@
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
@@ -117,12 +118,7 @@ private Q_SLOTS:
     {
         StopUsbChanged();
         HIDUsbSim::resetToDefaults();
-        SetCurrentDeviceInfo(DeviceAllInfo());
-        SetCurrentDevicePath(QByteArray());
-        for (auto* flag : {&LastOnline, &OpenedOnline, &PassOnline, &WaitingForOnline, &RestartPending,
-                           &ReReadRequested, &ParamDialogBusy, &FirmwareUpdateRunning})
-            *flag = false;
-        ScanAllowed = true;
+        ResetProcessState();
         DevicePageActive = 1;
         m_worker = std::make_unique<Worker>(nullptr);
         m_worker->OnlineCheckTimer->stop(); // polls are driven by hand below
@@ -138,7 +134,6 @@ private Q_SLOTS:
         UsbServer_Exit();
         m_worker.reset();
         TheWorker = nullptr;
-        SetFirmwareFolder(QString());
         QDir(AppDataFolder() + QStringLiteral("/Device_Info")).removeRecursively();
         QTest::qWait(20); // answers still in flight stay out of the next test
         Timing::setScale(1.0);

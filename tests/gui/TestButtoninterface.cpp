@@ -4,6 +4,7 @@
 #include "core/ConfigExportFile.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "HIDUsbSim.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
         offline.clear();
         fileCaptions.clear();
         nextFile.clear();
+        ResetProcessState();
         SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
         HIDUsbSim::clearCalls();
         SetCurrentDataMap(sampleRecord(1));

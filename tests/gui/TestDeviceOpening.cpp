@@ -5,6 +5,7 @@
 #include "common/mytoolButtonEnter.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Registry.h"
@@ -118,7 +119,7 @@ private Q_SLOTS:
         recorder->answer("RePair", QString());
         recorder->inspect = nullptr;
         hubOrder.clear();
-        SetFirmwareFolder(QString());
+        ResetProcessState();
     }
 
     void cleanup()

@@ -5,6 +5,7 @@
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
@@ -92,6 +93,7 @@ private Q_SLOTS:
         hubEvents.clear();
         HIDUsbSim::clearCalls();
         QFile::remove(DeviceCacheFile(CacheName));
+        ResetProcessState();
         SetOpenedCacheName(CacheName);
         RecordLoaded = true;
         SetCurrentDataMap(sampleRecord());

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -153,6 +154,7 @@ void TestDialogChange::init()
 {
     StopUsbChanged();
     HIDUsbSim::resetEmpty();
+    ResetProcessState();
     ConfigIni::Instance()->LoadFrom(m_shippedConfig);
     Registry::remove(RepairKey, QStringLiteral("UpdateFailInfo"));
     m_modal.reset();
@@ -165,8 +167,6 @@ void TestDialogChange::cleanup()
     m_page.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_modal.reset();
-    FoundDevices.clear();
-    FoundDevicesCopy.clear();
     ClearLanguageTables();
 }
 

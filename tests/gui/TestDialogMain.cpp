@@ -7,6 +7,7 @@
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "platform/Registry.h"
 #include "settings/FirmwareFiles.h"
@@ -79,10 +80,11 @@ private Q_SLOTS:
 
     void init()
     {
-        HIDUsbSim::clearCalls();
         quits = 0;
         exits.clear();
-        MacroRecording = false;
+        ResetProcessState();
+        SimulatedSetup::rescanSelectionPage(); // the selection page's lists, as its scan leaves them
+        HIDUsbSim::clearCalls();
         DialogMain::setTrayAvailableOverride(1);
         if (!window->isVisible() || window->isMinimized())
             window->showNormal();

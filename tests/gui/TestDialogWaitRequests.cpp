@@ -3,6 +3,7 @@
 #include "app/UpDataParam.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -110,8 +111,7 @@ private Q_SLOTS:
         waitsOpen = 0;
         steps.clear();
         notices.clear();
-        SensorApplied = false;
-        ButtonApplied = false;
+        ResetProcessState();
         PassOnline = true;
         LastOnline = false; // no cache write
         QMutexLocker lock(&warningsMutex);

@@ -3,6 +3,7 @@
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "settings/FormSetting.h"
 #include "tests/support/TestMain.h"
 
@@ -46,6 +47,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        ResetProcessState();
         hubEvents.clear();
     }
 

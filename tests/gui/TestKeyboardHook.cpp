@@ -1,4 +1,5 @@
 #include "common/KeyboardHook.h"
+#include "core/ProcessState.h"
 #include "tests/support/TestMain.h"
 
 #include <QKeyEvent>
@@ -73,6 +74,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        ResetProcessState();
         activateOurWindow();
     }
 

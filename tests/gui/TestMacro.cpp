@@ -1,6 +1,7 @@
 #include "common/ExeIsRun.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "macro/Macro.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
@@ -85,7 +86,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        MacroRecording = false;
+        ResetProcessState();
         freshPage();
         hubEvents.clear();
         modal.clear();
@@ -95,7 +96,6 @@ private Q_SLOTS:
     void cleanup()
     {
         page.reset();
-        MacroRecording = false;
         QDir(AppDataFolder() + "/usersetting/MacroPage").removeRecursively();
         QDir().mkpath(AppDataFolder() + "/usersetting/MacroPage");
     }

@@ -2,6 +2,7 @@
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
@@ -87,14 +88,7 @@ void TestMatch::init()
     // Statuses of the previous case's connection already handed over must not reach this one.
     QCoreApplication::processEvents();
     HIDUsbSim::setPairingDelay(20);
-    DevicePageActive = 0;
-    PairSelectedDevice = false;
-    FoundDevices.clear();
-    SelectedDeviceInfo = DeviceAllInfo();
-    SetCurrentDeviceInfo(DeviceAllInfo());
-    PairInProgress = false;
-    DevicePageSuspended = false;
-    PairState = 0;
+    ResetProcessState();
 }
 
 void TestMatch::cleanup()

@@ -19,6 +19,7 @@
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "platform/Paths.h"
 #include "platform/ScreenDpi.h"
 #include "tests/support/CatalogueFixture.h"
@@ -45,7 +46,6 @@ class TestNotices : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
     void frame_data();
     void frame();
     void notices_data();
@@ -146,16 +146,8 @@ void TestNotices::initTestCase()
 
 void TestNotices::init()
 {
-    CurrentLanguage = 0;
-    OfflineNoticeIndex = 0;
-    ImportResult = 0;
-    FirmwareUpdateRunning = false;
+    ResetProcessState();
     setLogicalDpiXOverride(96);
-}
-
-void TestNotices::cleanup()
-{
-    setLogicalDpiXOverride(0);
 }
 
 // Flags and the four sheets of the shared frame, letter for letter, with colours told apart and a

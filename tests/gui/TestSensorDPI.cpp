@@ -1,3 +1,4 @@
+#include "core/ProcessState.h"
 #include "HIDUsbSim.h"
 #include "core/DeviceSetters.h"
 #include "core/DpiRange.h"
@@ -127,11 +128,11 @@ private Q_SLOTS:
         FlashDataMap record = HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid);
         record.dpiLevelCount = 8;
         record.currentDpiLevel = 1;
+        ResetProcessState();
+        SetCurrentDevicePath(HIDUsbSim::path(mouse));
         SetCurrentDataMap(record);
         RecordLoaded = true;
         UiMaySend = true;
-        SensorFilling = false;
-        ParamDialogBusy = false;
         HIDUsbSim::setPower(mouse, true);
         SensorModel = QStringLiteral("3950");
         SensorDefineNames.clear();

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/MacroFiles.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "HIDUsbSim.h"
 #include "macro/Macro.h"
 #include "platform/Paths.h"
@@ -140,6 +141,7 @@ private Q_SLOTS:
 
     void init()
     {
+        ResetProcessState();
         for (const char* name : Selectors)
             button(name)->setText(QStringLiteral("before"));
         for (const char* name : Options)

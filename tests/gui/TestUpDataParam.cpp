@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
@@ -101,10 +102,8 @@ private Q_SLOTS:
         LanguageLoader().LoadLanguageFiles();
         QDir().mkpath(AppDataFolder() + "/Device_Info");
         HIDUsbSim::resetToDefaults();
-        cableHandle = SimDevices::selectPid(HIDUsbSim::CablePidModel1);
+        cableHandle = SimDevices::handleOfPid(HIDUsbSim::CablePidModel1);
         QVERIFY(cableHandle >= 0);
-        SetSelectedCacheName(CacheName);
-        SetOpenedCacheName(CacheName);
     }
     void cleanupTestCase()
     {
@@ -115,11 +114,12 @@ private Q_SLOTS:
         notices.clear();
         HIDUsbSim::clearCalls();
         QFile::remove(DeviceCacheFile(CacheName));
-        SensorApplied = false;
-        ButtonApplied = false;
+        ResetProcessState();
+        SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
+        SetSelectedCacheName(CacheName);
+        SetOpenedCacheName(CacheName);
         PassOnline = true;
         LastOnline = true;
-        WaitTextIndex = 0;
         RecordLoaded = true;
         SetCurrentDataMap(recordWith(1));
     }

@@ -4,6 +4,7 @@
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
@@ -141,16 +142,10 @@ void TestUpDateRepair::init()
 {
     HIDUsbSim::resetEmpty();
     HIDUsbSim::setUpgradeStepDelay(2);
+    ResetProcessState();
     m_bin = std::make_unique<QTemporaryDir>();
     SetFirmwareFolder(m_bin->path());
     Registry::remove(FailKey, QStringLiteral("UpdateFailInfo"));
-    FoundDevices.clear();
-    FoundDevicesCopy.clear();
-    DevicePageActive = 0;
-    ScanAllowed = true;
-    RepairUpgradeRunning = false;
-    RepairFlashing = false;
-    RepairFirmwareImages.clear();
     m_dialog = std::make_unique<UpDateRepair>(nullptr);
     m_dialog->ResetState();
     m_dialog->show();
@@ -162,7 +157,6 @@ void TestUpDateRepair::cleanup()
     // Let the last result reach the GUI thread before the next case starts.
     QTRY_VERIFY(!RepairFlashing);
     m_dialog.reset();
-    SetFirmwareFolder(QString());
 }
 
 void TestUpDateRepair::writeImage(const QString& file, uint8_t kind, int khz, uint32_t version, int cid)

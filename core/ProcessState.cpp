@@ -1,0 +1,65 @@
+#include "ProcessState.h"
+
+#include "core/DeviceSetters.h"
+#include "core/Globals.h"
+#include "core/Timing.h"
+#include "platform/ScreenDpi.h"
+#include "settings/FirmwareFiles.h"
+
+#include <vector>
+
+namespace
+{
+    std::vector<void (*)()>& registeredResets()
+    {
+        static std::vector<void (*)()> resets;
+        return resets;
+    }
+} // namespace
+
+bool RegisterProcessStateReset(void (*reset)())
+{
+    registeredResets().push_back(reset);
+    return true;
+}
+
+void ResetProcessState()
+{
+    SetCurrentDataMap(FlashDataMap{});
+    SetCurrentDevicePath({});
+    SetCurrentDeviceInfo(DeviceAllInfo());
+    SetSelectedCacheName({});
+    SetOpenedCacheName({});
+    EditDongleRGB([](DongleRGB& rgb) { rgb = DongleRGB{}; });
+
+    AttachedDevices.clear();
+    FoundDevices.clear();
+    FoundDevicesCopy.clear();
+    SelectedDeviceInfo = DeviceAllInfo();
+    KeyRecordDefaultButtons.clear();
+
+    OnlineStatusBuffer = OnlineStatus{};
+    PageOnlineStatus = OnlineStatus{{0x31}, 0, {}};
+    BatteryStatusBuffer = BatteryStatus{};
+    StatusChangedBuffer = StatusChanged{};
+    ReReadThrottle.invalidate();
+
+    for (std::atomic<bool>* flag :
+         {&UiMaySend, &SensorFilling, &ButtonFilling, &SensorApplied, &ButtonApplied, &WorkerRunRequested,
+          &WaitingForOnline, &RestartPending, &LastOnline, &PassOnline, &OpenedOnline, &ReReadRequested,
+          &ParamDialogBusy, &AfterResetClearKeys, &AfterResetSkipReceiver, &PairSelectedDevice, &MacroRecording,
+          &MouseUpdateAvailable, &ReceiverUpdateAvailable, &FirmwareUpdateRunning, &RecordLoaded})
+        flag->store(false);
+    ScanAllowed = true;
+    for (std::atomic<int>* counter :
+         {&DevicePageActive, &BatteryAsText, &CurrentLanguage, &OfflineNoticeIndex, &ImportResult, &WaitTextIndex})
+        counter->store(0);
+
+    SetFirmwareFolder(QString());
+    FoundFirmwareImages.clear();
+    setLogicalDpiXOverride(0);
+    Timing::useSteadyClock();
+
+    for (void (*reset)() : registeredResets())
+        reset();
+}
