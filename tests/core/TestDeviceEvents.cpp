@@ -165,8 +165,9 @@ private Q_SLOTS:
     void cleanup()
     {
         UsbServer_Exit();
-        QTRY_COMPARE(inCallback.load(), 0);
-        QTest::qWait(20);
+        QVERIFY(HIDUsbSim::waitIdle());
+        QCOMPARE(inCallback.load(), 0);
+        QCoreApplication::sendPostedEvents();
         Timing::setScale(1.0);
     }
 

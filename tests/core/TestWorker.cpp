@@ -106,6 +106,17 @@ private:
         QTRY_VERIFY(m_hub.entries().contains("Form"));
     }
 
+    // Lets what is under way end: a pass, the library's queue and callbacks, and what they handed to this
+    // thread. Checks that something did not happen come after this, not after a sleep.
+    void settle()
+    {
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY(!m_worker->isRunning());
+            QVERIFY(HIDUsbSim::waitIdle());
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
     int attachOfflineReceiver()
     {
         HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, HIDUsbSim::Model2Mid);
@@ -132,10 +143,10 @@ private Q_SLOTS:
     {
         StopUsbChanged();
         UsbServer_Exit();
+        settle(); // answers still in flight stay out of the next test
         m_worker.reset();
         TheWorker = nullptr;
         QDir(AppDataFolder() + QStringLiteral("/Device_Info")).removeRecursively();
-        QTest::qWait(20); // answers still in flight stay out of the next test
         Timing::setScale(1.0);
     }
 
@@ -259,8 +270,8 @@ private Q_SLOTS:
         QVERIFY(m_worker->isRunning());
         m_worker->StartPass();
         QTRY_COMPARE(finished.count, 2);
-        QTest::qWait(50);
-        QCOMPARE(finished.count, 2);
+        settle();
+        QCOMPARE(finished.count, 2); // the request made during the first pass gave one more, no third
     }
 
     void onlineCheck_data()
@@ -355,7 +366,7 @@ private Q_SLOTS:
                     HIDUsbSim::detach(handle);
             }
         }
-        QTest::qWait(20);
+        settle();
         m_hub.clear();
 
         HIDUsbSim::detach(cable);
@@ -366,7 +377,7 @@ private Q_SLOTS:
             QCOMPARE(CurrentDevicePath(), QByteArray(placeholderPath));
         } else {
             QTRY_VERIFY(m_hub.entries().contains("Setver(4)"));
-            QTest::qWait(20);
+            settle();
             QVERIFY(!m_hub.entries().contains("ChangeMainDialog(0)"));
             QCOMPARE(CurrentDeviceInfo().path, QString::fromUtf8(HIDUsbSim::path(cable)));
         }
@@ -404,7 +415,7 @@ private Q_SLOTS:
             QTRY_VERIFY(opened);
         } else {
             QTRY_VERIFY(m_hub.entries().contains("Setver(4)"));
-            QTest::qWait(50);
+            settle();
             QCOMPARE(CurrentDevicePath(), expectedPath);
             QVERIFY(!passCallsMade().contains("UsbServerC_Start"));
         }
@@ -443,7 +454,7 @@ private Q_SLOTS:
         m_hub.clear();
         FirmwareUpdateRunning = true;
         Worker::UsbChangedCallback();
-        QTest::qWait(20);
+        settle();
         QVERIFY(!m_hub.entries().contains("CheckUpdate"));
         UpdateRepairDialog = nullptr;
     }

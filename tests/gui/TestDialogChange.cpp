@@ -818,7 +818,10 @@ void TestDialogChange::deferredRescanDroppedWhenDevicePagesOpen()
     QTest::mouseClick(TileButtons.at(0), Qt::LeftButton);
     disconnect(connection);
     const int scans = libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId"));
-    QTest::qWait(20);
+    // What the click left queued (the deferred rescan, hot-plug calls) runs now.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(HIDUsbSim::waitIdle());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId")), scans);
     QCOMPARE(TileButtons, before);
 }

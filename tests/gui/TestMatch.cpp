@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -131,8 +132,9 @@ void TestMatch::openDialog(Opener opener, const DeviceAllInfo& device)
     m_dialog->show();
     m_dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
-    // The connection-mode timer decides whether the button may pair.
-    QTest::qWait(Timing::scaled(300));
+    // The connection-mode timer decides whether the button may pair: its first tick, run at once.
+    m_dialog->onUSBTimeupDestroy();
+    QVERIFY(HIDUsbSim::waitIdle());
     HIDUsbSim::clearCalls();
 }
 
@@ -248,9 +250,12 @@ void TestMatch::noAnswerPollsUntilEscape()
     // pages' rescan announces itself with SigSetver(4), the selection page's does not.
     QCOMPARE(callCount("StartUsbChanged"), 1);
     QCOMPARE(devicePagesRescan.count(), pagesAfter);
-    // No timer keeps polling a closed dialog.
+    // No timer keeps polling a closed dialog, and no poll is left on its way.
     const int polls = callCount("UsbServer_ReadDonglePairStatus");
-    QTest::qWait(Timing::scaled(3000));
+    for (const QTimer* timer : m_dialog->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY(!timer->isActive());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(HIDUsbSim::waitIdle());
     QCOMPARE(callCount("UsbServer_ReadDonglePairStatus"), polls);
 }
 
@@ -309,8 +314,9 @@ void TestMatch::cableDeviceCannotPair()
     QVERIFY(button()->styleSheet().contains("color: rgb(0,0,0);"));
     m_dialog->on_MatchButton_clicked();
     QTest::keyClick(m_dialog.get(), Qt::Key_Space);
-    // A shortcut would click after 100 ms.
-    QTest::qWait(200);
+    // A shortcut presses its button at once and clicks it 100 ms later: a disabled one is never pressed.
+    QVERIFY(!button()->isDown());
+    QVERIFY(HIDUsbSim::waitIdle());
     QCOMPARE(PairState, 0);
     QCOMPARE(callCount("UsbServerC_Start"), 0);
     QCOMPARE(callCount("UsbServer_EnterDonglePairOnlyCid"), 0);
