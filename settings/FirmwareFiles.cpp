@@ -116,10 +116,14 @@ bool ReadWholeFirmwareImage(const QByteArray& data, FirmwareImageHeader& header)
 bool ReadFirmwareImageFile(QIODevice& file, QByteArray& image, FirmwareImageHeader& header)
 {
     const qint64 largest = qint64(HeaderSize) + MaxPayloadLength;
-    if (!file.isSequential() && file.size() - file.pos() > largest)
-        return false;
     // One byte more than any image tells a longer stream apart without reading all of it.
-    const QByteArray data = file.read(largest + 1);
+    qint64 length = largest + 1;
+    if (!file.isSequential()) {
+        length = file.size() - file.pos();
+        if (length > largest)
+            return false;
+    }
+    const QByteArray data = file.read(length);
     if (!ReadWholeFirmwareImage(data, header))
         return false;
     image = data;
