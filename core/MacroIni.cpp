@@ -38,6 +38,12 @@ QString MacroIni::Path() const
     return m_path;
 }
 
+void MacroIni::Reload()
+{
+    QMutexLocker lock(&m_lock);
+    m_settings.sync();
+}
+
 QString MacroIni::GetValue(const QString& group, const QString& key)
 {
     QMutexLocker lock(&m_lock);

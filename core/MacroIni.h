@@ -18,6 +18,8 @@ public:
     void RemoveKey(const QString& group, const QString& key);
 
     QString Path() const;
+    // Reads the file again when something else changed it since (another instance of the program).
+    void Reload();
 
 private:
     explicit MacroIni(const QString& path);

@@ -1,7 +1,9 @@
 #include "core/MacroIni.h"
 #include "tests/support/TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 
@@ -52,6 +54,23 @@ private Q_SLOTS:
     {
         QCOMPARE(MacroIni::Instance()->GetValue("AutoStart", "Enable"), QString());
         QVERIFY(MacroIni::Instance()->GetValueList("AutoStart", "Enable").isEmpty());
+    }
+
+    // Another writer replaced the file: a reload reads its values, even at the same size.
+    void reloadReadsAnotherWritersFile()
+    {
+        MacroIni* macros = MacroIni::Instance();
+        macros->SetValue("Language", "Language", "1");
+        {
+            QFile file(macros->Path());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[Language]\nLanguage=2\n");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(macros->GetValue("Language", "Language"), QStringLiteral("1"));
+        macros->Reload();
+        QCOMPARE(macros->GetValue("Language", "Language"), QStringLiteral("2"));
     }
 
     void writeSurvivesImmediateExit()

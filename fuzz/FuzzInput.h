@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+// What the fuzz targets share: a per-user folder of the process's own and input files reused per process.
+namespace FuzzInput
+{
+    // Once per process: HOME, XDG_DATA_HOME and XDG_CONFIG_HOME in a temporary folder, then a
+    // QCoreApplication, so the program folder is the executable's and no real user file is touched.
+    void setUp();
+    // A path in the process's temporary folder (outside the per-user folder).
+    QString scratchPath(const QString& name);
+    // Writes the input to path, creating its folder. Every write gets a later modification time than
+    // the one before: settings objects cache a file by time and size and would otherwise keep an
+    // earlier input of the same length.
+    void write(const QString& path, const uint8_t* data, std::size_t size);
+} // namespace FuzzInput

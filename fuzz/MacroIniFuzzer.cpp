@@ -1,0 +1,20 @@
+// Macro.ini: read again after each input, the values the program reads, and a write that makes the
+// settings object write back what it read.
+
+#include "core/MacroIni.h"
+#include "fuzz/FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput::setUp();
+    MacroIni* macros = MacroIni::Instance();
+    FuzzInput::write(macros->Path(), data, size);
+    macros->Reload();
+    macros->GetValue(QStringLiteral("Language"), QStringLiteral("Language")).toInt();
+    macros->GetValueList(QStringLiteral("Language"), QStringLiteral("Language"));
+    macros->GetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"));
+    macros->GetValue(QStringLiteral("Start"), QStringLiteral("Start"));
+    macros->SetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"), QStringLiteral("1"));
+    macros->Reload();
+    return 0;
+}

@@ -1,0 +1,7 @@
+#define SUPPORT_SENSOR_MODE_SEL	3395
+#define SUPPORT_RIPPLE	
+#define SENSOR_X_ID	0x
+#define	TAB_FIRST	1
+CPI_100	0x01 // 100
+CPI_200	2 // 200
+#define LAST	7
