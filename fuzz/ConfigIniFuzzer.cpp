@@ -1,6 +1,7 @@
-// Config.ini: the store's INI reading, every kind of read the program makes of it, and the
-// catalogue walk of a scan that meets a mouse of another customer.
+// Config.ini: the store's INI reading, every kind of read the program makes of it, the typed catalogue
+// over every model it holds, and the catalogue walk of a scan that meets a mouse of another customer.
 
+#include "core/Catalogue.h"
 #include "core/ConfigIni.h"
 #include "core/DeviceEnumeration.h"
 #include "fuzz/FuzzInput.h"
@@ -23,14 +24,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         config->GetValue(QStringLiteral("Option"), key);
         config->GetValueList(QStringLiteral("Option"), key);
     }
-    static const QStringList driveKeys{"MID",       "Sensor",    "DPIMaxGrade", "DPIRange",  "DPIColor",
-                                       "DPIGrade",  "KeyNumber", "KeyParam1",   "KeyParam6", "Adveanced",
-                                       "MM",        "DM",        "D2M",         "D4M",       "D8M"};
-    for (int n = 1; n <= 3; ++n) {
-        for (const QString& key : driveKeys)
-            config->GetValueList(QStringLiteral("Drive%1").arg(n), key);
+
+    const Catalogue catalogue = Catalogue::load();
+    catalogue.option().productIds();
+    for (int index = -1; index <= catalogue.size(); ++index) {
+        const CatalogueModel& model = catalogue.model(index);
+        for (int level = -1; level <= 8; ++level)
+            model.dpiColorText(level);
+        for (int k = 0; k <= CatalogueModel::KeyParamCount + 1; ++k)
+            model.hasKeyDefault(k);
+        model.hasAdveanced();
+        for (const uint8_t mode : {0, 1, 2, 4, 5, 255})
+            model.receiverImage(mode);
+        catalogue.indexOfMid(model.mid);
+        catalogue.indexOfIds(catalogue.option().cid, model.mid);
     }
-    // A customer id no catalogue can hold: the walk meets every group.
+    // A customer id no catalogue can hold: the walk meets every model.
+    catalogue.indexOfIds(0x1FF, 0x1FF);
     FindCatalogueGroup(0x1FF, 0x1FF);
     return 0;
 }
