@@ -10,6 +10,7 @@
 #include "common/mytoolButtonEnter.h"
 #include "core/Catalogue.h"
 #include "core/DeviceEnumeration.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
@@ -18,7 +19,6 @@
 #include "core/Rgb565.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
-#include "platform/Registry.h"
 #include "settings/UpDateRepair.h"
 
 #include "HIDUsb.h"
@@ -63,8 +63,6 @@ QStringList& ReceiverPidList(int kind)
 
 namespace
 {
-    const QString MouseDriveTestKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\") + AppName + QLatin1Char('\\')
-                                      + AppName + QStringLiteral("\\Mouse Drive Test");
 
     // A scan or a tile's click handler on the stack. Their notices run nested event loops in which the
     // library may call the hot-plug callback again; that rescan would empty the lists in use and delete
@@ -126,6 +124,12 @@ namespace
     {
         const int khz = mode == 3 ? 8 : ReceiverKinds::khzOfMode(mode);
         return khz == 0 ? QString() : QStringLiteral("%1KHz.png").arg(khz);
+    }
+
+    // A failed update waits for repair.
+    bool RepairDue()
+    {
+        return !ReadUpdateFailInfo().isEmpty();
     }
 
     bool IsUncatalogued(const DeviceAllInfo& device)
@@ -253,7 +257,7 @@ DialogChange::DialogChange(QWidget* parent)
     connect(hub, &PostMsg::SigEnterKey, this, &DialogChange::SlotEnterKey);
 
     ui->Repair->hide();
-    if (!Registry::value(MouseDriveTestKey, QStringLiteral("UpdateFailInfo")).toString().isEmpty())
+    if (RepairDue())
         ui->Repair->show();
 
     CatalogueSize = Catalogue::load().size();
@@ -291,7 +295,7 @@ void DialogChange::UsbChangedCallback()
     RescanPending = false;
     Ui::DialogChange* const ui = SelectionPage->ui.get();
 
-    const bool repairDue = !Registry::value(MouseDriveTestKey, QStringLiteral("UpdateFailInfo")).toString().isEmpty();
+    const bool repairDue = RepairDue();
     ui->Repair->setVisible(repairDue);
     ui->label_2->setText(repairDue ? RepairHint : ConnectHint);
 
@@ -308,7 +312,7 @@ void DialogChange::UsbChangedCallback()
     BuildDeviceTiles();
 
     // An open repair dialog checks again against what is attached now; none yet counts as not visible.
-    if (UpdateRepairDialog && UpdateRepairDialog->property("visible").toBool() && !RepairUpgradeRunning)
+    if (UpdateRepairDialogShown() && !RepairUpgradeRunning)
         PostMsg::Instance()->EmitRepairCheckUpdate();
 
 }
@@ -640,7 +644,7 @@ void DialogChange::ShowPendingDuplicateNotice()
 
 void DialogChange::ApplyRepairHint()
 {
-    if (!Registry::value(MouseDriveTestKey, QStringLiteral("UpdateFailInfo")).toString().isEmpty())
+    if (RepairDue())
         SlotUpDateButton(false);
 }
 

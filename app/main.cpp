@@ -1,7 +1,7 @@
 #include "app/DialogMain.h"
-#include "app/StartUp.h"
 #include "app/StartUpWindow.h"
 #include "common/WindowLook.h"
+#include "core/StartUp.h"
 #include "platform/DesktopWidth.h"
 #include "platform/Paths.h"
 

@@ -3,11 +3,10 @@
 #include "core/Catalogue.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
-#include "platform/Registry.h"
-#include "settings/FirmwareFiles.h"
 
 #include <QStringList>
 
@@ -157,7 +156,7 @@ namespace
         const QString text = VersionText(version);
         EditCurrentDeviceInfo([&](DeviceAllInfo& current) { current.firmwareVersion = text; });
         PostMsg::Instance()->EmitSetver(0);
-        Registry::setValue(MouseDriveTestKey(), MouseVerValueName(info.driveIndex), text);
+        WriteMouseVersion(info.driveIndex, text);
     }
 } // namespace
 

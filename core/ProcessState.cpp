@@ -1,10 +1,10 @@
 #include "ProcessState.h"
 
 #include "core/DeviceSetters.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/Timing.h"
 #include "platform/ScreenDpi.h"
-#include "settings/FirmwareFiles.h"
 
 #include <vector>
 

@@ -5,10 +5,10 @@
 #include "core/DeviceEvents.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
-#include "settings/FirmwareFiles.h"
 #include "HIDUsb.h"
 
 #include <QDebug>
@@ -16,16 +16,12 @@
 #include <QTimer>
 
 Worker* TheWorker = nullptr;
-QPointer<QObject> UpdateRepairDialog;
 
 namespace
 {
     constexpr int OnlineCheckMs = 1300;
 
-    bool updateRepairDialogVisible()
-    {
-        return UpdateRepairDialog && UpdateRepairDialog->property("visible").toBool();
-    }
+    std::function<bool()> updateRepairDialogShown;
 
     // The selected device is gone: forget it so no later write or pass goes to a stale path.
     void forgetSelection()
@@ -224,8 +220,18 @@ void Worker::UsbChangedCallback()
         checkFirmware();
     }
 
-    if (updateRepairDialogVisible() && !FirmwareUpdateRunning)
+    if (UpdateRepairDialogShown() && !FirmwareUpdateRunning)
         hub->EmitCheckUpdate();
+}
+
+void SetUpdateRepairDialogShown(std::function<bool()> shown)
+{
+    updateRepairDialogShown = std::move(shown);
+}
+
+bool UpdateRepairDialogShown()
+{
+    return updateRepairDialogShown && updateRepairDialogShown();
 }
 
 void RestartWorkerForPath(DeviceAllInfo record)

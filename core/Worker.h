@@ -2,11 +2,11 @@
 
 #include "core/DeviceAllInfo.h"
 
-#include <QPointer>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 class QTimer;
 
@@ -50,9 +50,11 @@ private:
 constexpr char placeholderPath[] = "a";
 
 extern Worker* TheWorker;
-// The settings page's update and repair dialog; a rescan lets it check again while it is visible.
-// Null until that page creates it, which counts as not visible.
-extern QPointer<QObject> UpdateRepairDialog;
+// Whether the settings page's update and repair dialog is shown: a rescan lets it check again then. The
+// page that creates the dialog gives the answer; until then (or with an empty function) it is not shown.
+// GUI thread.
+void SetUpdateRepairDialogShown(std::function<bool()> shown);
+bool UpdateRepairDialogShown();
 
 // Makes record the current device when it answers, then starts a pass in any case. GUI thread.
 void RestartWorkerForPath(DeviceAllInfo record);

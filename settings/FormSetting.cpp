@@ -52,6 +52,7 @@ FormSetting::FormSetting(QWidget* parent)
     auto* repairDialog = new UpDateRepair(nullptr);
     repairDialog->hide();
     UpdateRepairDialog = repairDialog;
+    SetUpdateRepairDialogShown([] { return UpdateRepairDialog && UpdateRepairDialog->isVisible(); });
     connect(hub, SIGNAL(SigAllLanguage(int)), this, SLOT(SlotAllLanguage(int)));
     SlotAllLanguage(CurrentLanguage);
 }

@@ -2,21 +2,19 @@
 #include "ui_UpDateRepair.h"
 
 #include "app/DialogChange.h"
-#include "app/PairingChoice.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
+#include "core/PairingChoice.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "core/ReceiverKinds.h"
 #include "core/Timing.h"
-#include "settings/FirmwareFiles.h"
 #include "HIDUsb.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 bool RepairUpgradeRunning = false;
 bool RepairFlashing = false;
@@ -28,7 +26,7 @@ int RepairCid = 0;
 int RepairMid = 0;
 QString RepairMouseImageName;
 QStringList RepairFailItems;
-QList<QByteArray> RepairFirmwareImages;
+QPointer<UpDateRepair> UpdateRepairDialog;
 
 namespace
 {
@@ -159,35 +157,6 @@ namespace
         HandleUpgradeResult(value == 1);
     }
 } // namespace
-
-bool FindFirmwareFile(unsigned char kind, QString version, QString name, int cid, unsigned char mid)
-{
-    RepairFirmwareImages.clear();
-    const QDir folder(FirmwareFolder());
-    if (!folder.exists())
-        return false;
-    const QString deviceNumber = version.remove(QLatin1Char('v'));
-    bool found = false;
-    const QFileInfoList files =
-        folder.entryInfoList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& info : files) {
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        FirmwareImageHeader header;
-        QByteArray image;
-        if (!ReadFirmwareImageFile(file, image, header))
-            continue;
-        if (header.kind != kind || header.cid != (cid & 0xFF) || header.mid != mid || header.name != name)
-            continue;
-        const QString imageNumber = FirmwareVersionText(header.version).remove(QLatin1Char('v'));
-        if (imageNumber == deviceNumber && !deviceNumber.isEmpty())
-            continue;
-        found = true;
-        RepairFirmwareImages = {image};
-    }
-    return found;
-}
 
 void UpgradeCallback(const unsigned char* packet)
 {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -23,13 +24,12 @@ extern int RepairCid;
 extern int RepairMid;
 extern QString RepairMouseImageName;
 extern QStringList RepairFailItems;
-extern QList<QByteArray> RepairFirmwareImages; // the image the last FindFirmwareFile took
-
-// Searches bin/ for an image of this kind, customer, model and name whose version text differs from
-// version (an empty version takes any match); the last one taken in name order is kept in RepairFirmwareImages.
-bool FindFirmwareFile(unsigned char kind, QString version, QString name, int cid, unsigned char mid);
 // Given to UsbUpgrade_Start; runs on the library's thread.
 void UpgradeCallback(const unsigned char* packet);
+
+class UpDateRepair;
+// The process's one update and repair dialog, made by the settings page; null until then.
+extern QPointer<UpDateRepair> UpdateRepairDialog;
 
 // Face of the settings page's firmware update and runner of the repair of a failed one.
 class UpDateRepair : public QDialog

@@ -1,4 +1,4 @@
-#include "buttons/ButtonFunctionText.h"
+#include "core/ButtonFunctionText.h"
 #include "tests/support/TestMain.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "buttons/DpiLockCodes.h"
+#include "core/DpiLockCodes.h"
 #include "core/DriverSensorFile.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"

@@ -1,4 +1,4 @@
-#include "settings/FirmwareFiles.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/ProcessState.h"
 #include "platform/Paths.h"

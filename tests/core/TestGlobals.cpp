@@ -1,9 +1,9 @@
 #include "core/DeviceSetters.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "platform/Paths.h"
-#include "settings/FirmwareFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
-#include "buttons/KeyCodes.h"
 #include "core/Globals.h"
+#include "core/KeyCodes.h"
 #include "core/ProcessState.h"
 #include "tests/support/TestMain.h"
 

@@ -1,12 +1,12 @@
 #include "core/DeviceEnumeration.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
-#include "settings/FirmwareFiles.h"
 #include "tests/core/HubLog.h"
 #include "tests/support/TestMain.h"
 
@@ -446,9 +446,7 @@ private Q_SLOTS:
 
     void updateDialogAsked()
     {
-        QObject dialog;
-        dialog.setProperty("visible", true);
-        UpdateRepairDialog = &dialog;
+        SetUpdateRepairDialogShown([] { return true; });
         select(HIDUsbSim::handles().first());
         QTRY_VERIFY(m_hub.entries().contains("CheckUpdate"));
         m_hub.clear();
@@ -456,7 +454,7 @@ private Q_SLOTS:
         Worker::UsbChangedCallback();
         settle();
         QVERIFY(!m_hub.entries().contains("CheckUpdate"));
-        UpdateRepairDialog = nullptr;
+        SetUpdateRepairDialogShown({});
     }
 };
 

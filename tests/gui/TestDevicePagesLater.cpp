@@ -11,6 +11,7 @@
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "settings/FormSetting.h"
+#include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 

@@ -723,12 +723,12 @@ void TestDialogChange::openRepairDialogChecksAgain()
     makePage();
     QDialog repair;
     if (exists)
-        UpdateRepairDialog = &repair;
+        SetUpdateRepairDialogShown([&repair] { return repair.isVisible(); });
     repair.setVisible(shown);
     RepairUpgradeRunning = running;
     QSignalSpy spy(PostMsg::Instance(), &PostMsg::SigRepairCheckUpdate);
     DialogChange::UsbChangedCallback();
-    UpdateRepairDialog = nullptr;
+    SetUpdateRepairDialogShown({});
     RepairUpgradeRunning = false;
     QCOMPARE(spy.count(), checks);
 }

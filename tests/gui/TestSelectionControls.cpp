@@ -6,6 +6,7 @@
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
+#include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/SimulatedSetup.h"
 

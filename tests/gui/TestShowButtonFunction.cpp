@@ -1,6 +1,6 @@
 #include "buttons/Buttoninterface.h"
-#include "buttons/KeyCodes.h"
 #include "core/Globals.h"
+#include "core/KeyCodes.h"
 #include "core/MacroFiles.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"

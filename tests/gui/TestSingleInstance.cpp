@@ -1,4 +1,4 @@
-#include "app/StartUp.h"
+#include "core/StartUp.h"
 #include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 

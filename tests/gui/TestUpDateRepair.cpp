@@ -1,5 +1,6 @@
 #include "app/DialogChange.h"
 #include "core/Catalogue.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
@@ -9,7 +10,6 @@
 #include "core/Worker.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
-#include "settings/FirmwareFiles.h"
 #include "settings/FormSetting.h"
 #include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
@@ -564,6 +564,12 @@ void TestUpDateRepair::settingsPageCreatesTheDialog()
     QVERIFY(created);
     QVERIFY(!created->parent());
     QVERIFY(!created->isVisible());
+    // The device pages' rescans ask it whether it is shown.
+    QVERIFY(!UpdateRepairDialogShown());
+    created->show();
+    QVERIFY(UpdateRepairDialogShown());
+    created->hide();
+    QVERIFY(!UpdateRepairDialogShown());
 }
 
 void TestUpDateRepair::freshDialogLook()

@@ -1,9 +1,8 @@
 #include "PairingChoice.h"
 
 #include "core/Catalogue.h"
+#include "core/FirmwareFiles.h"
 #include "core/ReceiverKinds.h"
-#include "platform/Registry.h"
-#include "settings/FirmwareFiles.h"
 
 PairingChoice::Catalogue PairingChoice::catalogueOf(const DeviceAllInfo& device)
 {
@@ -17,7 +16,7 @@ PairingChoice::Catalogue PairingChoice::catalogueOf(const DeviceAllInfo& device)
 
 QString PairingChoice::recordedMouseVersion(const Catalogue& catalogue)
 {
-    return Registry::value(MouseDriveTestKey(), MouseVerValueName(catalogue.driveIndex)).toString();
+    return ReadMouseVersion(catalogue.driveIndex);
 }
 
 bool PairingChoice::mouseImageNewer(const Catalogue& catalogue, const QString& mouseVersion)

@@ -16,6 +16,7 @@
 #include <utility>
 
 QList<QByteArray> FoundFirmwareImages;
+QList<QByteArray> RepairFirmwareImages;
 int UpdateCid = 0;
 
 namespace
@@ -38,41 +39,58 @@ namespace
         return {major, minor};
     }
 
-    // The search shared by FindNewFirmware and FindFirmwareImage; kept receives the accepted image.
-    bool searchImages(uint8_t kind, const QString& versionText, const QString& imageName, uint8_t cid, uint8_t mid,
-                      QByteArray* kept)
+    // Hands every whole image in bin/ of this kind, customer, model and name to take, in name order, until
+    // take returns false. False when bin/ is missing or an image file cannot be opened (nothing after it is read).
+    template <typename Take>
+    bool forEachImage(uint8_t kind, uint8_t cid, uint8_t mid, const QString& imageName, Take take)
     {
-        const QString deviceNumber = versionText.isEmpty() ? QStringLiteral("0.0")
-                                                           : QString(versionText).remove(QLatin1Char('v'));
         const QDir folder(FirmwareFolder());
         if (!folder.exists())
             return false;
         const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.bin")}, QDir::Files,
                                                          QDir::Name | QDir::IgnoreCase);
-        bool found = false;
         for (const QFileInfo& info : files) {
             QFile file(info.filePath());
-            if (!file.open(QIODevice::ReadOnly)) {
-                if (kept)
-                    kept->clear();
+            if (!file.open(QIODevice::ReadOnly))
                 return false;
-            }
             FirmwareImageHeader header;
             QByteArray image;
             if (!ReadFirmwareImageFile(file, image, header))
                 continue;
             if (header.kind != kind || header.cid != cid || header.mid != mid || header.name != imageName)
                 continue;
+            if (!take(image, header))
+                break;
+        }
+        return true;
+    }
+
+    // The search shared by FindNewFirmware and FindFirmwareImage; kept receives the accepted image.
+    bool searchImages(uint8_t kind, const QString& versionText, const QString& imageName, uint8_t cid, uint8_t mid,
+                      QByteArray* kept)
+    {
+        const QString deviceNumber = versionText.isEmpty() ? QStringLiteral("0.0")
+                                                           : QString(versionText).remove(QLatin1Char('v'));
+        bool found = false;
+        const bool read = forEachImage(kind, cid, mid, imageName, [&](const QByteArray& image,
+                                                                      const FirmwareImageHeader& header) {
             const QString imageNumber = FirmwareVersionText(header.version).remove(QLatin1Char('v'));
             if (!versionText.isEmpty()) {
                 if (imageNumber == deviceNumber)
-                    continue;
+                    return true;
+                // The same version written another way ends the search with what it found so far.
                 if (versionNumber(imageNumber) == versionNumber(deviceNumber))
-                    return found;
+                    return false;
             }
             found = true;
             if (kept)
                 *kept = image;
+            return true;
+        });
+        if (!read) {
+            if (kept)
+                kept->clear();
+            return false;
         }
         return found;
     }
@@ -152,6 +170,23 @@ bool FindFirmwareImage(uint8_t kind, QString versionText, QString imageName, uin
     return searchImages(kind, versionText, imageName, cid, mid, nullptr);
 }
 
+bool FindFirmwareFile(unsigned char kind, QString version, QString name, int cid, unsigned char mid)
+{
+    RepairFirmwareImages.clear();
+    const QString deviceNumber = version.remove(QLatin1Char('v'));
+    bool found = false;
+    const bool read = forEachImage(kind, uint8_t(cid & 0xFF), mid, name, [&](const QByteArray& image,
+                                                                           const FirmwareImageHeader& header) {
+        const QString imageNumber = FirmwareVersionText(header.version).remove(QLatin1Char('v'));
+        if (imageNumber == deviceNumber && !deviceNumber.isEmpty())
+            return true;
+        found = true;
+        RepairFirmwareImages = {image};
+        return true;
+    });
+    return read && found;
+}
+
 bool CheckFirmwareFile(int kind, QString versionText, int receiverClass)
 {
     const Catalogue catalogue = Catalogue::load();
@@ -176,6 +211,16 @@ QString MouseVerValueName(int driveIndex)
 {
     const Catalogue catalogue = Catalogue::load();
     return QStringLiteral("MouseVer") + catalogue.option().cidText + catalogue.model(driveIndex).midText;
+}
+
+QString ReadMouseVersion(int driveIndex)
+{
+    return Registry::value(MouseDriveTestKey(), MouseVerValueName(driveIndex)).toString();
+}
+
+void WriteMouseVersion(int driveIndex, const QString& version)
+{
+    Registry::setValue(MouseDriveTestKey(), MouseVerValueName(driveIndex), version);
 }
 
 void WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid)

@@ -18,7 +18,7 @@ namespace PairingChoice
     };
 
     Catalogue catalogueOf(const DeviceAllInfo& device);
-    // Registry "Mouse Drive Test" value "MouseVer" + cid + mid; empty when no such mouse was opened yet.
+    // The version last read from a mouse of the receiver's model (ReadMouseVersion); empty when none was.
     QString recordedMouseVersion(const Catalogue& catalogue);
     // A newer mouse image in bin/ than that version.
     bool mouseImageNewer(const Catalogue& catalogue, const QString& mouseVersion);

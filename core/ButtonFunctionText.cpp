@@ -1,6 +1,6 @@
 #include "ButtonFunctionText.h"
 
-#include "buttons/KeyCodes.h"
+#include "core/KeyCodes.h"
 #include "core/MacroFiles.h"
 
 #include <QLatin1String>

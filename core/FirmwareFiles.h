@@ -47,6 +47,12 @@ bool FindFirmwareImage(uint8_t kind, QString versionText, QString imageName, uin
 
 // The image kept by the last FindNewFirmware; the upgrade reads element 0. GUI thread only.
 extern QList<QByteArray> FoundFirmwareImages;
+
+// The repair's search: an image of this kind, customer (its low byte), model and name whose version text
+// differs from version (an empty version takes any match); the last one taken in name order is kept in
+// RepairFirmwareImages, which it empties first. False when bin/ or any file in it cannot be read.
+bool FindFirmwareFile(unsigned char kind, QString version, QString name, int cid, unsigned char mid);
+extern QList<QByteArray> RepairFirmwareImages; // the image the last FindFirmwareFile took. GUI thread only.
 // Option/CID as read by the last CheckFirmwareFile or update run (0 when not a number).
 extern int UpdateCid;
 
@@ -58,6 +64,9 @@ bool CheckFirmwareFile(int kind, QString versionText, int receiverClass);
 QString MouseDriveTestKey();
 // "MouseVer" + the Option/CID text + the Drive<N>/MID text, as Config.ini gives them.
 QString MouseVerValueName(int driveIndex);
+// The mouse firmware version last read from a mouse of that catalogue model; empty when none was opened yet.
+QString ReadMouseVersion(int driveIndex);
+void WriteMouseVersion(int driveIndex, const QString& version);
 // UpdateFailInfo: "kind,receiver class,cid,mid" of a failed update.
 void WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid);
 QString ReadUpdateFailInfo();
