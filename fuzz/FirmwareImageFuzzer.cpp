@@ -3,11 +3,11 @@
 // (so the searches get past the check). An image a search takes is whole, and is what the device
 // library is handed.
 
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"
-#include "settings/FirmwareFiles.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
 // registry.ini: the values the program reads, by key paths with and without the hive, and a write
 // and a removal that make the settings object write back what it read.
 
+#include "core/FirmwareFiles.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Registry.h"
-#include "settings/FirmwareFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
