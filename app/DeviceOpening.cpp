@@ -42,10 +42,9 @@ namespace
         }
 
         const bool mouseNewer = PairingChoice::mouseImageNewer(catalogue, mouseVersion);
-        const QString key = PairingChoice::receiverImageKey(receiver.mode);
         const QString receiverName = PairingChoice::receiverImageName(catalogue, receiver.mode);
         // A 1 kHz receiver is searched even without an image name; a cable has no receiver image at all.
-        const bool searchReceiver = key == QLatin1String("DM") || !receiverName.isEmpty();
+        const bool searchReceiver = ReceiverClass(receiver.mode) == 1 || !receiverName.isEmpty();
         const bool receiverNewer = searchReceiver
                                    && FindFirmwareFile(211, receiver.version, receiverName, catalogue.cid.toInt(),
                                                        static_cast<unsigned char>(catalogue.mid.toInt()));

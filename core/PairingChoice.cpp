@@ -2,7 +2,6 @@
 
 #include "core/Catalogue.h"
 #include "core/FirmwareFiles.h"
-#include "core/ReceiverKinds.h"
 
 PairingChoice::Catalogue PairingChoice::catalogueOf(const DeviceAllInfo& device)
 {
@@ -24,12 +23,6 @@ bool PairingChoice::mouseImageNewer(const Catalogue& catalogue, const QString& m
     const QString imageName = ::Catalogue::load().model(catalogue.driveIndex).mouseImage;
     return FindNewFirmware(210, mouseVersion, imageName, static_cast<uint8_t>(catalogue.cid.toInt()),
                            static_cast<uint8_t>(catalogue.mid.toInt()));
-}
-
-QString PairingChoice::receiverImageKey(uint8_t mode)
-{
-    const ReceiverKind* kind = ReceiverKinds::ofMode(mode);
-    return kind ? QLatin1String(kind->imageKey) : QString();
 }
 
 QString PairingChoice::receiverImageName(const Catalogue& catalogue, uint8_t mode)

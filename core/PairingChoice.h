@@ -22,8 +22,6 @@ namespace PairingChoice
     QString recordedMouseVersion(const Catalogue& catalogue);
     // A newer mouse image in bin/ than that version.
     bool mouseImageNewer(const Catalogue& catalogue, const QString& mouseVersion);
-    // "DM", "D2M", "D4M" or "D8M" for receiver modes 0, 4, 1 and 5; empty for a cable.
-    QString receiverImageKey(uint8_t mode);
     // The catalogue's receiver image name for that mode; empty for a cable or a missing key.
     QString receiverImageName(const Catalogue& catalogue, uint8_t mode);
 } // namespace PairingChoice
