@@ -44,12 +44,9 @@ namespace
     template <typename Take>
     bool forEachImage(uint8_t kind, uint8_t cid, uint8_t mid, const QString& imageName, Take take)
     {
-        const QDir folder(FirmwareFolder());
-        if (!folder.exists())
+        if (!QDir(FirmwareFolder()).exists())
             return false;
-        const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.bin")}, QDir::Files,
-                                                         QDir::Name | QDir::IgnoreCase);
-        for (const QFileInfo& info : files) {
+        for (const QFileInfo& info : FirmwareFolderImages()) {
             QFile file(info.filePath());
             if (!file.open(QIODevice::ReadOnly))
                 return false;
@@ -104,6 +101,13 @@ QString FirmwareFolder()
 void SetFirmwareFolder(const QString& path)
 {
     firmwareFolderOverride = path;
+}
+
+QFileInfoList FirmwareFolderImages()
+{
+    return QDir(FirmwareFolder())
+        .entryInfoList({QStringLiteral("*.bin")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDir::Name | QDir::IgnoreCase);
 }
 
 bool ReadFirmwareImageHeader(const QByteArray& data, FirmwareImageHeader& header)
@@ -184,6 +188,9 @@ bool FindFirmwareFile(unsigned char kind, QString version, QString name, int cid
         RepairFirmwareImages = {image};
         return true;
     });
+    // As the other searches: an image that cannot be opened leaves nothing taken.
+    if (!read)
+        RepairFirmwareImages.clear();
     return read && found;
 }
 

@@ -3,6 +3,7 @@
 #include "FirmwareImageFormat.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -37,6 +38,9 @@ QString FirmwareVersionText(uint32_t version);
 // <program folder>/bin; tests point it elsewhere (an empty path restores the default).
 QString FirmwareFolder();
 void SetFirmwareFolder(const QString& path);
+// Every entry of FirmwareFolder() named "*.bin", in name order regardless of case. Folders so named are
+// listed too: a search cannot open them as images, as it cannot open an unreadable file.
+QFileInfoList FirmwareFolderImages();
 
 // Searches bin/ for an image of this kind, customer, model and name whose version differs from
 // versionText (empty: no version known). Empties FoundFirmwareImages first; on true it holds the

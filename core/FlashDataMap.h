@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // The mouse's whole configuration as the device library reads and writes it.
 // Plain data: copied byte for byte; every offset and padding byte is fixed.
@@ -95,24 +96,75 @@ struct FlashDataMap
     MacroBlock macroBlocks[16];
 };
 
-static_assert(sizeof(DpiLevel) == 6, "DpiLevel");
-static_assert(sizeof(KeyFunction) == 3, "KeyFunction");
-static_assert(sizeof(KeyEvent) == 8, "KeyEvent");
-static_assert(offsetof(KeyEvent, code) == 2 && offsetof(KeyEvent, delay) == 4, "KeyEvent fields");
-static_assert(sizeof(KeyRecord) == 52 && offsetof(KeyRecord, events) == 4, "KeyRecord");
-static_assert(sizeof(MacroBlock) == 592, "MacroBlock");
-static_assert(offsetof(MacroBlock, name) == 1 && offsetof(MacroBlock, count) == 31
-                  && offsetof(MacroBlock, events) == 32,
-              "MacroBlock fields");
-static_assert(sizeof(FlashDataMap) == 10428, "FlashDataMap");
-static_assert(offsetof(FlashDataMap, sensorMode) == 0x0E, "sensorMode");
-static_assert(offsetof(FlashDataMap, dpiLevels) == 0x0F, "dpiLevels");
-static_assert(offsetof(FlashDataMap, dpiLightMode) == 0x3F, "dpiLightMode");
-static_assert(offsetof(FlashDataMap, lightMode) == 0x43, "lightMode");
-static_assert(offsetof(FlashDataMap, lightOn) == 0x49, "lightOn");
-static_assert(offsetof(FlashDataMap, keyFunctions) == 0x4A, "keyFunctions");
-static_assert(offsetof(FlashDataMap, padding7A) == 0x7A, "padding7A");
-static_assert(offsetof(FlashDataMap, keyRecords) == 0x7C, "keyRecords");
-static_assert(offsetof(FlashDataMap, macroBlocks) == 0x3BC, "macroBlocks");
+// The layout the device library and the two file formats share, checked field by field: two single-byte
+// fields swapped keep every size right, so each offset is fixed here, not only the sizes.
+#define VVM_FIELD_AT(Type, member, offset, width)                                                                      \
+    static_assert(offsetof(Type, member) == (offset) && sizeof(Type::member) == (width), #Type "::" #member)
+
+static_assert(std::is_trivially_copyable<FlashDataMap>::value && std::is_standard_layout<FlashDataMap>::value,
+              "copied byte for byte");
 static_assert(alignof(FlashDataMap) == 4, "natural 4-byte alignment, no hidden padding");
 
+VVM_FIELD_AT(DpiLevel, code, 0, 3);
+VVM_FIELD_AT(DpiLevel, red, 3, 1);
+VVM_FIELD_AT(DpiLevel, green, 4, 1);
+VVM_FIELD_AT(DpiLevel, blue, 5, 1);
+static_assert(sizeof(DpiLevel) == 6, "DpiLevel");
+
+VVM_FIELD_AT(KeyFunction, type, 0, 1);
+VVM_FIELD_AT(KeyFunction, value1, 1, 1);
+VVM_FIELD_AT(KeyFunction, value2, 2, 1);
+static_assert(sizeof(KeyFunction) == 3, "KeyFunction");
+
+VVM_FIELD_AT(KeyEvent, action, 0, 1);
+VVM_FIELD_AT(KeyEvent, kind, 1, 1);
+VVM_FIELD_AT(KeyEvent, code, 2, 2);
+VVM_FIELD_AT(KeyEvent, delay, 4, 4);
+static_assert(sizeof(KeyEvent) == 8, "KeyEvent");
+
+VVM_FIELD_AT(KeyRecord, count, 0, 1);
+VVM_FIELD_AT(KeyRecord, padding, 1, 3);
+VVM_FIELD_AT(KeyRecord, events, 4, 6 * 8);
+static_assert(sizeof(KeyRecord) == 52, "KeyRecord");
+
+VVM_FIELD_AT(MacroBlock, nameLength, 0, 1);
+VVM_FIELD_AT(MacroBlock, name, 1, 30);
+VVM_FIELD_AT(MacroBlock, count, 31, 1);
+VVM_FIELD_AT(MacroBlock, events, 32, 70 * 8);
+static_assert(sizeof(MacroBlock) == 592, "MacroBlock");
+
+VVM_FIELD_AT(FlashDataMap, reportRate, 0x00, 1);
+VVM_FIELD_AT(FlashDataMap, dpiLevelCount, 0x01, 1);
+VVM_FIELD_AT(FlashDataMap, currentDpiLevel, 0x02, 1);
+VVM_FIELD_AT(FlashDataMap, reserved3, 0x03, 1);
+VVM_FIELD_AT(FlashDataMap, reserved4, 0x04, 1);
+VVM_FIELD_AT(FlashDataMap, liftOffDistance, 0x05, 1);
+VVM_FIELD_AT(FlashDataMap, debounce, 0x06, 1);
+VVM_FIELD_AT(FlashDataMap, motionSync, 0x07, 1);
+VVM_FIELD_AT(FlashDataMap, lightOffTime, 0x08, 1);
+VVM_FIELD_AT(FlashDataMap, angleSnapping, 0x09, 1);
+VVM_FIELD_AT(FlashDataMap, rippleControl, 0x0A, 1);
+VVM_FIELD_AT(FlashDataMap, lightOffWhileMoving, 0x0B, 1);
+VVM_FIELD_AT(FlashDataMap, performanceMode, 0x0C, 1);
+VVM_FIELD_AT(FlashDataMap, performanceTime, 0x0D, 1);
+VVM_FIELD_AT(FlashDataMap, sensorMode, 0x0E, 1);
+VVM_FIELD_AT(FlashDataMap, dpiLevels, 0x0F, 8 * 6);
+VVM_FIELD_AT(FlashDataMap, dpiLightMode, 0x3F, 1);
+VVM_FIELD_AT(FlashDataMap, dpiLightBrightness, 0x40, 1);
+VVM_FIELD_AT(FlashDataMap, dpiLightSpeed, 0x41, 1);
+VVM_FIELD_AT(FlashDataMap, dpiLightOn, 0x42, 1);
+VVM_FIELD_AT(FlashDataMap, lightMode, 0x43, 1);
+VVM_FIELD_AT(FlashDataMap, lightRed, 0x44, 1);
+VVM_FIELD_AT(FlashDataMap, lightGreen, 0x45, 1);
+VVM_FIELD_AT(FlashDataMap, lightBlue, 0x46, 1);
+VVM_FIELD_AT(FlashDataMap, lightSpeed, 0x47, 1);
+VVM_FIELD_AT(FlashDataMap, lightBrightness, 0x48, 1);
+VVM_FIELD_AT(FlashDataMap, lightOn, 0x49, 1);
+VVM_FIELD_AT(FlashDataMap, keyFunctions, 0x4A, 16 * 3);
+VVM_FIELD_AT(FlashDataMap, padding7A, 0x7A, 2);
+VVM_FIELD_AT(FlashDataMap, keyRecords, 0x7C, 16 * 52);
+VVM_FIELD_AT(FlashDataMap, macroBlocks, 0x3BC, 16 * 592);
+// The last macro block ends the record.
+static_assert(sizeof(FlashDataMap) == 0x3BC + 16 * 592 && sizeof(FlashDataMap) == 10428, "FlashDataMap");
+
+#undef VVM_FIELD_AT

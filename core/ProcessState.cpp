@@ -57,6 +57,8 @@ void ResetProcessState()
 
     SetFirmwareFolder(QString());
     FoundFirmwareImages.clear();
+    RepairFirmwareImages.clear();
+    UpdateCid = 0;
     setLogicalDpiXOverride(0);
     Timing::useSteadyClock();
 

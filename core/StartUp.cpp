@@ -61,6 +61,9 @@ qint64 StartUp::ageInDays(const QDateTime& lastModified, const QDateTime& now)
 
 void StartUp::RemoveOldFiles(const QString& folder)
 {
+    // QDir takes an empty name for the working folder, whose files are not ours to delete.
+    if (folder.isEmpty())
+        return;
     const QDateTime now = QDateTime::currentDateTime();
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files);

@@ -42,7 +42,6 @@ namespace
         RepairMid = 0;
         RepairMouseImageName.clear();
         RepairFailItems.clear();
-        RepairFirmwareImages.clear();
     });
 } // namespace
 

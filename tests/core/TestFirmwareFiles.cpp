@@ -309,18 +309,22 @@ private Q_SLOTS:
         QVERIFY(FoundFirmwareImages.isEmpty());
     }
 
-    // An image that cannot be opened ends the search, dropping what was accepted before it.
+    // An image that cannot be opened ends the search, dropping what was accepted before it. A folder named
+    // like an image cannot be opened by any user, root included, as an unreadable file can.
     void unreadableFileEndsSearch()
     {
         QTemporaryDir bin;
-        writeImages(bin.path(), {image("a.bin", 0x0102), image("b.bin", 0x0103), image("c.bin", 0x0104)});
-        QFile locked(bin.filePath(QStringLiteral("b.bin")));
-        QVERIFY(locked.setPermissions(QFileDevice::Permissions()));
-        if (locked.open(QIODevice::ReadOnly))
-            QSKIP("file permissions do not apply to this user");
+        writeImages(bin.path(), {image("a.bin", 0x0102), image("c.bin", 0x0104)});
+        QVERIFY(QDir(bin.path()).mkdir(QStringLiteral("b.bin")));
         SetFirmwareFolder(bin.path());
+        QCOMPARE(FirmwareFolderImages().size(), 3);
         QVERIFY(!FindNewFirmware(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
         QVERIFY(FoundFirmwareImages.isEmpty());
+        QVERIFY(!FindFirmwareImage(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
+        // Without it the same folder offers the newest image.
+        QVERIFY(QDir(bin.path()).rmdir(QStringLiteral("b.bin")));
+        QVERIFY(FindNewFirmware(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
+        QCOMPARE(FoundFirmwareImages.size(), 1);
     }
 
     // Over the shipped catalogue and the sample images generated into the program folder's bin/.

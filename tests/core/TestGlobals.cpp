@@ -75,6 +75,7 @@ private:
         QVERIFY(!RecordLoaded);
         QCOMPARE(FirmwareFolder(), ProgramFile(QStringLiteral("bin")));
         QVERIFY(FoundFirmwareImages.isEmpty());
+        QCOMPARE(UpdateCid, 0);
         QVERIFY(!Timing::manualClock());
     }
 
@@ -113,6 +114,7 @@ private Q_SLOTS:
             *counter = 2;
         SetFirmwareFolder(QStringLiteral("/nowhere"));
         FoundFirmwareImages << QByteArray("image");
+        UpdateCid = 0x2B;
         registeredState = 5;
 
         ResetProcessState();

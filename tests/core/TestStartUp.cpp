@@ -108,9 +108,27 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir.filePath("sub/inner.dmp")));
     }
 
+    // A folder that is not there removes nothing, least of all the old files of the working folder, which
+    // an empty name would otherwise stand for.
+    void removeOldFilesOnMissingFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("missing folder") << "Log";
+        QTest::newRow("missing parent") << "gone/Log";
+        QTest::newRow("empty name") << "";
+    }
     void removeOldFilesOnMissingFolder()
     {
-        StartUp::RemoveOldFiles(QStringLiteral("/nonexistent/for/sure"));
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        const QString old = dir.filePath("old.txt");
+        touch(old, QDateTime::currentDateTime().addDays(-30));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        StartUp::RemoveOldFiles(folder.isEmpty() ? folder : dir.filePath(folder));
+        QVERIFY(QDir::setCurrent(working));
+        QVERIFY(QFile::exists(old));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"old.txt"});
     }
 
     void userFolders()

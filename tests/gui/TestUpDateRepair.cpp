@@ -15,6 +15,7 @@
 #include "tests/support/TestMain.h"
 #include "HIDUsbSim.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -594,10 +595,14 @@ void TestUpDateRepair::findFirmwareFile_data()
     QTest::addColumn<int>("cid");
     QTest::addColumn<bool>("found");
     QTest::addColumn<uint>("keptVersion");
-    QTest::newRow("any version: the later name wins") << QString() << 43 << true << 0x0103u;
-    QTest::newRow("equal version skipped") << "v1.3" << 43 << true << 0x0102u;
-    QTest::newRow("customer id by its low byte") << QString() << 43 + 256 << true << 0x0103u;
-    QTest::newRow("another customer") << QString() << 44 << false << 0u;
+    QTest::addColumn<bool>("unopenable");
+    QTest::newRow("any version: the later name wins") << QString() << 43 << true << 0x0103u << false;
+    QTest::newRow("equal version skipped") << "v1.3" << 43 << true << 0x0102u << false;
+    QTest::newRow("customer id by its low byte") << QString() << 43 + 256 << true << 0x0103u << false;
+    QTest::newRow("another customer") << QString() << 44 << false << 0u << false;
+    // A folder named like an image cannot be opened by any user, root included: the search ends and
+    // drops the image taken before it.
+    QTest::newRow("an entry that cannot be opened") << QString() << 43 << false << 0u << true;
 }
 
 void TestUpDateRepair::findFirmwareFile()
@@ -606,7 +611,10 @@ void TestUpDateRepair::findFirmwareFile()
     QFETCH(int, cid);
     QFETCH(bool, found);
     QFETCH(uint, keptVersion);
+    QFETCH(bool, unopenable);
     writeImage("a.bin", 211, 4, 0x0102);
+    if (unopenable)
+        QVERIFY(QDir(m_bin->path()).mkdir(QStringLiteral("a2.bin")));
     writeImage("B.bin", 211, 4, 0x0103);
     QFile shortFile(m_bin->filePath("c.bin"));
     QVERIFY(shortFile.open(QIODevice::WriteOnly));
