@@ -27,11 +27,15 @@ trap cleanup EXIT
 
 # Seconds from launch to the first frame of the command given, and the processor seconds used until then.
 first_frame() {
+    # The probe ends the process at once, leaving its single-instance lock behind; a start after a
+    # normal exit finds none (and a stale one costs a second synced lock file to remove).
+    rm -f "$home/data/Vorn Vuzoza Mouse/instance.lock"
     local since=$EPOCHREALTIME out
     out=$(env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-              VVM_FIRST_FRAME_SINCE="$since" "$@" 2>/dev/null | sed -n 's/^first-frame //p')
+              VVM_FIRST_FRAME_SINCE="$since" "$@" 2>"$home/stderr" | sed -n 's/^first-frame //p')
     if [ -z "$out" ]; then
-        echo "bench-startup: $1 reported no first frame" >&2
+        echo "bench-startup: $1 reported no first frame; its last messages:" >&2
+        tail -n 5 "$home/stderr" >&2
         exit 1
     fi
     echo "$out"
