@@ -100,8 +100,10 @@ void SimLibrary::threadLoop()
             continue;
         }
         const auto first = m_tasks.begin();
-        if (first->first.first > Clock::now()) {
-            m_wake.wait_until(lock, first->first.first);
+        // A copy: the wait reads the time again on waking, when a reset may have dropped the task.
+        const Clock::time_point due = first->first.first;
+        if (due > Clock::now()) {
+            m_wake.wait_until(lock, due);
             continue;
         }
         const std::function<Delivery()> task = std::move(first->second);

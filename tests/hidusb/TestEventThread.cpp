@@ -30,6 +30,7 @@ private slots:
     void directCallsPromptWhileCallbackBlocked_data();
     void directCallsPromptWhileCallbackBlocked();
     void closedConnectionEventsDropped();
+    void resetWhileAnAnswerWaits();
     void wholeImageHeldWhileOffline();
     void otherReadsDroppedWhileOffline();
     void factoryReset();
@@ -248,6 +249,20 @@ void TestEventThread::closedConnectionEventsDropped()
     QVERIFY(UsbServer_ReadVersion());
     // Answers come in order, so the old one was dropped before this arrives.
     QTRY_COMPARE(EventRecorder::events().size(), 1);
+    QCOMPARE(EventRecorder::events().first().kind(), int(HIDUSB_EVENT_VERSION));
+}
+
+void TestEventThread::resetWhileAnAnswerWaits()
+{
+    // The library thread waits for the due time of the first queued answer; a reset drops that answer,
+    // and the thread, woken by the next request, must not read the dropped answer's time.
+    HIDUsbSim::setAnswerDelay(60000);
+    QVERIFY(UsbServer_ReadBatteryLevel());
+    QVERIFY(!HIDUsbSim::waitIdle(50)); // still queued, its time far off
+    init();
+    QVERIFY(UsbServer_ReadVersion());
+    QVERIFY(HIDUsbSim::waitIdle());
+    QCOMPARE(EventRecorder::events().size(), 1);
     QCOMPARE(EventRecorder::events().first().kind(), int(HIDUSB_EVENT_VERSION));
 }
 
