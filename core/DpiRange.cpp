@@ -1,15 +1,35 @@
 #include "DpiRange.h"
 
-int DpiRangeMode = 0;
-int DpiRangeSegments = 0;
-QList<int> DpiRangeLows;
-QList<int> DpiRangeHighs;
-QStringList DpiRangeTexts{QString(), QString(), QString(), QString(), QString(), QString(),
-                          QString(), QString(), QString(), QString(), QString(), QString()};
+#include "core/ProcessState.h"
 
 namespace
 {
     constexpr int MaxSegments = 4;
+
+    QStringList emptyTexts()
+    {
+        QStringList texts;
+        for (int i = 0; i < 3 * MaxSegments; ++i)
+            texts << QString();
+        return texts;
+    }
+} // namespace
+
+int DpiRangeMode = 0;
+int DpiRangeSegments = 0;
+QList<int> DpiRangeLows;
+QList<int> DpiRangeHighs;
+QStringList DpiRangeTexts = emptyTexts();
+
+namespace
+{
+    [[maybe_unused]] const bool rangeReset = RegisterProcessStateReset([] {
+        DpiRangeMode = 0;
+        DpiRangeSegments = 0;
+        DpiRangeLows.clear();
+        DpiRangeHighs.clear();
+        DpiRangeTexts = emptyTexts();
+    });
 
     bool usableCount(int count)
     {
