@@ -1,4 +1,3 @@
-// ctest-labels: slow
 #include "app/UpDataParam.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
