@@ -10,4 +10,5 @@ elif [ $# -gt 0 ]; then
     # A folder configured earlier with other options (./run.sh leaves the tests out) takes these.
     cmake -S "$(dirname "$0")/.." -B "$dir" "$@"
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+# VVM_JOBS limits the build jobs where several builds share the machine.
+cmake --build "$dir" --parallel "${VVM_JOBS:-$(nproc)}"
