@@ -23,9 +23,11 @@ namespace
         return QString::number(value);
     }
 
-    void logCall(const char* name, const QStringList& args = {})
+    void logCall(const char* name, const QStringList& args = {}, const char* label = nullptr, const void* data = nullptr,
+                 int size = 0)
     {
-        library().logCall(name, args);
+        library().logCall(name, args, label,
+                          data ? QByteArray::fromRawData(static_cast<const char*>(data), size) : QByteArray());
     }
 } // namespace
 
@@ -103,7 +105,8 @@ bool UsbFinderC_Get4KDongleRGBValue(const char* path, DongleRGB* rgb)
 
 bool UsbFinderC_Set4KDongleRGB(const char* path, const DongleRGB* rgb)
 {
-    logCall(__func__, {text(path), rgb ? number(rgb->meaning) : QStringLiteral("(null)")});
+    logCall(__func__, {text(path), rgb ? number(rgb->meaning) : QStringLiteral("(null)")}, "record", rgb,
+            rgb ? int(sizeof(DongleRGB)) : 0);
     return library().setReceiverLed(path, rgb);
 }
 
@@ -236,33 +239,33 @@ bool UsbServer_EnterDonglePairOnlyCid(uint8_t cid)
 
 bool ProtocolDataParser(const uint8_t* image, FlashDataMap* record)
 {
-    logCall(__func__);
+    logCall(__func__, {}, "image", image, image ? HIDUSB_FLASH_IMAGE_SIZE : 0);
     return record && FlashImage::decode(reinterpret_cast<const char*>(image), *record);
 }
 
 bool ProtocolDataUpdate(const FlashDataMap* record)
 {
-    logCall(__func__);
+    logCall(__func__, {}, "record", record, record ? int(sizeof(FlashDataMap)) : 0);
     return library().update(record);
 }
 
 void BufferToDPILed(const uint8_t* payload, uint8_t* dpiLightGroup)
 {
-    logCall(__func__);
+    logCall(__func__, {}, "payload", payload, payload ? 8 : 0);
     if (payload && dpiLightGroup)
         std::memcpy(dpiLightGroup, payload, 4);
 }
 
 void BufferToLedBar(const uint8_t* payload, uint8_t* lightGroup)
 {
-    logCall(__func__);
+    logCall(__func__, {}, "payload", payload, payload ? 9 : 0);
     if (payload && lightGroup)
         std::memcpy(lightGroup, payload, 7);
 }
 
 void GetDeviceBatteryStatus(const uint8_t* payload, BatteryStatus* status)
 {
-    logCall(__func__);
+    logCall(__func__, {}, "payload", payload, payload ? 2 : 0);
     if (!payload || !status)
         return;
     *status = BatteryStatus{payload[0], payload[1], {0, 0}};
@@ -270,7 +273,7 @@ void GetDeviceBatteryStatus(const uint8_t* payload, BatteryStatus* status)
 
 void GetDeviceStatusChanged(const uint8_t* payload, StatusChanged* status)
 {
-    logCall(__func__);
+    logCall(__func__, {}, "payload", payload, payload ? 7 : 0);
     if (payload && status)
         std::memcpy(status, payload, sizeof(StatusChanged));
 }
@@ -283,7 +286,8 @@ bool UsbUpgradeC_FindBootDevices(const uint8_t* image, int* count)
 
 bool UsbUpgrade_Start(const uint8_t* image, UsbUpgradeCallback callback, int timeoutMs)
 {
-    logCall(__func__, {number(timeoutMs)});
+    // The header only: the payload's length is not known before the header is checked.
+    logCall(__func__, {number(timeoutMs)}, "header", image, image ? HIDUSB_FIRMWARE_HEADER_SIZE : 0);
     return library().startUpgrade(image, callback, timeoutMs);
 }
 

@@ -389,3 +389,13 @@ void HIDUsbSim::clearCalls()
 {
     library().clearCalls();
 }
+
+QVector<HIDUsbSim::SentRecord> HIDUsbSim::sentRecords()
+{
+    return library().sentRecords();
+}
+
+void HIDUsbSim::clearSentRecords()
+{
+    library().clearSentRecords();
+}

@@ -153,4 +153,18 @@ namespace HIDUsbSim
     HIDUSB_API QVector<Call> calls();
     HIDUSB_API QStringList callNames();
     HIDUSB_API void clearCalls();
+
+    // Every record the program sent, in order, with its bytes as they went out, refused ones included:
+    // ProtocolDataUpdate (a FlashDataMap), UsbFinderC_Set4KDongleRGB (a DongleRGB) and
+    // UsbFinderC_SetDongleIDToMouse (a DongleId). The latest 1,000 are kept; resetToDefaults and
+    // resetEmpty clear them, like the call log.
+    struct SentRecord
+    {
+        QString call;
+        QByteArray path;       // the device it went to; ProtocolDataUpdate: the open connection's, empty without one
+        QByteArray bytes;
+        bool accepted = false; // what the call returned
+    };
+    HIDUSB_API QVector<SentRecord> sentRecords();
+    HIDUSB_API void clearSentRecords();
 } // namespace HIDUsbSim

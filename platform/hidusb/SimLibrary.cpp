@@ -17,6 +17,7 @@ namespace
 {
     constexpr int MaxPaths = 64;
     constexpr int MaxLoggedCalls = 20000;
+    constexpr int MaxSentRecords = 1000; // about 10 MB of records
 
     bool parseHex(const char* text, uint16_t& value)
     {
@@ -58,6 +59,7 @@ SimLibrary& SimLibrary::instance()
 }
 
 SimLibrary::SimLibrary()
+    : m_logFile(std::make_unique<CallLogFile>())
 {
     for (const HIDUsbSim::Device& device : HIDUsbSim::defaultDevices())
         addEntryLocked(device);
@@ -69,12 +71,53 @@ SimLibrary::SimLibrary()
     m_threadId = m_thread.get_id();
 }
 
-void SimLibrary::logCall(const char* name, const QStringList& args)
+void SimLibrary::logCall(const char* name, const QStringList& args, const char* label, const QByteArray& data)
 {
     std::lock_guard<std::mutex> lock(m_logMutex);
     m_calls.push_back({QString::fromLatin1(name), args, QThread::currentThreadId()});
     if (m_calls.size() > MaxLoggedCalls)
         m_calls.pop_front();
+    if (m_logFile->isOpen()) {
+        // Under the log lock, so the file keeps the order of the call log.
+        QByteArray line = QByteArray(name) + '(' + args.join(QStringLiteral(", ")).toUtf8() + ')';
+        if (label)
+            line += ' ' + QByteArray(label) + '=' + data.toHex();
+        logToFile(line);
+    }
+}
+
+void SimLibrary::logToFile(const QByteArray& text) const
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    QByteArray thread = QByteArray::number(quintptr(QThread::currentThreadId()), 16);
+    if (std::this_thread::get_id() == m_threadId)
+        thread.prepend("library:");
+    else if (app && QThread::currentThread() == app->thread())
+        thread.prepend("gui:");
+    else
+        thread.prepend("thread:");
+    m_logFile->write(thread.constData(), text);
+}
+
+void SimLibrary::recordSent(const char* call, const char* path, const void* bytes, std::size_t size, bool accepted)
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_sent.push_back({QString::fromLatin1(call), QByteArray(path), QByteArray(static_cast<const char*>(bytes), int(size)),
+                      accepted});
+    if (m_sent.size() > MaxSentRecords)
+        m_sent.pop_front();
+}
+
+QVector<HIDUsbSim::SentRecord> SimLibrary::sentRecords() const
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return QVector<HIDUsbSim::SentRecord>(m_sent.begin(), m_sent.end());
+}
+
+void SimLibrary::clearSentRecords()
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_sent.clear();
 }
 
 QVector<HIDUsbSim::Call> SimLibrary::calls() const
@@ -113,9 +156,14 @@ void SimLibrary::threadLoop()
         lock.unlock();
         // A connection closed since the event was made drops it.
         if (delivery.event && delivery.generation == m_generation.load()) {
+            if (m_logFile->isOpen())
+                logToFile("callback UsbEventCallback header=" + delivery.header.toHex()
+                          + " payload=" + delivery.payload.toHex());
             delivery.event(reinterpret_cast<const uint8_t*>(delivery.header.constData()), delivery.header.size(),
                            reinterpret_cast<const uint8_t*>(delivery.payload.constData()), delivery.payload.size());
         }
+        if (delivery.upgrade && m_logFile->isOpen())
+            logToFile("callback UsbUpgradeCallback packet=" + delivery.payload.toHex());
         if (delivery.upgrade)
             delivery.upgrade(reinterpret_cast<const uint8_t*>(delivery.payload.constData()));
         if (delivery.usbChanged)
@@ -216,8 +264,11 @@ void SimLibrary::postUsbChanged()
                 if (generation == m_usbChangedGeneration)
                     callback = m_usbChanged;
             }
-            if (callback)
-                callback();
+            if (!callback)
+                return;
+            if (m_logFile->isOpen())
+                logToFile("callback UsbChangedCallback");
+            callback();
         },
         Qt::QueuedConnection);
 }
@@ -419,9 +470,13 @@ bool SimLibrary::receiverLed(const char* path, DongleRGB* rgb)
 
 bool SimLibrary::setReceiverLed(const char* path, const DongleRGB* rgb)
 {
+    if (!rgb)
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     Entry* entry = entryLocked(path);
-    if (!rgb || !entry || !entry->device.receiver || entry->device.mode != 1 || rgb->meaning > 3)
+    const bool accepted = entry && entry->device.receiver && entry->device.mode == 1 && rgb->meaning <= 3;
+    recordSent("UsbFinderC_Set4KDongleRGB", path ? path : "", rgb, sizeof(DongleRGB), accepted);
+    if (!accepted)
         return false;
     entry->device.ledMeaning = rgb->meaning;
     return true;
@@ -449,9 +504,13 @@ bool SimLibrary::setLongRange(const char* path, bool on)
 
 bool SimLibrary::setDongleId(const char* path, const DongleId* id)
 {
+    if (!id)
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     Entry* mouse = entryLocked(path);
-    if (!id || !mouse || mouse->device.receiver || mouse->device.bootMode)
+    const bool accepted = mouse && !mouse->device.receiver && !mouse->device.bootMode;
+    recordSent("UsbFinderC_SetDongleIDToMouse", path ? path : "", id, sizeof(DongleId), accepted);
+    if (!accepted)
         return false;
     // DongleId carries the id bytes in the reverse of their OnlineStatus order.
     mouse->device.receiverId = {id->id[2], id->id[1], id->id[0]};
@@ -637,7 +696,9 @@ bool SimLibrary::update(const FlashDataMap* record)
     const QByteArray image = FlashImage::encode(*record);
     std::lock_guard<std::mutex> lock(m_mutex);
     Entry* entry = connectedLocked();
-    if (image.isEmpty() || !entry || !mouseOnline(*entry))
+    const bool accepted = !image.isEmpty() && entry && mouseOnline(*entry);
+    recordSent("ProtocolDataUpdate", entry ? entry->path : "", record, sizeof(FlashDataMap), accepted);
+    if (!accepted)
         return false;
     HIDUsbSim::Device& device = entry->device;
     std::memcpy(&device.profiles[device.activeProfile % HIDUSB_PROFILE_COUNT], record, sizeof(FlashDataMap));
@@ -857,6 +918,7 @@ void SimLibrary::reset(const QVector<HIDUsbSim::Device>& devices)
             addEntryLocked(device);
     }
     clearCalls();
+    clearSentRecords();
 }
 
 int SimLibrary::attach(const HIDUsbSim::Device& device)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CallLogFile.h"
 #include "HIDUsb.h"
 #include "HIDUsbSim.h"
 
@@ -13,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -45,9 +47,13 @@ public:
 
     static SimLibrary& instance();
 
-    void logCall(const char* name, const QStringList& args = {});
+    // Adds the call to the call log and to the VVM_SIM_LOG file, which also gets data in hex after label.
+    void logCall(const char* name, const QStringList& args = {}, const char* label = nullptr,
+                 const QByteArray& data = {});
     QVector<HIDUsbSim::Call> calls() const;
     void clearCalls();
+    QVector<HIDUsbSim::SentRecord> sentRecords() const;
+    void clearSentRecords();
 
     // discovery and receiver
     char** findDevices(const char* vid, const char* pid, int capacity, int* count);
@@ -212,6 +218,11 @@ private:
     Upgrade m_upgrade;
     const char* const* m_logs = nullptr;
 
+    void recordSent(const char* call, const char* path, const void* bytes, std::size_t size, bool accepted);
+    void logToFile(const QByteArray& text) const;
+
     mutable std::mutex m_logMutex;
     std::deque<HIDUsbSim::Call> m_calls;
+    std::deque<HIDUsbSim::SentRecord> m_sent;
+    std::unique_ptr<CallLogFile> m_logFile;
 };

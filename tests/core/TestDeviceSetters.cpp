@@ -167,6 +167,12 @@ private Q_SLOTS:
         QCOMPARE(offline.count(), 0);
         // What went out is the edited record.
         QCOMPARE(bytesOf(HIDUsbSim::device(m_cable).profiles[0]), expected);
+        const QVector<HIDUsbSim::SentRecord> sent = HIDUsbSim::sentRecords();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().call, QStringLiteral("ProtocolDataUpdate"));
+        QCOMPARE(sent.first().path, HIDUsbSim::path(m_cable));
+        QCOMPARE(sent.first().bytes, expected);
+        QVERIFY(sent.first().accepted);
     }
 
     // Active level 5, three levels picked: levels 2 and 5 change places and 2 becomes the active one,

@@ -43,6 +43,7 @@ private slots:
     void waitIdle();
     void waitIdleFalseWhileCallbackRuns();
     void waitIdleLetsHandOverThrough();
+    void sentRecordsInOrder();
 
 private:
     void open(int handle);
@@ -483,6 +484,53 @@ void TestEventThread::waitIdleLetsHandOverThrough()
     QVERIFY(UsbServer_ReadConfig());
     QVERIFY(HIDUsbSim::waitIdle());
     QCOMPARE(handedOver.load(), 2);
+}
+
+void TestEventThread::sentRecordsInOrder()
+{
+    const auto bytesOf = [](const auto& value) {
+        return QByteArray(reinterpret_cast<const char*>(&value), int(sizeof value));
+    };
+    const QByteArray receiverPath = HIDUsbSim::path(m_receiver);
+    const QByteArray mousePath = HIDUsbSim::path(m_mouse);
+    auto record = std::make_unique<FlashDataMap>(HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid));
+    record->reportRate = 8;
+    QVERIFY(ProtocolDataUpdate(record.get()));
+    const QByteArray first = bytesOf(*record);
+    // Beyond the image's capacity: every macro block in use and full.
+    for (MacroBlock& block : record->macroBlocks) {
+        block.nameLength = 1;
+        block.name[0] = 'm';
+        block.count = 70;
+        for (KeyEvent& event : block.events)
+            event = KeyEvent{0, 1, 0x04, 1};
+    }
+    QVERIFY(!ProtocolDataUpdate(record.get()));
+    const QByteArray tooLarge = bytesOf(*record);
+    const DongleRGB led{2, {}};
+    QVERIFY(UsbFinderC_Set4KDongleRGB(receiverPath.constData(), &led));
+    const DongleId id{{1, 2, 3}, 0, 1};
+    QVERIFY(!UsbFinderC_SetDongleIDToMouse(receiverPath.constData(), &id));
+    QVERIFY(UsbFinderC_SetDongleIDToMouse(mousePath.constData(), &id));
+    UsbServer_Exit();
+    QVERIFY(!ProtocolDataUpdate(record.get()));
+    QVERIFY(!ProtocolDataUpdate(nullptr)); // nothing sent
+
+    const QVector<HIDUsbSim::SentRecord> sent = HIDUsbSim::sentRecords();
+    QCOMPARE(sent.size(), 6);
+    const QStringList calls{"ProtocolDataUpdate", "ProtocolDataUpdate", "UsbFinderC_Set4KDongleRGB",
+                            "UsbFinderC_SetDongleIDToMouse", "UsbFinderC_SetDongleIDToMouse", "ProtocolDataUpdate"};
+    const QVector<QByteArray> paths{receiverPath, receiverPath, receiverPath, receiverPath, mousePath, QByteArray()};
+    const QVector<QByteArray> bytes{first, tooLarge, bytesOf(led), bytesOf(id), bytesOf(id), tooLarge};
+    const QVector<bool> accepted{true, false, true, false, true, false};
+    for (int i = 0; i < sent.size(); ++i) {
+        QCOMPARE(sent[i].call, calls[i]);
+        QCOMPARE(sent[i].path, paths[i]);
+        QCOMPARE(sent[i].bytes, bytes[i]);
+        QCOMPARE(sent[i].accepted, accepted[i]);
+    }
+    HIDUsbSim::resetEmpty();
+    QVERIFY(HIDUsbSim::sentRecords().isEmpty());
 }
 
 VVM_TEST_GUILESS_MAIN(TestEventThread)
