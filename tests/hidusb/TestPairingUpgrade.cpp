@@ -5,6 +5,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QThread>
+#include <QtEndian>
 
 namespace
 {
@@ -45,6 +46,7 @@ private slots:
     void oneUpgradeAtATime();
     void imagesRefused_data();
     void imagesRefused();
+    void imageAtTheLimitTaken();
     void bootDevicesCounted();
     void receiverAndMouseThroughReceiver();
 };
@@ -210,6 +212,11 @@ void TestPairingUpgrade::imagesRefused_data()
     QTest::newRow("damaged payload") << damaged << false;
     QTest::newRow("not our image") << foreign << false;
     QTest::newRow("length beyond limit") << hugeLength << false;
+    // Nothing behind the header: the claim alone must refuse it, before any payload byte is read.
+    QByteArray headerOnly = good.left(int(FirmwareImageFormat::HeaderSize));
+    qToLittleEndian<quint32>(FirmwareImageFormat::MaxPayloadLength + 1,
+                             headerOnly.data() + FirmwareImageFormat::PayloadLengthOffset);
+    QTest::newRow("header only, claiming one byte beyond the limit") << headerOnly << false;
     QTest::newRow("no device fits") << HIDUsbSim::firmwareImage(FirmwareImageFormat::KindMouse, Cid,
                                                                 HIDUsbSim::Model2Mid, 0x0300, "m", 0)
                                     << false;
@@ -228,6 +235,18 @@ void TestPairingUpgrade::imagesRefused()
     QVERIFY(!HIDUsbSim::upgradeRunning());
     QVERIFY(!UsbUpgrade_Start(nullptr, EventRecorder::upgradeCallback, 1000));
     QVERIFY(EventRecorder::upgradePackets().isEmpty());
+}
+
+void TestPairingUpgrade::imageAtTheLimitTaken()
+{
+    HIDUsbSim::attach(HIDUsbSim::cableMouse(Mid));
+    // Exactly header and payload: a read past the claimed length would leave the buffer.
+    const QByteArray image = HIDUsbSim::firmwareImage(FirmwareImageFormat::KindMouse, Cid, Mid, 0x0300, "m", 0,
+                                                      int(FirmwareImageFormat::MaxPayloadLength));
+    QCOMPARE(image.size(), int(FirmwareImageFormat::HeaderSize + FirmwareImageFormat::MaxPayloadLength));
+    QVERIFY(UsbUpgrade_Start(bytes(image), EventRecorder::upgradeCallback, 10000));
+    QVERIFY(HIDUsbSim::waitIdle());
+    QCOMPARE(results(), QVector<QByteArray>{QByteArray("\x07\x02\x01", 3)});
 }
 
 void TestPairingUpgrade::bootDevicesCounted()
