@@ -1,10 +1,16 @@
 #include "HIDUsbSim.h"
 
 #include "FirmwareImageFormat.h"
+#include "FlashImage.h"
 #include "SimLibrary.h"
 #include "core/ReceiverKinds.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -35,8 +41,64 @@ namespace
         return device.profiles[device.activeProfile % HIDUSB_PROFILE_COUNT];
     }
 
-    // One [DeviceN] group of a VVM_SIM_DEVICES file.
-    HIDUsbSim::Device deviceFromSettings(const QSettings& settings)
+    void warn(const QString& text)
+    {
+        qWarning().noquote() << QStringLiteral("VVM_SIM_DEVICES: ") + text;
+    }
+
+    // A record file: the record itself, or a device cache file (the record's 4-byte big-endian length, then
+    // the record). Empty problem on success.
+    QString readRecordFile(const QString& fileName, FlashDataMap& record)
+    {
+        constexpr int RecordSize = int(sizeof(FlashDataMap));
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return file.errorString();
+        // Reads no more than it needs, whatever the file is.
+        const QByteArray bytes = file.read(RecordSize + 5);
+        QByteArray body;
+        if (bytes.size() == RecordSize)
+            body = bytes;
+        else if (bytes.size() == RecordSize + 4 && qFromBigEndian<quint32>(bytes.constData()) == quint32(RecordSize))
+            body = bytes.mid(4);
+        if (body.isEmpty()) {
+            return QStringLiteral("%1 bytes, neither a record (%2 bytes) nor a cache file (%3 bytes)")
+                .arg(bytes.size() > RecordSize + 4 ? file.size() : bytes.size())
+                .arg(RecordSize)
+                .arg(RecordSize + 4);
+        }
+        FlashDataMap read;
+        std::memcpy(&read, body.constData(), sizeof read);
+        if (FlashImage::encode(read).isEmpty())
+            return QStringLiteral("its macro blocks do not fit the flash image");
+        record = read;
+        return {};
+    }
+
+    // "succeed", "fail@<percent>", "silent@<percent>" or "refuse".
+    bool parseUpgrade(const QString& text, HIDUsbSim::Device& device)
+    {
+        const QStringList parts = text.trimmed().toLower().split('@');
+        bool percentOk = parts.size() == 2;
+        const int percent = percentOk ? parts[1].trimmed().toInt(&percentOk) : 0;
+        percentOk = percentOk && percent >= 0 && percent <= 100;
+        const QString outcome = parts[0].trimmed();
+        if (parts.size() == 1 && outcome == QLatin1String("succeed"))
+            device.upgradeOutcome = HIDUsbSim::UpgradeOutcome::Succeed;
+        else if (parts.size() == 1 && outcome == QLatin1String("refuse"))
+            device.upgradeOutcome = HIDUsbSim::UpgradeOutcome::Refuse;
+        else if (percentOk && outcome == QLatin1String("fail"))
+            device.upgradeOutcome = HIDUsbSim::UpgradeOutcome::FailAt;
+        else if (percentOk && outcome == QLatin1String("silent"))
+            device.upgradeOutcome = HIDUsbSim::UpgradeOutcome::Silent;
+        else
+            return false;
+        device.upgradePercent = percentOk ? percent : 50;
+        return true;
+    }
+
+    // One [DeviceN] group of a VVM_SIM_DEVICES file; relative record files are found in folder.
+    HIDUsbSim::Device deviceFromSettings(const QSettings& settings, const QString& group, const QDir& folder)
     {
         const auto number = [&settings](const char* key, uint fallback) {
             bool ok = false;
@@ -70,26 +132,57 @@ namespace
         const QStringList id = settings.value(QStringLiteral("receiverId")).toString().split(' ', Qt::SkipEmptyParts);
         for (int i = 0; i < 3 && i < id.size(); ++i)
             device.receiverId[i] = static_cast<uint8_t>(id[i].toUInt(nullptr, 16));
+
+        const QString recordName = settings.value(QStringLiteral("record")).toString().trimmed();
+        if (!recordName.isEmpty()) {
+            const QString recordFile = QDir::cleanPath(folder.filePath(recordName));
+            FlashDataMap record;
+            const QString problem = readRecordFile(recordFile, record);
+            if (problem.isEmpty())
+                device.profiles.fill(record);
+            else
+                warn(QStringLiteral("[%1] record=%2 refused: %3; the device keeps its factory record")
+                         .arg(group, recordFile, problem));
+        }
+        const QString upgrade = settings.value(QStringLiteral("upgrade")).toString();
+        if (!upgrade.isEmpty() && !parseUpgrade(upgrade, device))
+            warn(QStringLiteral("[%1] upgrade=%2 is none of succeed, fail@<percent>, silent@<percent>, refuse")
+                     .arg(group, upgrade));
         return device;
     }
-
-    QVector<HIDUsbSim::Device> devicesFromFile(const QString& fileName)
-    {
-        QSettings settings(fileName, QSettings::IniFormat);
-        QStringList groups = settings.childGroups();
-        // Device2 before Device10.
-        std::sort(groups.begin(), groups.end(), [](const QString& a, const QString& b) {
-            return a.size() != b.size() ? a.size() < b.size() : a < b;
-        });
-        QVector<HIDUsbSim::Device> devices;
-        for (const QString& group : groups) {
-            settings.beginGroup(group);
-            devices.append(deviceFromSettings(settings));
-            settings.endGroup();
-        }
-        return devices;
-    }
 } // namespace
+
+QVector<HIDUsbSim::Device> HIDUsbSim::parseDevicesFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        warn(QStringLiteral("%1 cannot be read; no devices").arg(path));
+        return {};
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    QStringList groups = settings.childGroups();
+    // Device2 before Device10.
+    std::sort(groups.begin(), groups.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    if (groups.size() > MaxFileDevices) {
+        warn(QStringLiteral("%1 describes %2 devices; only the first %3 are used, [%4] and the %5 after it are left out")
+                 .arg(path)
+                 .arg(groups.size())
+                 .arg(MaxFileDevices)
+                 .arg(groups.at(MaxFileDevices))
+                 .arg(groups.size() - MaxFileDevices - 1));
+        groups.erase(groups.begin() + MaxFileDevices, groups.end());
+    }
+    QVector<Device> devices;
+    devices.reserve(groups.size());
+    for (const QString& group : qAsConst(groups)) {
+        settings.beginGroup(group);
+        devices.append(deviceFromSettings(settings, group, info.absoluteDir()));
+        settings.endGroup();
+    }
+    return devices;
+}
 
 FlashDataMap HIDUsbSim::factoryRecord(uint8_t mid)
 {
@@ -166,7 +259,7 @@ QVector<HIDUsbSim::Device> HIDUsbSim::defaultDevices()
 {
     const QString fileName = qEnvironmentVariable("VVM_SIM_DEVICES");
     if (!fileName.isEmpty())
-        return devicesFromFile(fileName);
+        return parseDevicesFile(fileName);
     Device receiver4k = receiver(4, Model2Mid);
     receiver4k.battery = 80;
     Device receiver1k = receiver(1, Model1Mid);
@@ -398,4 +491,9 @@ QVector<HIDUsbSim::SentRecord> HIDUsbSim::sentRecords()
 void HIDUsbSim::clearSentRecords()
 {
     library().clearSentRecords();
+}
+
+int HIDUsbSim::storedDevices()
+{
+    return library().storedDevices();
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // Control of the simulated devices behind the device library, for tests and manual runs.
 // Every function is safe from any thread and, like the library's own calls, never waits for the
@@ -29,6 +30,8 @@ namespace HIDUsbSim
     constexpr uint16_t Receiver4kPid = 0xD004;
     constexpr uint16_t Receiver8kPid = 0xD008;
     constexpr uint8_t CableMode = ReceiverKinds::CableMode;
+
+    enum class UpgradeOutcome;
 
     // One USB device: a mouse on its cable, or a receiver with the mouse paired to it.
     struct Device
@@ -57,6 +60,9 @@ namespace HIDUsbSim
         uint8_t activeProfile = 0;
         std::array<FlashDataMap, HIDUSB_PROFILE_COUNT> profiles{};
         FlashDataMap factory{};
+        // The outcome of an upgrade of this device, in place of scriptUpgrade's.
+        std::optional<UpgradeOutcome> upgradeOutcome;
+        int upgradePercent = 50;
     };
 
     // A mouse of a given model: factory record filled, every profile a copy of it.
@@ -167,4 +173,13 @@ namespace HIDUsbSim
     };
     HIDUSB_API QVector<SentRecord> sentRecords();
     HIDUSB_API void clearSentRecords();
+
+    // A VVM_SIM_DEVICES file gives at most this many devices; the rest are left out with a message.
+    constexpr int MaxFileDevices = 64;
+    // The devices a VVM_SIM_DEVICES file describes, in group number order. Problems (an unreadable file,
+    // a refused record file, an unknown upgrade outcome, groups beyond MaxFileDevices) are reported as
+    // warnings, which go to stderr.
+    HIDUSB_API QVector<Device> parseDevicesFile(const QString& path);
+    // Devices whose state the library holds: the attached ones. A detached device keeps only its path text.
+    HIDUSB_API int storedDevices();
 } // namespace HIDUsbSim

@@ -284,6 +284,7 @@ int SimLibrary::addEntryLocked(const HIDUsbSim::Device& device)
     entry.path = qstrdup(QByteArray("sim/usb-" + QByteArray::number(handle) + "/" + QByteArray::number(device.vid, 16)
                                     + ":" + QByteArray::number(device.pid, 16))
                              .constData());
+    m_paths.emplace(handle, entry.path);
     m_entries.emplace(handle, std::move(entry));
     return handle;
 }
@@ -293,7 +294,7 @@ int SimLibrary::handleLocked(const char* path) const
     if (!path)
         return -1;
     for (const auto& [handle, entry] : m_entries) {
-        if (entry.attached && std::strcmp(entry.path, path) == 0)
+        if (std::strcmp(entry.path, path) == 0)
             return handle;
     }
     return -1;
@@ -307,19 +308,19 @@ SimLibrary::Entry* SimLibrary::entryLocked(const char* path)
 SimLibrary::Entry* SimLibrary::entryLocked(int handle)
 {
     const auto it = m_entries.find(handle);
-    return it == m_entries.end() || !it->second.attached ? nullptr : &it->second;
+    return it == m_entries.end() ? nullptr : &it->second;
 }
 
 const SimLibrary::Entry* SimLibrary::entryLocked(int handle) const
 {
     const auto it = m_entries.find(handle);
-    return it == m_entries.end() || !it->second.attached ? nullptr : &it->second;
+    return it == m_entries.end() ? nullptr : &it->second;
 }
 
 bool SimLibrary::mouseOnline(const Entry& entry)
 {
     const HIDUsbSim::Device& device = entry.device;
-    if (!entry.attached || device.bootMode)
+    if (device.bootMode)
         return false;
     if (!device.receiver)
         return true;
@@ -349,7 +350,7 @@ char** SimLibrary::findDevices(const char* vid, const char* pid, int capacity, i
     for (auto& [handle, entry] : m_entries) {
         if (found.size() >= capacity)
             break;
-        if (entry.attached && !entry.device.bootMode && entry.device.vid == wantedVid && entry.device.pid == wantedPid)
+        if (!entry.device.bootMode && entry.device.vid == wantedVid && entry.device.pid == wantedPid)
             found.append(const_cast<char*>(entry.path));
     }
     if (count)
@@ -517,7 +518,7 @@ bool SimLibrary::setDongleId(const char* path, const DongleId* id)
     mouse->device.receiverClassCode = id->receiverClass;
     for (auto& [handle, entry] : m_entries) {
         HIDUsbSim::Device& receiver = entry.device;
-        if (entry.attached && receiver.receiver && receiver.receiverId == mouse->device.receiverId) {
+        if (receiver.receiver && receiver.receiverId == mouse->device.receiverId) {
             receiver.paired = true;
             receiver.cid = mouse->device.cid;
             receiver.mid = mouse->device.mid;
@@ -710,7 +711,7 @@ bool SimLibrary::update(const FlashDataMap* record)
 bool SimLibrary::imageFits(const uint8_t* header, const Entry& entry, bool bootOnly) const
 {
     const HIDUsbSim::Device& device = entry.device;
-    if (!entry.attached || device.bootMode != bootOnly)
+    if (device.bootMode != bootOnly)
         return false;
     const uint8_t kind = header[FirmwareImageFormat::KindOffset];
     if (header[FirmwareImageFormat::CidOffset] != device.cid || header[FirmwareImageFormat::MidOffset] != device.mid)
@@ -749,7 +750,7 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
         return false;
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_upgrade.running || m_upgradeOutcome == HIDUsbSim::UpgradeOutcome::Refuse)
+    if (m_upgrade.running)
         return false;
     // A device waiting in boot mode first, else the device itself.
     int target = -1;
@@ -763,8 +764,15 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
         return false;
 
     Entry& entry = m_entries.at(target);
+    // The device's own outcome, else the scripted one.
+    const std::optional<HIDUsbSim::UpgradeOutcome> own = entry.device.upgradeOutcome;
+    const HIDUsbSim::UpgradeOutcome outcome = own.value_or(m_upgradeOutcome);
+    if (outcome == HIDUsbSim::UpgradeOutcome::Refuse)
+        return false;
     const bool mouseImage = image[F::KindOffset] == F::KindMouse;
     m_upgrade = Upgrade();
+    m_upgrade.outcome = outcome;
+    m_upgrade.outcomePercent = own ? std::clamp(entry.device.upgradePercent, 0, 100) : m_upgradeScriptPercent;
     m_upgrade.running = true;
     m_upgrade.run = ++m_sequence;
     m_upgrade.image = QByteArray(reinterpret_cast<const char*>(image), int(F::HeaderSize + payloadLength));
@@ -811,16 +819,16 @@ SimLibrary::Delivery SimLibrary::upgradeStepLocked(quint64 run)
 {
     if (!m_upgrade.running || run != m_upgrade.run)
         return {};
-    const bool scripted =
-        m_upgradeOutcome == HIDUsbSim::UpgradeOutcome::FailAt || m_upgradeOutcome == HIDUsbSim::UpgradeOutcome::Silent;
-    if (scripted && m_upgrade.percent >= m_upgradeScriptPercent) {
-        if (m_upgradeOutcome == HIDUsbSim::UpgradeOutcome::Silent)
+    const HIDUsbSim::UpgradeOutcome outcome = m_upgrade.outcome;
+    const bool scripted = outcome == HIDUsbSim::UpgradeOutcome::FailAt || outcome == HIDUsbSim::UpgradeOutcome::Silent;
+    if (scripted && m_upgrade.percent >= m_upgrade.outcomePercent) {
+        if (outcome == HIDUsbSim::UpgradeOutcome::Silent)
             return {}; // the device stops answering; the watch ends the run
         return upgradeResultLocked(false, QStringLiteral("device reported an error at %1 %").arg(m_upgrade.percent));
     }
     if (m_upgrade.percent >= 100)
         return upgradeResultLocked(true, QStringLiteral("verified"));
-    m_upgrade.percent = std::min(m_upgrade.percent + 10, scripted ? m_upgradeScriptPercent : 100);
+    m_upgrade.percent = std::min(m_upgrade.percent + 10, scripted ? m_upgrade.outcomePercent : 100);
     armUpgradeWatchLocked();
     postLocked(m_upgradeStepMs, [this, run] { return upgradeStepLocked(run); });
     Delivery delivery;
@@ -893,8 +901,7 @@ void SimLibrary::reset(const QVector<HIDUsbSim::Device>& devices)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto& [handle, entry] : m_entries)
-            entry.attached = false;
+        m_entries.clear();
         ++m_generation;
         m_callback = nullptr;
         m_connected = -1;
@@ -936,10 +943,9 @@ bool SimLibrary::detach(int handle)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        Entry* entry = entryLocked(handle);
-        if (!entry)
+        // Its state goes; its path text stays with the caller.
+        if (m_entries.erase(handle) == 0)
             return false;
-        entry->attached = false;
     }
     postUsbChanged();
     return true;
@@ -949,25 +955,23 @@ QList<int> SimLibrary::handles() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     QList<int> result;
-    for (const auto& [handle, entry] : m_entries) {
-        if (entry.attached)
-            result.append(handle);
-    }
+    for (const auto& [handle, entry] : m_entries)
+        result.append(handle);
     return result;
 }
 
 QByteArray SimLibrary::path(int handle) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = m_entries.find(handle);
-    return it == m_entries.end() ? QByteArray() : QByteArray(it->second.path);
+    const auto it = m_paths.find(handle);
+    return it == m_paths.end() ? QByteArray() : QByteArray(it->second);
 }
 
 int SimLibrary::handleOf(const QByteArray& path) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& [handle, entry] : m_entries) {
-        if (entry.attached && path == entry.path)
+        if (path == entry.path)
             return handle;
     }
     return -1;
@@ -1079,4 +1083,10 @@ bool SimLibrary::upgradeRunning() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_upgrade.running;
+}
+
+int SimLibrary::storedDevices() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_entries.size());
 }

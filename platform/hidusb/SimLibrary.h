@@ -109,16 +109,17 @@ public:
     void scriptUpgrade(HIDUsbSim::UpgradeOutcome outcome, int percent);
     void setUpgradeStepDelay(int ms);
     bool upgradeRunning() const;
+    int storedDevices() const;
 
 private:
     using Clock = std::chrono::steady_clock;
     using TaskKey = std::pair<Clock::time_point, quint64>;
 
+    // An attached device. A detached one leaves only its path text (m_paths).
     struct Entry
     {
         HIDUsbSim::Device device;
-        const char* path = nullptr; // interned
-        bool attached = true;
+        const char* path = nullptr; // owned by m_paths
     };
 
     // What the library thread calls once the mutex is released.
@@ -148,6 +149,8 @@ private:
         QByteArray image;
         UsbUpgradeCallback callback = nullptr;
         int target = -1;
+        HIDUsbSim::UpgradeOutcome outcome = HIDUsbSim::UpgradeOutcome::Succeed; // the target's, or the script's
+        int outcomePercent = 50;
         bool ownFirmware = false; // the target flashes itself (boot mode), not its paired mouse
         int timeoutMs = 10000;
         int percent = 0;
@@ -191,6 +194,8 @@ private:
     Clock::time_point m_lastAnswerDue;
 
     std::map<int, Entry> m_entries;
+    // Every path handed out, by handle: callers may hold a path after its device is gone.
+    std::map<int, const char*> m_paths;
     int m_nextHandle = 1;
     std::map<QByteArray, char**> m_pathArrays;
     std::map<uint32_t, DeviceIds*> m_ids;
