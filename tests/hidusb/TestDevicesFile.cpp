@@ -107,7 +107,10 @@ void TestDevicesFile::init()
 
 QString TestDevicesFile::iniFile(const QString& text, const Files& files)
 {
-    const QString name = m_dir.filePath(QStringLiteral("devices/devices.ini"));
+    // A new name each time: QSettings keeps a file it read and rereads it only when its size or time
+    // changed, which two files of one length written within a second do not show.
+    static int count = 0;
+    const QString name = m_dir.filePath(QStringLiteral("devices/devices-%1.ini").arg(++count));
     writeFile(name, text.toUtf8());
     for (auto it = files.begin(); it != files.end(); ++it)
         writeFile(QFileInfo(name).absoluteDir().filePath(it.key()), it.value());
