@@ -94,8 +94,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         Timing::setScale(0.02);
-        TestHome::allowMessage("on_pushButton_clicked()");
-        TestHome::allowMessage("on_activatedSysTrayIcon(");
         HIDUsbSim::resetToDefaults();
         recorder = std::make_unique<ModalRecorder>();
         window = new DialogMain(nullptr); // kept for the process, as in the program

@@ -53,8 +53,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         Timing::setScale(0.02);
-        TestHome::allowMessage("on_pushButton_clicked()");  // DialogMain: no widget of that name, by design
-        TestHome::allowMessage("on_activatedSysTrayIcon("); // DialogMain: connected to the tray icon by hand
         HIDUsbSim::resetToDefaults();
         recorder = std::make_unique<ModalRecorder>();
         window = new DialogMain(nullptr); // kept for the process, as in the program

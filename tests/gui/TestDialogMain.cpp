@@ -61,8 +61,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         Timing::setScale(0.05);
-        TestHome::allowMessage("on_pushButton_clicked()");  // DialogMain: no widget of that name, by design
-        TestHome::allowMessage("on_activatedSysTrayIcon("); // DialogMain: connected to the tray icon by hand
         HIDUsbSim::resetToDefaults();
         // A failed update waits for repair: the first scan runs before anything is visible.
         WriteUpdateFailInfo(211, 4, 43, 17);

@@ -6,6 +6,7 @@
 #include "core/PostMsg.h"
 #include "sensor/SensorDPI.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/BindingWarnings.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/SimDevices.h"
 #include "ui_SensorDPI.h"
@@ -29,16 +30,6 @@ namespace
 
     void noEvents(const uint8_t*, int, const uint8_t*, int)
     {
-    }
-
-    QStringList bindingWarnings;
-    QtMessageHandler passOn = nullptr;
-
-    void recordBindingWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (message.contains(QLatin1String("No matching signal for")))
-            bindingWarnings << message;
-        passOn(type, context, message);
     }
 } // namespace
 
@@ -150,11 +141,9 @@ private Q_SLOTS:
     // Every by-name slot finds its widget and signal; nothing else warns; the colour slot is the 38th.
     void formBindsEverySlot()
     {
-        bindingWarnings.clear();
-        passOn = qInstallMessageHandler(recordBindingWarnings);
-        SensorDPI editor(nullptr);
-        qInstallMessageHandler(passOn);
-        QCOMPARE(bindingWarnings, QStringList{});
+        std::unique_ptr<SensorDPI> built;
+        QCOMPARE(BindingWarnings::capture([&built] { built = std::make_unique<SensorDPI>(nullptr); }), QStringList{});
+        SensorDPI& editor = *built;
 
         const QMetaObject* meta = editor.metaObject();
         QCOMPARE(meta->methodCount() - meta->methodOffset(), 38);

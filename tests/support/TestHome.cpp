@@ -1,7 +1,6 @@
 #include "TestHome.h"
 
 #include <QDir>
-#include <QMutex>
 #include <QtTest>
 
 #include <cstdio>
@@ -9,34 +8,9 @@
 
 namespace
 {
-    QMutex allowedMutex;
-    QStringList& allowedMessages()
-    {
-        // Slots the design leaves unbound: Qt names each when the window connects its slots by name.
-        static QStringList allowed{
-            // DialogChange: the picture and XML tools and the link slot have no widgets of their names.
-            "No matching signal for on_pushButton_clicked()",
-            "No matching signal for on_pushButton_2_clicked()",
-            "No matching signal for on_pushButton_3_clicked()",
-            "No matching signal for on_pushButton_4_clicked()",
-            "No matching signal for on_pushButton_5_clicked()",
-            "No matching signal for on_pushButton_6_clicked()",
-            "No matching signal for on_pushButton_7_clicked()",
-            "No matching signal for on_pushButton_8_clicked()",
-            "No matching signal for on_pushButton_9_clicked()",
-            "No matching signal for on_pushButton_10_clicked()",
-            "No matching signal for on_label_linkHovered(QString)",
-        };
-        return allowed;
-    }
-
     QtMessageHandler previousHandler = nullptr;
 
-    // Slots the design itself leaves unbound, with the window that declares them.
-    const char* const unboundSlots[] = {
-        "on_MouseB_clicked()", // Dialog
-        "on_MouseC_clicked()", // Dialog
-    };
+    bool (*bindingAllowance)(const QString& message) = nullptr;
 
     void strictHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
@@ -47,13 +21,8 @@ namespace
         bool fatal = false;
         for (const char* text : fatalTexts)
             fatal = fatal || message.contains(QLatin1String(text));
-        if (fatal) {
-            QMutexLocker lock(&allowedMutex);
-            for (const QString& allowed : allowedMessages())
-                fatal = fatal && !message.contains(allowed);
-            for (const char* slot : unboundSlots)
-                fatal = fatal && !message.endsWith(QLatin1String("No matching signal for ") + QLatin1String(slot));
-        }
+        if (fatal && message.contains(QLatin1String("No matching signal for")))
+            fatal = !bindingAllowance || !bindingAllowance(message);
         if (previousHandler)
             previousHandler(type, context, message);
         else
@@ -97,8 +66,7 @@ void TestHome::installStrictMessageHandler()
     previousHandler = qInstallMessageHandler(strictHandler);
 }
 
-void TestHome::allowMessage(const QString& text)
+void TestHome::setBindingAllowance(bool (*allowed)(const QString& message))
 {
-    QMutexLocker lock(&allowedMutex);
-    allowedMessages() << text;
+    bindingAllowance = allowed;
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
 
 // A temporary HOME, XDG_DATA_HOME and XDG_CONFIG_HOME for one test process.
@@ -18,10 +17,10 @@ public:
     // Removes the home at once, for a process that ends without running destructors.
     void remove();
 
-    // Makes the connection and queued-argument warnings that Qt only prints fail the test.
-    // Messages containing one of the allowed texts pass through.
+    // Makes the connection, queued-argument and binding warnings that Qt only prints fail the test.
     static void installStrictMessageHandler();
-    static void allowMessage(const QString& text);
+    // A binding warning ("No matching signal for ...") passes when this says so.
+    static void setBindingAllowance(bool (*allowed)(const QString& message));
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,56 @@
+#include "BindingAllowances.h"
+
+#include <QLatin1String>
+
+namespace
+{
+    struct Allowance
+    {
+        const char* window;
+        QStringList unbound;
+    };
+
+    const QList<Allowance>& allowances()
+    {
+        static const QList<Allowance> table{
+            {"Dialog", {"on_MouseB_clicked()", "on_MouseC_clicked()"}},
+            // The picture and XML tools and the link slot have no widgets of their names.
+            {"DialogChange",
+             {"on_pushButton_clicked()", "on_pushButton_2_clicked()", "on_pushButton_3_clicked()",
+              "on_pushButton_4_clicked()", "on_pushButton_5_clicked()", "on_pushButton_6_clicked()",
+              "on_pushButton_7_clicked()", "on_pushButton_8_clicked()", "on_pushButton_9_clicked()",
+              "on_pushButton_10_clicked()", "on_label_linkHovered(QString)"}},
+            {"DialogMain", {"on_pushButton_clicked()"}},
+        };
+        return table;
+    }
+
+    const QLatin1String warningStart("QMetaObject::connectSlotsByName: No matching signal for ");
+} // namespace
+
+QStringList BindingAllowances::forWindow(const QString& className)
+{
+    for (const Allowance& allowance : allowances()) {
+        if (className == QLatin1String(allowance.window))
+            return allowance.unbound;
+    }
+    return {};
+}
+
+QString BindingAllowances::unboundSlot(const QString& message)
+{
+    if (!message.startsWith(warningStart) || message.size() == warningStart.size())
+        return {};
+    return message.mid(warningStart.size());
+}
+
+bool BindingAllowances::allowed(const QString& slot)
+{
+    if (slot.isEmpty())
+        return false;
+    for (const Allowance& allowance : allowances()) {
+        if (allowance.unbound.contains(slot))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,113 @@
+#include "HIDUsbSim.h"
+#include "app/Dialog.h"
+#include "app/DialogChange.h"
+#include "app/DialogMain.h"
+#include "app/UpDataParam.h"
+#include "buttons/Buttoninterface.h"
+#include "common/ContainReset.h"
+#include "common/DeleteConfirm.h"
+#include "common/ExeIsRun.h"
+#include "common/GroupMaxThree.h"
+#include "common/InportFail.h"
+#include "common/KeyNumberLimit.h"
+#include "common/LeftButtonOnly.h"
+#include "common/LessThree.h"
+#include "common/MakeMacro.h"
+#include "common/MouseOffLine.h"
+#include "common/Progress.h"
+#include "common/QuestiondialogB.h"
+#include "common/RePair.h"
+#include "common/SameMacro.h"
+#include "common/UpDateWarning.h"
+#include "core/BindingAllowances.h"
+#include "core/ProcessState.h"
+#include "macro/Macro.h"
+#include "sensor/Sensor.h"
+#include "sensor/SensorDPI.h"
+#include "settings/FormSetting.h"
+#include "settings/Match.h"
+#include "settings/UpDateRepair.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/gui/BindingWarnings.h"
+
+#include <functional>
+
+using Build = std::function<void()>;
+Q_DECLARE_METATYPE(Build)
+
+namespace
+{
+    template <typename Window> Build build()
+    {
+        return [] { Window window(nullptr); };
+    }
+} // namespace
+
+// Each window, built alone, warns of exactly the unbound slots its allowance names: an allowance
+// cannot hide a missing widget in another window, nor outlive the slot it was written for.
+class TestBindingWarnings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        HIDUsbSim::resetToDefaults();
+    }
+    void init()
+    {
+        ResetProcessState();
+    }
+
+    void eachWindow_data()
+    {
+        QTest::addColumn<Build>("construct");
+        // The window first, then the windows its constructor builds with their own forms.
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("ContainReset") << build<ContainReset>() << QStringList{"ContainReset"};
+        QTest::newRow("DeleteConfirm") << build<DeleteConfirm>() << QStringList{"DeleteConfirm"};
+        QTest::newRow("ExeIsRun") << build<ExeIsRun>() << QStringList{"ExeIsRun"};
+        QTest::newRow("GroupMaxThree") << build<GroupMaxThree>() << QStringList{"GroupMaxThree"};
+        QTest::newRow("InportFail") << build<InportFail>() << QStringList{"InportFail"};
+        QTest::newRow("KeyNumberLimit") << build<KeyNumberLimit>() << QStringList{"KeyNumberLimit"};
+        QTest::newRow("LeftButtonOnly") << build<LeftButtonOnly>() << QStringList{"LeftButtonOnly"};
+        QTest::newRow("LessThree") << build<LessThree>() << QStringList{"LessThree"};
+        QTest::newRow("MakeMacro") << build<MakeMacro>() << QStringList{"MakeMacro"};
+        QTest::newRow("MouseOffLine") << build<MouseOffLine>() << QStringList{"MouseOffLine"};
+        QTest::newRow("Progress") << build<Progress>() << QStringList{"Progress"};
+        QTest::newRow("QuestiondialogB") << build<QuestiondialogB>() << QStringList{"QuestiondialogB"};
+        QTest::newRow("RePair") << build<RePair>() << QStringList{"RePair"};
+        QTest::newRow("SameMacro") << build<SameMacro>() << QStringList{"SameMacro"};
+        QTest::newRow("UpDateWarning") << build<UpDateWarning>() << QStringList{"UpDateWarning"};
+        QTest::newRow("UpDataParam") << build<UpDataParam>() << QStringList{"UpDataParam"};
+        QTest::newRow("Buttoninterface") << build<Buttoninterface>() << QStringList{"Buttoninterface"};
+        QTest::newRow("Macro") << build<Macro>() << QStringList{"Macro"};
+        QTest::newRow("Sensor") << build<Sensor>() << QStringList{"Sensor", "SensorDPI"};
+        QTest::newRow("SensorDPI") << build<SensorDPI>() << QStringList{"SensorDPI"};
+        QTest::newRow("FormSetting") << build<FormSetting>()
+                                     << QStringList{"FormSetting", "UpDateWarning", "UpDateRepair"};
+        QTest::newRow("Match") << build<Match>() << QStringList{"Match"};
+        QTest::newRow("UpDateRepair") << build<UpDateRepair>() << QStringList{"UpDateRepair"};
+        QTest::newRow("DialogChange") << build<DialogChange>() << QStringList{"DialogChange"};
+        QTest::newRow("Dialog") << build<Dialog>()
+                                << QStringList{"Dialog",      "Buttoninterface", "Macro",        "Sensor",
+                                               "SensorDPI",   "FormSetting",     "UpDateWarning", "UpDateRepair",
+                                               "UpDataParam"};
+        QTest::newRow("DialogMain") << build<DialogMain>() << QStringList{"DialogMain", "DialogChange"};
+    }
+    void eachWindow()
+    {
+        QFETCH(Build, construct);
+        QFETCH(QStringList, windows);
+        QStringList expected;
+        for (const QString& window : windows)
+            expected << BindingAllowances::forWindow(window);
+        QStringList warned = BindingWarnings::capture(construct);
+        warned.sort();
+        expected.sort();
+        QCOMPARE(warned, expected);
+    }
+};
+
+VVM_TEST_MAIN(TestBindingWarnings)
+#include "TestBindingWarnings.moc"
