@@ -1,6 +1,7 @@
 #include "app/DialogMain.h"
 #include "app/StartUpWindow.h"
 #include "common/WindowLook.h"
+#include "core/BindingAllowances.h"
 #include "core/StartUp.h"
 #include "platform/DesktopWidth.h"
 #include "platform/Paths.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The slots the forms leave unbound by design would each print a warning at every start.
+    BindingAllowances::installFilter();
     StartUp::prepareUserFolders();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, false);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, false);

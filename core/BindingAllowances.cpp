@@ -2,6 +2,8 @@
 
 #include <QLatin1String>
 
+#include <cstdio>
+
 namespace
 {
     struct Allowance
@@ -26,6 +28,18 @@ namespace
     }
 
     const QLatin1String warningStart("QMetaObject::connectSlotsByName: No matching signal for ");
+
+    QtMessageHandler passOn = nullptr;
+
+    void filterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg && BindingAllowances::allowed(BindingAllowances::unboundSlot(message)))
+            return;
+        if (passOn)
+            passOn(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
 } // namespace
 
 QStringList BindingAllowances::forWindow(const QString& className)
@@ -53,4 +67,12 @@ bool BindingAllowances::allowed(const QString& slot)
             return true;
     }
     return false;
+}
+
+QtMessageHandler BindingAllowances::installFilter()
+{
+    const QtMessageHandler before = qInstallMessageHandler(filterMessage);
+    if (before != filterMessage)
+        passOn = before;
+    return before;
 }

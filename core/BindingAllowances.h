@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // Slots a window names on_<object>_<signal>() whose form has no such object, so Qt warns
 // "No matching signal for <slot>" each time that window connects its slots by name.
@@ -13,4 +14,7 @@ namespace BindingAllowances
     QString unboundSlot(const QString& message);
     // Whether some window's allowance names this slot.
     bool allowed(const QString& slot);
+    // Drops the warnings for allowed slots and hands every other message to the handler it
+    // replaces, which it returns.
+    QtMessageHandler installFilter();
 } // namespace BindingAllowances
