@@ -22,6 +22,23 @@
 
 #include <cstring>
 
+namespace
+{
+    // Counts the quit requests the application receives.
+    class QuitRequests : public QObject
+    {
+    public:
+        int count = 0;
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == qApp && event->type() == QEvent::Quit)
+                ++count;
+            return false;
+        }
+    };
+} // namespace
+
 // The program on the simulated devices, driven through its real windows from start to quit.
 class TestEndToEnd : public QObject
 {
@@ -100,15 +117,20 @@ private Q_SLOTS:
     {
         // Needs the application's own loop: only a running exec() quits on the last window closing.
         DialogMain::setTrayAvailableOverride(1);
-        QTimer::singleShot(0, [this] {
+        QuitRequests quitRequests;
+        qApp->installEventFilter(&quitRequests);
+        QTimer::singleShot(0, qApp, [this] {
             PostMsg::Instance()->EmitChangeSize(2);
             QVERIFY(!window->isVisible());
             QDialog notice;
             notice.show();
             notice.close();
+            // A quit the close asked for is posted by now, so it arrives before this.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(42); });
         });
-        QTimer::singleShot(200, [] { QCoreApplication::exit(42); });
         QCOMPARE(QApplication::exec(), 42);
+        qApp->removeEventFilter(&quitRequests);
+        QCOMPARE(quitRequests.count, 0);
         window->showNormal();
         window->TrayIcon()->hide();
         DialogMain::setTrayAvailableOverride(0);
