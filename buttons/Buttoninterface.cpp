@@ -1,6 +1,7 @@
 #include "Buttoninterface.h"
 #include "ui_Buttoninterface.h"
 
+#include "HIDUsb.h"
 #include "app/UpDataParam.h"
 #include "common/ContainReset.h"
 #include "common/FilePicker.h"
@@ -17,22 +18,95 @@
 #include "core/MacroFiles.h"
 #include "core/PostMsg.h"
 #include "core/Worker.h"
-#include "HIDUsb.h"
 #include "platform/Paths.h"
+#include "platform/ScreenDpi.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFileInfo>
 #include <QListView>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTime>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace
 {
     // The selector of each button, by button index.
-    const char* const SelectorNames[12] = {"FireKey",   "RightKey", "BackKey", "TopMusic", "StartPause", "BackMusic",
-                                           "Button7",   "Button8",  "Button9", "Button10", "Button11",   "Button12"};
+    const char* const SelectorNames[12] = {"FireKey", "RightKey", "BackKey", "TopMusic", "StartPause", "BackMusic",
+                                           "Button7", "Button8",  "Button9", "Button10", "Button11",   "Button12"};
+
+    QString mousePicture(const QString& folder, int number)
+    {
+        return WindowLook::centredPicture(QStringLiteral("widget"), folder,
+                                          QStringLiteral("mouse") + QString::number(number) + QStringLiteral(".png"));
+    }
+
+    const QString BackgroundImage = QStringLiteral("background-image");
+    const QString BorderImage = QStringLiteral("border-image");
+
+    // The option panels' buttons.
+    QString subMenuLook(const QString& colour, const QString& folder)
+    {
+        const QString text = WindowLook::textColour(colour);
+        return WindowLook::pictureRule(QStringLiteral("QToolButton"), BorderImage, folder,
+                                       QStringLiteral("CMenuTitle.png"), text)
+               + WindowLook::pictureRule(QStringLiteral("QToolButton:checked"), BorderImage, folder,
+                                         QStringLiteral("CMenuTitleChecked.png"), text, QStringLiteral(" "));
+    }
+
+    QString selectorListLook(const QString& colour, const QString& folder)
+    {
+        const QString normal = QStringLiteral("AMenuTitle.png");
+        return QStringLiteral("#scrollAreaWidgetContents_11{background-color:transparent;border:none;}")
+               + WindowLook::pictureRule(QStringLiteral("QToolButton"), BackgroundImage, folder, normal,
+                                         WindowLook::CentredPicture + WindowLook::textColour(colour))
+               + WindowLook::pictureRule(QStringLiteral("QToolButton:checked"), BackgroundImage, folder,
+                                         QStringLiteral("AMenuTitleChecked.png"), {}, QStringLiteral(" "))
+               + WindowLook::pictureRule(QStringLiteral("QToolButton:unchecked"), BackgroundImage, folder, normal, {},
+                                         QStringLiteral(" "))
+               + WindowLook::pictureRule(QStringLiteral("QLabel"), BackgroundImage, folder,
+                                         QStringLiteral("LabelNumber.png"),
+                                         QStringLiteral("color: rgb(0, 0, 0);") + WindowLook::CentredPicture);
+    }
+
+    QString markerLook(const QString& folder)
+    {
+        return WindowLook::pictureRule(QStringLiteral("QToolButton"), BackgroundImage, folder,
+                                       QStringLiteral("NumberOrigin.png"),
+                                       QStringLiteral("color: rgb(0, 0, 0);") + WindowLook::CentredPicture)
+               + WindowLook::pictureRule(QStringLiteral("QToolButton:hover"), BackgroundImage, folder,
+                                         QStringLiteral("NumberHover.png"))
+               + WindowLook::pictureRule(QStringLiteral("QToolButton:pressed"), BackgroundImage, folder,
+                                         QStringLiteral("NumberClick.png"), QStringLiteral("padding-left: 0px;"));
+    }
+
+    // The function list's options: white text over a centred picture, its own picture when checked.
+    QString optionLook(const QString& folder, const QString& normal, const QString& checked)
+    {
+        const QString white = QStringLiteral("color: rgb(255,255,255);");
+        return WindowLook::pictureRule(QStringLiteral("QToolButton"), BackgroundImage, folder, normal,
+                                       QStringLiteral("border:0px;") + white
+                                           + QStringLiteral("background-position:center;background-repeat:no-repeat;"))
+               + WindowLook::pictureRule(QStringLiteral("QToolButton:checked"), BackgroundImage, folder, checked,
+                                         white);
+    }
+
+    QString macroButtonLook(const QString& colour, const QString& folder)
+    {
+        return WindowLook::pictureRule(QStringLiteral("QToolButton"), BorderImage, folder,
+                                       QStringLiteral("CMenuTitle.png"), WindowLook::textColour(colour))
+               + QStringLiteral("QToolButton:hover{background-image: none;}")
+               + WindowLook::pictureRule(QStringLiteral("QToolButton:checked"), BorderImage, folder,
+                                         QStringLiteral("CMenuTitleChecked.png"));
+    }
 
     bool deviceOnline()
     {
@@ -45,34 +119,67 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     , ui(std::make_unique<Ui::Buttoninterface>())
 {
     ui->setupUi(this);
+    // Only rows and markers 1 to 5 are ever shown, whatever the mouse; the fills still keep every button.
+    for (QWidget* hidden : {static_cast<QWidget*>(ui->Number7),   static_cast<QWidget*>(ui->Number8),
+                            static_cast<QWidget*>(ui->Number9),   static_cast<QWidget*>(ui->Number10),
+                            static_cast<QWidget*>(ui->Number11),  static_cast<QWidget*>(ui->Number12),
+                            static_cast<QWidget*>(ui->label_16),  static_cast<QWidget*>(ui->label_17),
+                            static_cast<QWidget*>(ui->label_18),  static_cast<QWidget*>(ui->label_19),
+                            static_cast<QWidget*>(ui->label_20),  static_cast<QWidget*>(ui->label_21),
+                            static_cast<QWidget*>(ui->Button7),   static_cast<QWidget*>(ui->Button8),
+                            static_cast<QWidget*>(ui->Button9),   static_cast<QWidget*>(ui->Button10),
+                            static_cast<QWidget*>(ui->Button11),  static_cast<QWidget*>(ui->Button12),
+                            static_cast<QWidget*>(ui->BackMusic), static_cast<QWidget*>(ui->label_13),
+                            static_cast<QWidget*>(ui->Number6)})
+        hidden->hide();
     PostMsg* hub = PostMsg::Instance();
     connect(hub, SIGNAL(SigMouseIndex(int)), this, SLOT(SlotMouseIndex(int)));
     PicturePath = ProgramFolder() + QStringLiteral("/Picture/Buttoninterface/");
     QDir().mkpath(AppDataFolder() + QStringLiteral("/usersetting/MainPage"));
-    SlotMouseIndex(0);
+    ui->widget->setStyleSheet(mousePicture(PicturePath, 0));
+
+    SelectorGroup = new QButtonGroup(this);
+    OptionGroup = new QButtonGroup(this);
+    FunctionGroup = new QButtonGroup(this);
+    NumberGroup = new QButtonGroup(this);
+    for (QButtonGroup* group : {SelectorGroup, OptionGroup, FunctionGroup, NumberGroup})
+        group->setExclusive(true);
+    InitButtonGroups();
+
     const CatalogueOption option = Catalogue::load().option();
     ButtonColorText = option.buttonColor;
-    const QString& textColour = option.comboxTextColor;
-    const QString& selectColour = option.comboxSelectColor;
-    const QString& backColour = option.comboxBackGroundColor;
-    const QString& P = PicturePath;
-    ui->ProjectChoose->setStyleSheet(WindowLook::comboBoxSheet(P, textColour, selectColour, backColour)
-                                     + QStringLiteral("QComboBox:disabled{color: rgb(0, 0, 0);}"));
-    auto* profileView = new QListView(nullptr); // the combo takes it over
-    profileView->setStyleSheet(WindowLook::comboListSheet(selectColour));
-    ui->ProjectChoose->setView(profileView);
-    const QString commandSheet =
-        WindowLook::borderImageButton(ButtonColorText, PicturePath, QStringLiteral("Reset.png"),
-                                      QStringLiteral("ResetClick.png"), QStringLiteral("ResetHover.png"));
-    ui->Reset->setStyleSheet(commandSheet);
-    ui->ImportData->setStyleSheet(commandSheet);
-    ui->OutputData->setStyleSheet(commandSheet);
-    ui->label->setStyleSheet(WindowLook::pictureRule(
-        QStringLiteral("#label"), QStringLiteral("background-image"), P, QStringLiteral("Config.png"),
-        QStringLiteral("border:0px;color: rgb(255, 255, 255);background-position:center;background-repeat:no-repeat;")));
+    InitMacroList();
+    ui->DPI_3->hide(); // profile switch
+    ui->DPI_9->hide(); // light toggles
+    applySheets();
+
     const DriverSensorFile sensorFile = ReadDriverSensorFile(ProgramFile(QStringLiteral("driver_sensor.h")));
     SensorNames = sensorFile.names.toVector();
     SensorValues = sensorFile.values.toVector();
+
+    ui->label_3->setStyleSheet(WindowLook::labelColour(option.labelColor));
+    const QString commandSheet =
+        WindowLook::borderImageButton(ButtonColorText, PicturePath, QStringLiteral("Reset.png"),
+                                      QStringLiteral("ResetClick.png"), QStringLiteral("ResetHover.png"));
+    for (QToolButton* command : {ui->Reset, ui->ImportData, ui->OutputData})
+        command->setStyleSheet(commandSheet);
+    const QString markerSheet = markerLook(PicturePath);
+    for (QAbstractButton* marker : NumberGroup->buttons())
+        marker->setStyleSheet(markerSheet);
+    const QString assigning =
+        optionLook(PicturePath, QStringLiteral("BMenuTitle.png"), QStringLiteral("BMenuTitleChecked.png"));
+    const QString opening =
+        optionLook(PicturePath, QStringLiteral("BMenuTitleB.png"), QStringLiteral("BMenuTitleCheckedB.png"));
+    for (QToolButton* option :
+         {ui->LeftKey_3, ui->RightKey_3, ui->MidKey, ui->BackKey_2, ui->ForWardKey, ui->DPI_2, ui->DPI_3,
+          static_cast<QToolButton*>(ui->DPI_6), static_cast<QToolButton*>(ui->DPI_8), ui->DPI_5})
+        option->setStyleSheet(assigning);
+    for (QToolButton* option : {ui->DPI_13, ui->DPI_11, ui->DPI_10, ui->DPI_9, ui->DPI_7, ui->DPI_12, ui->DPI_4})
+        option->setStyleSheet(opening);
+    ui->label->setStyleSheet(WindowLook::pictureRule(
+        QStringLiteral("#label"), QStringLiteral("background-image"), PicturePath, QStringLiteral("Config.png"),
+        QStringLiteral(
+            "border:0px;color: rgb(255, 255, 255);background-position:center;background-repeat:no-repeat;")));
 
     connect(hub, SIGNAL(SigUpDataLightUIButton(FlashDataMap)), this, SLOT(SlotUpDataButtonUIButton(FlashDataMap)),
             Qt::BlockingQueuedConnection);
@@ -87,7 +194,163 @@ Buttoninterface::Buttoninterface(QWidget* parent)
 
     TheWorker = new Worker(this); // the one device thread object; it takes no parent and lives for the run
 
+    ui->stackedWidget->setCurrentWidget(ui->page);
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9);
     connect(hub, SIGNAL(SigAllLanguage(int)), this, SLOT(SlotAllLanguage(int)));
+
+    ui->groupBox->setStyleSheet(
+        WindowLook::pictureRule(QStringLiteral("#groupBox "), QStringLiteral("background-image"), PicturePath,
+                                QStringLiteral("TiltleBack.png"), QStringLiteral("border: 0;")));
+    ui->groupBox_4->setStyleSheet(QStringLiteral("#groupBox_4 {border: 0;}"));
+    ui->groupBox_2->setStyleSheet(QStringLiteral("#groupBox_2 {border: 0;}"));
+    for (QScrollArea* area : {ui->scrollArea_4, ui->scrollArea_3, ui->scrollArea_7, ui->scrollArea_8, ui->scrollArea_10,
+                              ui->scrollArea_6, ui->scrollArea_9, ui->scrollArea_12})
+        area->setStyleSheet(QLatin1Char('#') + area->objectName() + QStringLiteral("{border: 0;}"));
+}
+
+void Buttoninterface::InitButtonGroups()
+{
+    for (QAbstractButton* selector : std::initializer_list<QAbstractButton*>{
+             ui->FireKey, ui->RightKey, ui->BackKey, ui->StartPause, ui->TopMusic, ui->BackMusic, ui->Button7,
+             ui->Button8, ui->Button9, ui->Button10, ui->Button11, ui->Button12})
+        SelectorGroup->addButton(selector, -1);
+    for (QAbstractButton* option : std::initializer_list<QAbstractButton*>{
+             ui->LeftKey_3, ui->RightKey_3, ui->MidKey, ui->BackKey_2, ui->ForWardKey, ui->DPI_2, ui->DPI_3, ui->DPI_4,
+             ui->DPI_5, ui->DPI_6, ui->DPI_7, ui->DPI_8, ui->DPI_9, ui->DPI_10, ui->DPI_11, ui->DPI_12, ui->DPI_13})
+        OptionGroup->addButton(option, -1);
+    for (QAbstractButton* option : std::initializer_list<QAbstractButton*>{
+             ui->Player,        ui->StartPause_2,  ui->BackMusic_2,   ui->TopMusic_2,   ui->Mute,
+             ui->VolumeUp,      ui->VolumeDown,    ui->VolumeDown_3,  ui->VolumeDown_4, ui->VolumeDown_5,
+             ui->VolumeDown_6,  ui->VolumeDown_7,  ui->VolumeDown_8,  ui->VolumeDown_9, ui->VolumeDown_10,
+             ui->VolumeDown_11, ui->VolumeDown_12, ui->VolumeDown_13, ui->VolumeUp_4,   ui->VolumeUp_5,
+             ui->VolumeUp_6,    ui->VolumeUp_7,    ui->VolumeUp_11,   ui->VolumeUp_12,  ui->VolumeUp_13,
+             ui->VolumeUp_15,   ui->VolumeUp_16,   ui->VolumeUp_18,   ui->VolumeUp_19,  ui->VolumeUp_20,
+             ui->VolumeUp_21,   ui->VolumeUp_22,   ui->VolumeUp_23,   ui->VolumeUp_24,  ui->VolumeDown_2,
+             ui->VolumeUp_2,    ui->VolumeUp_10,   ui->VolumeUp_8,    ui->VolumeUp_9,   ui->VolumeUp_14,
+             ui->VolumeDown_14})
+        FunctionGroup->addButton(option, -1);
+    for (QAbstractButton* marker : std::initializer_list<QAbstractButton*>{
+             ui->Number1, ui->Number2, ui->Number3, ui->Number4, ui->Number5, ui->Number6, ui->Number7, ui->Number8,
+             ui->Number9, ui->Number10, ui->Number11, ui->Number12})
+        NumberGroup->addButton(marker, -1);
+}
+
+void Buttoninterface::applySheets()
+{
+    const QString transparent = QStringLiteral("background-color:transparent;border:none;");
+    const QString subMenu = subMenuLook(ButtonColorText, PicturePath);
+    ui->scrollAreaWidgetContents_3->setStyleSheet(transparent);
+    ui->page_3->setStyleSheet(subMenu);
+    ui->scrollAreaWidgetContents_4->setStyleSheet(transparent);
+    ui->page_9->setStyleSheet(subMenu);
+    ui->scrollAreaWidgetContents_6->setStyleSheet(transparent);
+    ui->page_4->setStyleSheet(subMenu);
+    ui->scrollAreaWidgetContents_8->setStyleSheet(transparent);
+    ui->page_6->setStyleSheet(subMenu);
+    ui->scrollAreaWidgetContents_9->setStyleSheet(transparent);
+    ui->page_7->setStyleSheet(subMenu);
+    ui->scrollAreaWidgetContents_12->setStyleSheet(transparent);
+    ui->page_10->setStyleSheet(subMenu);
+    ui->scrollAreaWidgetContents_11->setStyleSheet(selectorListLook(ButtonColorText, PicturePath));
+    ui->scrollAreaWidgetContents_10->setStyleSheet(transparent);
+    ui->page_8->setStyleSheet(subMenu);
+    ui->scrollArea_11->setFrameShape(QFrame::NoFrame);
+
+    const CatalogueOption option = Catalogue::load().option();
+    ui->ProjectChoose->setStyleSheet(WindowLook::comboBoxSheet(PicturePath, option.comboxTextColor,
+                                                               option.comboxSelectColor, option.comboxBackGroundColor)
+                                     + QStringLiteral("QComboBox:disabled{color: rgb(0, 0, 0);}"));
+    auto* profileView = new QListView(nullptr); // the combo takes it over
+    profileView->setStyleSheet(WindowLook::comboListSheet(option.comboxSelectColor));
+    ui->ProjectChoose->setView(profileView);
+}
+
+void Buttoninterface::InitMacroList()
+{
+    MacroListWidget = new QWidget(this);
+    MacroListWidget->setFixedSize(205, 220); // draws no background and no frame of its own
+    MacroLayout = new QVBoxLayout(MacroListWidget);
+    MacroLayout->setSizeConstraint(QLayout::SetFixedSize);
+    ui->scrollArea_7->setWidget(MacroListWidget); // deletes the form's empty contents
+    makeMacroButtons();
+}
+
+void Buttoninterface::makeMacroButtons()
+{
+    // A rebuild can run inside a macro button's own click (a nested event loop); the old buttons go later.
+    for (QToolButton* button : qAsConst(MacroButtons)) {
+        MacroLayout->removeWidget(button);
+        FunctionGroup->removeButton(button);
+        button->hide();
+        button->deleteLater();
+    }
+    MacroButtons.clear();
+
+    QFont font(QStringLiteral("微软雅黑"), 9);
+    font.setPointSizeF(font.pointSizeF() / (LogicalDpiX() / 96.0));
+    QFileInfoList entries =
+        QDir(MacroFolderPath()).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    const auto firstXml = std::find_if(entries.begin(), entries.end(), [](const QFileInfo& entry) {
+        return entry.fileName().contains(QLatin1String("xml"));
+    });
+    if (firstXml != entries.end())
+        entries.erase(firstXml);
+    const int count = entries.size();
+    const QString sheet = macroButtonLook(ButtonColorText, PicturePath);
+    const auto makeButton = [&] {
+        auto* button = new QToolButton(MacroListWidget);
+        button->setStyleSheet(sheet);
+        button->setFont(font);
+        button->setCheckable(true);
+        MacroLayout->addWidget(button);
+        MacroButtons.append(button);
+        return button;
+    };
+    for (const QFileInfo& entry : qAsConst(entries)) {
+        if (entry.fileName().contains(QLatin1String("xml")))
+            continue;
+        QToolButton* button = makeButton();
+        button->setText(entry.fileName().remove(QStringLiteral(".ini")));
+        button->setMinimumSize(174, 22);
+        FunctionGroup->addButton(button, -1);
+        connect(button, SIGNAL(clicked(bool)), this, SLOT(slotButtonClicked(bool)));
+    }
+    // A short list keeps its buttons at the top of the panel.
+    if (count >= 1 && count <= 6) {
+        for (int i = count; i < 7; ++i) {
+            QToolButton* placeholder = makeButton();
+            placeholder->setEnabled(false);
+            placeholder->setMinimumSize(174, 23);
+            placeholder->hide();
+        }
+    }
+}
+
+void Buttoninterface::SaveButtonFunction(int index, int type, int value1, int value2)
+{
+    // The shown rows and a restore's selector may outnumber the entries the last fill gave.
+    if (index < 0 || index >= ButtonType.size() || index >= ButtonValue1.size() || index >= ButtonValue2.size())
+        return;
+    ButtonType[index] = type;
+    ButtonValue1[index] = value1;
+    ButtonValue2[index] = value2;
+}
+
+void Buttoninterface::WaitWithEvents(int ms)
+{
+    const QTime end = QTime::currentTime().addMSecs(ms);
+    while (QTime::currentTime() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
+
+void Buttoninterface::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    const int profile = ui->ProjectChoose->currentIndex();
+    const QSignalBlocker blocker(ui->ProjectChoose);
+    ui->retranslateUi(this);
+    ui->ProjectChoose->setCurrentIndex(profile);
 }
 
 Buttoninterface::~Buttoninterface()
@@ -127,9 +390,7 @@ void Buttoninterface::SlotAllLanguage(int index)
 
 void Buttoninterface::SlotMouseIndex(int)
 {
-    ui->widget->setStyleSheet(WindowLook::centredPicture(QStringLiteral("widget"), PicturePath,
-                                                         QStringLiteral("mouse") + QString::number(0)
-                                                             + QStringLiteral(".png")));
+    ui->widget->setStyleSheet(mousePicture(PicturePath, 0));
 }
 
 void Buttoninterface::fillFromRecord(const FlashDataMap& record)
@@ -199,6 +460,7 @@ void Buttoninterface::on_ProjectChoose_activated(int index)
 
 void Buttoninterface::SlotAddMacroButton()
 {
+    makeMacroButtons();
 }
 
 void Buttoninterface::SlotDeleteMacroButton(QString)
@@ -322,4 +584,384 @@ void Buttoninterface::ShowButtonFunction(int index, int type, int value1, int va
 void Buttoninterface::WriteMacroFile(QString name, QString text)
 {
     ::WriteMacroFile(name, text);
+}
+
+void Buttoninterface::on_StartPause_clicked()
+{
+}
+
+void Buttoninterface::on_FireKey_clicked()
+{
+}
+
+void Buttoninterface::on_TopMusic_clicked()
+{
+}
+
+void Buttoninterface::on_RightKey_clicked()
+{
+}
+
+void Buttoninterface::on_BackKey_clicked()
+{
+}
+
+void Buttoninterface::on_BackMusic_clicked()
+{
+}
+
+void Buttoninterface::on_MultiMedia_clicked()
+{
+}
+
+void Buttoninterface::on_RightKey_2_clicked()
+{
+}
+
+void Buttoninterface::on_LeftKey_clicked()
+{
+}
+
+void Buttoninterface::on_Advance_clicked()
+{
+}
+
+void Buttoninterface::on_Back_clicked()
+{
+}
+
+void Buttoninterface::on_DPI_clicked()
+{
+}
+
+void Buttoninterface::on_stackedWidget_currentChanged(int)
+{
+}
+
+void Buttoninterface::on_stackedWidget_2_currentChanged(int)
+{
+}
+
+void Buttoninterface::on_checkBox_clicked()
+{
+}
+
+void Buttoninterface::on_LeftKey_3_clicked(bool)
+{
+}
+
+void Buttoninterface::on_RightKey_3_clicked(bool)
+{
+}
+
+void Buttoninterface::on_MidKey_clicked(bool)
+{
+}
+
+void Buttoninterface::on_BackKey_2_clicked(bool)
+{
+}
+
+void Buttoninterface::on_ForWardKey_clicked(bool)
+{
+}
+
+void Buttoninterface::on_DPI_2_clicked(bool)
+{
+}
+
+void Buttoninterface::on_DPI_3_clicked(bool)
+{
+}
+
+void Buttoninterface::on_DPI_6_clicked(bool)
+{
+}
+
+void Buttoninterface::on_DPI_5_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_2_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_2_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_4_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_5_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_6_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_7_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_8_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_9_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_10_clicked(bool)
+{
+}
+
+void Buttoninterface::on_Player_clicked(bool)
+{
+}
+
+void Buttoninterface::on_StartPause_2_clicked(bool)
+{
+}
+
+void Buttoninterface::on_BackMusic_2_clicked(bool)
+{
+}
+
+void Buttoninterface::on_TopMusic_2_clicked(bool)
+{
+}
+
+void Buttoninterface::on_Mute_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_4_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_5_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_6_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_3_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_8_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_9_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_7_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_10_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_12_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_13_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_11_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_11_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_12_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_13_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_16_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_15_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_19_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_20_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_22_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_18_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_24_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_23_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeUp_21_clicked(bool)
+{
+}
+
+void Buttoninterface::on_DPI_11_clicked()
+{
+}
+
+void Buttoninterface::on_DPI_10_clicked()
+{
+}
+
+void Buttoninterface::on_DPI_9_clicked()
+{
+}
+
+void Buttoninterface::on_DPI_7_clicked()
+{
+}
+
+void Buttoninterface::on_DPI_12_clicked()
+{
+}
+
+void Buttoninterface::on_DPI_4_clicked()
+{
+}
+
+void Buttoninterface::on_DPI_4_clicked(bool)
+{
+}
+
+void Buttoninterface::on_Number1_clicked()
+{
+}
+
+void Buttoninterface::on_Number2_clicked()
+{
+}
+
+void Buttoninterface::on_Number3_clicked()
+{
+}
+
+void Buttoninterface::on_Number4_clicked()
+{
+}
+
+void Buttoninterface::on_Number5_clicked()
+{
+}
+
+void Buttoninterface::on_Number6_clicked()
+{
+}
+
+void Buttoninterface::on_DPI_13_clicked()
+{
+}
+
+void Buttoninterface::on_VolumeUp_14_clicked(bool)
+{
+}
+
+void Buttoninterface::on_VolumeDown_14_clicked(bool)
+{
+}
+
+void Buttoninterface::on_DPI_8_clicked()
+{
+}
+
+void Buttoninterface::on_DPI_6_clicked()
+{
+}
+
+void Buttoninterface::slotButtonClicked(bool)
+{
+}
+
+void Buttoninterface::on_pushButton_clicked()
+{
+}
+
+void Buttoninterface::on_Number7_clicked()
+{
+}
+
+void Buttoninterface::on_Number8_clicked()
+{
+}
+
+void Buttoninterface::on_Number9_clicked()
+{
+}
+
+void Buttoninterface::on_Number10_clicked()
+{
+}
+
+void Buttoninterface::on_Number11_clicked()
+{
+}
+
+void Buttoninterface::on_Number12_clicked()
+{
+}
+
+void Buttoninterface::on_Button7_clicked()
+{
+}
+
+void Buttoninterface::on_Button8_clicked()
+{
+}
+
+void Buttoninterface::on_Button9_clicked()
+{
+}
+
+void Buttoninterface::on_Button10_clicked()
+{
+}
+
+void Buttoninterface::on_Button11_clicked()
+{
+}
+
+void Buttoninterface::on_Button12_clicked()
+{
 }

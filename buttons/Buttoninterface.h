@@ -3,11 +3,16 @@
 #include "core/Catalogue.h"
 #include "core/FlashDataMap.h"
 
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
 #include <memory>
+
+class QButtonGroup;
+class QToolButton;
+class QVBoxLayout;
 
 namespace Ui
 {
@@ -41,6 +46,17 @@ public:
     // Replaces the macro's file by the one line text.
     void WriteMacroFile(QString name, QString text);
 
+    // Stores a button's new function in the page; sends nothing. An index outside the vectors changes nothing.
+    void SaveButtonFunction(int index, int type, int value1, int value2);
+    // Waits ms milliseconds while the application handles its events.
+    void WaitWithEvents(int ms);
+
+    QVBoxLayout* MacroLayout = nullptr;    // holds the macro buttons in MacroListWidget
+    QList<QToolButton*> MacroButtons;      // the macro buttons in layout order, placeholders included
+    QButtonGroup* SelectorGroup = nullptr; // the twelve selectors
+    QButtonGroup* OptionGroup = nullptr;   // the function list
+    QButtonGroup* FunctionGroup = nullptr; // the panel options, then the macro buttons
+    QButtonGroup* NumberGroup = nullptr;   // the markers on the mouse picture
     // Per-button copies of type, value 1 and value 2; KeyNumber entries after a fill.
     QVector<int> ButtonType;
     QVector<int> ButtonValue1;
@@ -49,17 +65,100 @@ public:
     // The page's own copy of the constants of driver_sensor.h.
     QVector<QString> SensorNames;
     QVector<int> SensorValues;
+    // The fire key's interval and count; the values a fire-key dialog starts from.
+    int FireInterval = 10;
+    int FireCount = 3;
     QString ButtonColorText;
+    QWidget* MacroListWidget = nullptr; // shown in scrollArea_7
     QString PicturePath;
     QString MacroPrefix;  // put before a macro's name on a button label
     QString ConfigPrefix; // put before the number of each profile entry
     int LanguageApplied = 0;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private Q_SLOTS:
     void SlotAllLanguage(int index);
+    void on_StartPause_clicked();
+    void on_FireKey_clicked();
+    void on_TopMusic_clicked();
+    void on_RightKey_clicked();
+    void on_BackKey_clicked();
+    void on_BackMusic_clicked();
+    void on_MultiMedia_clicked();
+    void on_RightKey_2_clicked();
+    void on_LeftKey_clicked();
+    void on_Advance_clicked();
+    void on_Back_clicked();
+    void on_DPI_clicked();
+    void on_stackedWidget_currentChanged(int arg1);
+    void on_stackedWidget_2_currentChanged(int arg1);
     void on_Reset_clicked();
+    void on_checkBox_clicked();
     void on_ImportData_clicked();
+    void on_LeftKey_3_clicked(bool checked);
+    void on_RightKey_3_clicked(bool checked);
+    void on_MidKey_clicked(bool checked);
+    void on_BackKey_2_clicked(bool checked);
+    void on_ForWardKey_clicked(bool checked);
+    void on_DPI_2_clicked(bool checked);
+    void on_DPI_3_clicked(bool checked);
+    void on_DPI_6_clicked(bool checked);
+    void on_DPI_5_clicked(bool checked);
+    void on_VolumeUp_2_clicked(bool checked);
+    void on_VolumeDown_2_clicked(bool checked);
+    void on_VolumeUp_4_clicked(bool checked);
+    void on_VolumeUp_5_clicked(bool checked);
+    void on_VolumeUp_6_clicked(bool checked);
+    void on_VolumeUp_7_clicked(bool checked);
+    void on_VolumeUp_8_clicked(bool checked);
+    void on_VolumeUp_9_clicked(bool checked);
+    void on_VolumeUp_10_clicked(bool checked);
+    void on_Player_clicked(bool checked);
+    void on_StartPause_2_clicked(bool checked);
+    void on_BackMusic_2_clicked(bool checked);
+    void on_TopMusic_2_clicked(bool checked);
+    void on_Mute_clicked(bool checked);
+    void on_VolumeUp_clicked(bool checked);
+    void on_VolumeDown_clicked(bool checked);
+    void on_VolumeDown_4_clicked(bool checked);
+    void on_VolumeDown_5_clicked(bool checked);
+    void on_VolumeDown_6_clicked(bool checked);
+    void on_VolumeDown_3_clicked(bool checked);
+    void on_VolumeDown_8_clicked(bool checked);
+    void on_VolumeDown_9_clicked(bool checked);
+    void on_VolumeDown_7_clicked(bool checked);
+    void on_VolumeDown_10_clicked(bool checked);
+    void on_VolumeDown_12_clicked(bool checked);
+    void on_VolumeDown_13_clicked(bool checked);
+    void on_VolumeDown_11_clicked(bool checked);
+    void on_VolumeUp_11_clicked(bool checked);
+    void on_VolumeUp_12_clicked(bool checked);
+    void on_VolumeUp_13_clicked(bool checked);
+    void on_VolumeUp_16_clicked(bool checked);
+    void on_VolumeUp_15_clicked(bool checked);
+    void on_VolumeUp_19_clicked(bool checked);
+    void on_VolumeUp_20_clicked(bool checked);
+    void on_VolumeUp_22_clicked(bool checked);
+    void on_VolumeUp_18_clicked(bool checked);
+    void on_VolumeUp_24_clicked(bool checked);
+    void on_VolumeUp_23_clicked(bool checked);
+    void on_VolumeUp_21_clicked(bool checked);
+    void on_DPI_11_clicked();
+    void on_DPI_10_clicked();
+    void on_DPI_9_clicked();
+    void on_DPI_7_clicked();
+    void on_DPI_12_clicked();
+    void on_DPI_4_clicked();
+    void on_DPI_4_clicked(bool checked);
     void SlotAddMacroButton();
+    void on_Number1_clicked();
+    void on_Number2_clicked();
+    void on_Number3_clicked();
+    void on_Number4_clicked();
+    void on_Number5_clicked();
+    void on_Number6_clicked();
     void on_OutputData_clicked();
     void SlotUpDataButtonUIButton(FlashDataMap DataMap);
     void SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEnable);
@@ -69,10 +168,36 @@ private Q_SLOTS:
     void SlotMacroRename(QString MacroName, QString NewName);
     void SlotFormResetButton();
     void SlotMouseIndex(int index);
+    void on_DPI_13_clicked();
+    void on_VolumeUp_14_clicked(bool checked);
+    void on_VolumeDown_14_clicked(bool checked);
+    void on_DPI_8_clicked();
+    void on_DPI_6_clicked();
+    void slotButtonClicked(bool checked);
     void on_ProjectChoose_currentIndexChanged(int index);
     void on_ProjectChoose_activated(int index);
+    void on_pushButton_clicked();
+    void on_Number7_clicked();
+    void on_Number8_clicked();
+    void on_Number9_clicked();
+    void on_Number10_clicked();
+    void on_Number11_clicked();
+    void on_Number12_clicked();
+    void on_Button7_clicked();
+    void on_Button8_clicked();
+    void on_Button9_clicked();
+    void on_Button10_clicked();
+    void on_Button11_clicked();
+    void on_Button12_clicked();
 
 private:
+    // Fills the four button groups; each button joins with the automatic id.
+    void InitButtonGroups();
+    // Puts the macro list in scrollArea_7 and makes its first buttons.
+    void InitMacroList();
+    // One macro button per file in the macro folder, with hidden placeholders below a short list.
+    void makeMacroButtons();
+    void applySheets();
     void fillFromRecord(const FlashDataMap& record);
     // Profile entries ConfigPrefix + 1 .. count, with the combo's signals blocked.
     void fillProfileList(int count);

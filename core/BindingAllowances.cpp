@@ -15,6 +15,9 @@ namespace
     const QList<Allowance>& allowances()
     {
         static const QList<Allowance> table{
+            {"Buttoninterface",
+             {"on_MultiMedia_clicked()", "on_RightKey_2_clicked()", "on_LeftKey_clicked()", "on_Advance_clicked()",
+              "on_Back_clicked()", "on_DPI_clicked()", "on_checkBox_clicked()", "on_pushButton_clicked()"}},
             {"Dialog", {"on_MouseB_clicked()", "on_MouseC_clicked()"}},
             // The picture and XML tools and the link slot have no widgets of their names.
             {"DialogChange",
