@@ -1,6 +1,7 @@
 #include "core/ProcessState.h"
 #include "HIDUsbSim.h"
 #include "core/DeviceSetters.h"
+#include "core/DpiCodes.h"
 #include "core/DpiRange.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
@@ -100,6 +101,49 @@ private:
         return HIDUsbSim::callNames().count(QStringLiteral("ProtocolDataUpdate"));
     }
 
+    // The records that reached the device, as they went out.
+    static QList<FlashDataMap> sentMaps()
+    {
+        QList<FlashDataMap> maps;
+        for (const HIDUsbSim::SentRecord& sent : HIDUsbSim::sentRecords()) {
+            if (sent.call != QLatin1String("ProtocolDataUpdate") || sent.bytes.size() != int(sizeof(FlashDataMap)))
+                continue;
+            FlashDataMap map;
+            std::memcpy(&map, sent.bytes.constData(), sizeof map);
+            maps << map;
+        }
+        return maps;
+    }
+
+    // The DPI value a level holds in the last record the device received; -1 when none arrived.
+    static int sentValue(int level)
+    {
+        const QList<FlashDataMap> maps = sentMaps();
+        if (maps.isEmpty())
+            return -1;
+        const DpiLevel& entry = maps.last().dpiLevels[level];
+        return DecodeDpiValue(entry.code[0], entry.code[2]);
+    }
+
+    // A record as "0x01=<count> 0x02=<current> levels=<digits>": digit i names the level whose entry of
+    // `before` stands at position i ("01534267": levels 2 and 5 exchanged), '?' for an entry of none.
+    static QString describe(const FlashDataMap& map, const FlashDataMap& before)
+    {
+        QString levels;
+        for (const DpiLevel& entry : map.dpiLevels) {
+            QChar digit = QLatin1Char('?');
+            for (int j = 0; j < 8; ++j) {
+                if (std::memcmp(&entry, &before.dpiLevels[j], sizeof entry) == 0)
+                    digit = QLatin1Char(char('0' + j));
+            }
+            levels += digit;
+        }
+        return QStringLiteral("0x01=%1 0x02=%2 levels=%3")
+            .arg(map.dpiLevelCount)
+            .arg(map.currentDpiLevel)
+            .arg(levels);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -132,6 +176,7 @@ private Q_SLOTS:
         frame = std::make_unique<SensorDPI>(nullptr);
         fill({400, 800, 1600, 3200, 6400, 12800, 24000, 24000}, 1, 8);
         HIDUsbSim::clearCalls();
+        HIDUsbSim::clearSentRecords();
     }
     void cleanup()
     {
@@ -236,12 +281,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("pageStep");
+        QTest::addColumn<int>("received"); // the value the level's bytes on the device stand for
         const QString two = QStringLiteral("50,3200,50,3300,24000,100,0x00");
-        QTest::newRow("inside the first segment") << two << 3187 << 3150 << 50;
-        QTest::newRow("between the segments") << two << 3250 << 3300 << 100;
-        QTest::newRow("multiple of the second step") << two << 3350 << 3300 << 100;
-        QTest::newRow("the last high") << two << 24000 << 24000 << 100;
-        QTest::newRow("no segments: unsnapped") << "0x00" << 3187 << 3187 << 50;
+        QTest::newRow("inside the first segment") << two << 3187 << 3150 << 50 << 3150;
+        QTest::newRow("between the segments") << two << 3250 << 3300 << 100 << 3300;
+        QTest::newRow("multiple of the second step") << two << 3350 << 3300 << 100 << 3300;
+        QTest::newRow("the last high") << two << 24000 << 24000 << 100 << 24000;
+        // Shown as it stands; the codes count in 50 DPI.
+        QTest::newRow("no segments: unsnapped") << "0x00" << 3187 << 3187 << 50 << 3150;
     }
     // A slider change shows the snapped value on the level and in the number box, and sends that value.
     void snapping()
@@ -250,6 +297,7 @@ private Q_SLOTS:
         QFETCH(int, value);
         QFETCH(int, shown);
         QFETCH(int, pageStep);
+        QFETCH(int, received);
         LoadDpiRange(range.split(QLatin1Char(',')));
         slider()->setPageStep(50);
         slider()->setValue(value);
@@ -258,6 +306,7 @@ private Q_SLOTS:
         QCOMPARE(slider()->value(), value); // the slider keeps its own position
         QCOMPARE(slider()->pageStep(), pageStep);
         QCOMPARE(sends(), 1);
+        QCOMPARE(sentValue(1), received);
     }
 
     void stepButtons_data()
@@ -285,10 +334,13 @@ private Q_SLOTS:
         LoadDpiRange(range.split(QLatin1Char(',')));
         fill({400, start, 1600, 3200, 6400, 12800, 24000, 24000}, 1, 8);
         HIDUsbSim::clearCalls();
+        HIDUsbSim::clearSentRecords();
         QTest::mouseClick(child<QToolButton>(button), Qt::LeftButton);
         QCOMPARE(numberBox()->value(), shown);
         QCOMPARE(levelButton(1)->text(), QString::number(shown));
         QCOMPARE(sends(), sent);
+        if (sent > 0)
+            QCOMPARE(sentValue(1), shown);
     }
 
     // Offline, the step buttons only raise the notice; the value slot shows the raw value and raises it too.
@@ -327,16 +379,32 @@ private Q_SLOTS:
         QCOMPARE(sends(), 0);
     }
 
-    // Levels are 0-7 whatever a record holds: the editor ignores others, and so does the count slot
-    // (a cleared combo with live signals reports -1).
+    void levelsOutsideTheEight_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("ninthEntry");
+        QTest::newRow("a cleared combo with live signals reports -1") << -1 << false;
+        QTest::newRow("a ninth entry from a catalogue's grade count") << 8 << true;
+    }
+    // Levels are 0-7 whatever a record or the catalogue holds: the editor ignores others, and so does the
+    // count slot, so no DpiLevel entry outside the eight is exchanged and no count is written.
     void levelsOutsideTheEight()
     {
+        QFETCH(int, index);
+        QFETCH(bool, ninthEntry);
         frame->SetCurrentLevel(9);
         frame->SetCurrentLevel(-1);
         QCOMPARE(frame->currentLevel(), 1);
+        auto* combo = child<QComboBox>("ChooseEvent");
+        if (ninthEntry) {
+            frame->BlockLevelComboSignals(true);
+            frame->InsertLevelComboItem(8, QStringLiteral("9"));
+            frame->BlockLevelComboSignals(false);
+        }
         QSignalSpy notices(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
         const FlashDataMap before = CurrentDataMap();
-        child<QComboBox>("ChooseEvent")->setCurrentIndex(-1);
+        combo->setCurrentIndex(index);
+        QCOMPARE(combo->currentIndex(), index);
         QCOMPARE(frame->currentLevel(), 1);
         QCOMPARE(levelButton(1)->text(), QStringLiteral("800"));
         QVERIFY(levelButton(7)->isVisibleTo(frame.get()));
@@ -344,6 +412,150 @@ private Q_SLOTS:
         QVERIFY(std::memcmp(&before, &after, sizeof before) == 0);
         QCOMPARE(HIDUsbSim::callNames(), QStringList{});
         QCOMPARE(notices.count(), 0);
+    }
+
+    // The slots the form binds and the colour slot, in the order the editor declares them.
+    void slotsInDeclaredOrder()
+    {
+        QStringList expected;
+        for (const QString& level : LevelNames) {
+            for (const QString& object : QStringList{level, level + QLatin1Char('A')})
+                expected << "on_" + object + "_toggled(bool)" << "on_" + object + "_clicked()";
+        }
+        expected << "on_horizontalSliderC_valueChanged(int)"
+                 << "on_horizontalSliderC_sliderMoved(int)"
+                 << "on_ReduceLevelA_clicked()"
+                 << "on_AddLevelA_clicked()"
+                 << "on_ChooseEvent_currentIndexChanged(int)"
+                 << "SetColor(QColor)";
+        const QMetaObject* meta = frame->metaObject();
+        QStringList declared;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+            declared << QString::fromLatin1(meta->method(i).methodSignature());
+        QCOMPARE(declared, expected);
+    }
+
+    void levelCount_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("maySend");
+        QTest::addColumn<QStringList>("received"); // what reached the device, in order
+        QTest::addColumn<QString>("texts");        // the level buttons' texts afterwards
+        QTest::addColumn<int>("currentAfter");
+        QTest::addColumn<int>("shown"); // level buttons still visible
+
+        const QString exchanged = QStringLiteral("400 800 12800 3200 6400 1600 24000 20000");
+        const QString unchanged = QStringLiteral("400 800 1600 3200 6400 12800 24000 20000");
+        QTest::newRow("current 5 down to three levels: index, exchanged entries, count")
+            << 5 << 8 << 2 << true << true << true
+            << QStringList{"0x01=8 0x02=2 levels=01234567", "0x01=3 0x02=2 levels=01534267",
+                           "0x01=3 0x02=2 levels=01534267"}
+            << exchanged << 2 << 3;
+        QTest::newRow("current 1 up from three to six levels: only the count")
+            << 1 << 3 << 5 << true << true << true << QStringList{"0x01=6 0x02=1 levels=01234567"} << unchanged << 1
+            << 6;
+        QTest::newRow("down to the current level's own count: only the count")
+            << 5 << 8 << 5 << true << true << true << QStringList{"0x01=6 0x02=5 levels=01234567"} << unchanged << 5
+            << 6;
+        QTest::newRow("offline: rearranged on screen, nothing sent")
+            << 5 << 8 << 2 << false << true << true << QStringList{} << exchanged << 2 << 3;
+        QTest::newRow("before the device's image arrived: nothing sent")
+            << 5 << 8 << 2 << true << false << true << QStringList{} << exchanged << 2 << 3;
+        QTest::newRow("while the page shows a device change: nothing asked of the device")
+            << 5 << 8 << 2 << true << true << false << QStringList{} << exchanged << 2 << 3;
+    }
+    // The level-count combo: a count below the current level moves the current level into the last one
+    // in use; the device gets the index, the exchanged entries and the count, each through a setter.
+    void levelCount()
+    {
+        QFETCH(int, current);
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QFETCH(bool, online);
+        QFETCH(bool, loaded);
+        QFETCH(bool, maySend);
+        QFETCH(QStringList, received);
+        QFETCH(QString, texts);
+        QFETCH(int, currentAfter);
+        QFETCH(int, shown);
+
+        // Every entry different, so an exchange shows in the record.
+        FlashDataMap record = CurrentDataMap();
+        for (int i = 0; i < 8; ++i)
+            record.dpiLevels[i] = DpiLevel{{uint8_t(10 + i), uint8_t(10 + i), 0}, uint8_t(i), uint8_t(2 * i), 7};
+        record.dpiLevelCount = uint8_t(count);
+        record.currentDpiLevel = uint8_t(current);
+        SetCurrentDataMap(record);
+        fill({400, 800, 1600, 3200, 6400, 12800, 24000, 20000}, current, count);
+        const QString colourCurrent = frame->levelColour(current);
+        const QString colourIndex = frame->levelColour(index);
+        HIDUsbSim::setPower(mouse, online);
+        RecordLoaded = loaded;
+        UiMaySend = maySend;
+        HIDUsbSim::clearCalls();
+        HIDUsbSim::clearSentRecords();
+
+        child<QComboBox>("ChooseEvent")->setCurrentIndex(index);
+
+        QStringList got;
+        for (const FlashDataMap& map : sentMaps())
+            got << describe(map, record);
+        QCOMPARE(got, received);
+        for (const HIDUsbSim::SentRecord& sent : HIDUsbSim::sentRecords())
+            QVERIFY(sent.accepted);
+        if (!maySend)
+            QCOMPARE(HIDUsbSim::callNames(), QStringList{});
+        QStringList shownTexts;
+        for (int i = 0; i < 8; ++i)
+            shownTexts << levelButton(i)->text();
+        QCOMPARE(shownTexts.join(QLatin1Char(' ')), texts);
+        QCOMPARE(frame->currentLevel(), currentAfter);
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(levelButton(i)->isVisibleTo(frame.get()), i < shown);
+            QCOMPARE(swatch(i)->isVisibleTo(frame.get()), i < shown);
+        }
+        if (currentAfter != current) {
+            QCOMPARE(frame->levelColour(currentAfter), colourCurrent);
+            QCOMPARE(frame->levelColour(current), colourIndex);
+            QVERIFY(levelButton(currentAfter)->isChecked());
+            QCOMPARE(child<QLabel>("label_8")->pos(), QPoint(209, 154));
+        }
+    }
+
+    void firstChangeAfterSelection_data()
+    {
+        QTest::addColumn<int>("select"); // a level button clicked after the fill, or -1
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("after a fill, whose slider signals were blocked") << -1 << 1650 << 1650;
+        QTest::newRow("after selecting a level with the value the slider shows") << 2 << 1650 << 1650;
+        QTest::newRow("after selecting a level with another value") << 3 << 2400 << 2400;
+    }
+    // A selection shows its level's value without sending it; the user's next change is sent, also when
+    // the selection brought no value change.
+    void firstChangeAfterSelection()
+    {
+        QFETCH(int, select);
+        QFETCH(int, change);
+        QFETCH(int, sent);
+        fill({400, 800, 800, 3200, 6400, 12800, 24000, 24000}, 1, 8);
+        const int level = select < 0 ? 1 : select;
+        if (select >= 0)
+            QTest::mouseClick(levelButton(select), Qt::LeftButton);
+        QCOMPARE(slider()->value(), levelButton(level)->text().toInt());
+        HIDUsbSim::clearCalls();
+        HIDUsbSim::clearSentRecords();
+
+        slider()->setValue(change);
+
+        QCOMPARE(numberBox()->value(), sent);
+        QCOMPARE(sentMaps().size(), 1);
+        QCOMPARE(sentValue(level), sent);
+        QCOMPARE(CurrentDataMap().currentDpiLevel, uint8_t(level));
     }
 };
 
