@@ -44,6 +44,14 @@ namespace
     const QStringList tableNames{"SENSOR_9800_ID", "SENSOR_9800_DPI_800", "SENSOR_9800_DPI_1600",
                                  "SENSOR_9800_DPI_3200", "SENSOR_9800_DPI_400"};
     const QList<int> tableValues{0x98, 0x20, 0x40, 0x60, 0x1F0};
+
+    // The same table under another model's name.
+    QStringList tableNamesFor(const QString& model)
+    {
+        QStringList names = tableNames;
+        names.replaceInStrings(QStringLiteral("_9800_"), QLatin1Char('_') + model + QLatin1Char('_'));
+        return names;
+    }
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Steps>)
@@ -105,6 +113,10 @@ private Q_SLOTS:
         QTest::newRow("table miss on a doubled level counts in 100")
             << "9800"
             << "50,12000,50,0x00" << true << 0x22 << 1000 << bytes(10, 10, 0) << 0;
+        // The value is read after the model's prefix, not after the name's first capital I.
+        QTest::newRow("table hit, a model holding a capital I")
+            << "PMW9800I"
+            << "50,12000,50,0x00" << true << 0 << 1600 << bytes(0x40, 0x40, 0) << 1600;
         QTest::newRow("table value wider than a byte is never found again")
             << "9800"
             << "50,12000,50,0x00" << true << 0 << 400 << bytes(0xF0, 0xF0, 0) << 0;
@@ -127,7 +139,7 @@ private Q_SLOTS:
         QFETCH(int, dpi);
         QFETCH(QByteArray, bytes);
         QFETCH(int, decoded);
-        useSensor(model, range, table ? tableNames : QStringList(), table ? tableValues : QList<int>());
+        useSensor(model, range, table ? tableNamesFor(model) : QStringList(), table ? tableValues : QList<int>());
         const DpiCode code = EncodeDpiValue(dpi, uint8_t(presentByte2));
         QCOMPARE(bytesOf(code), bytes);
         QCOMPARE(DecodeDpiValue(code.byte0, code.byte2), decoded);

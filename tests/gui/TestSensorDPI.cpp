@@ -1,10 +1,11 @@
-#include "core/ProcessState.h"
 #include "HIDUsbSim.h"
+#include "common/WindowLook.h"
 #include "core/DeviceSetters.h"
 #include "core/DpiCodes.h"
 #include "core/DpiRange.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "core/ProcessState.h"
 #include "sensor/SensorDPI.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/BindingWarnings.h"
@@ -257,6 +258,41 @@ private Q_SLOTS:
         frame->RestyleSwatch(3);
         QCOMPARE(DialogProbe::missingPictures(frame.get()), QStringList{});
         QVERIFY(DialogProbe::styleSheetUrls(frame.get()).size() >= 10);
+    }
+
+    void sheets_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("select"); // a level button clicked first, or -1
+        QTest::addColumn<QString>("sheet");
+        const QString rounded =
+            QStringLiteral("border:0px;border-radius:3px;background-position:center;background-repeat:no-repeat;");
+        const QString text = QStringLiteral("color: rgb(230,232,236;);");
+        QTest::newRow("title label") << "label" << -1 << "QLabel{" + text + "}";
+        QTest::newRow("level button never selected")
+            << "LightYellowButton" << -1
+            << "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;" + text
+                   + "background-image: url(%1MinA.png);}";
+        QTest::newRow("selected level button")
+            << "BrightRedButton" << -1 << "QToolButton{" + rounded + text + "background-image: url(%1MaxA.png);}";
+        QTest::newRow("level button no longer selected")
+            << "BrightRedButton" << 4 << "QToolButton{" + rounded + text + "background-image: url(%1MinA.png);}";
+        QTest::newRow("selected swatch in its level's colour")
+            << "BrightRedButtonA" << -1
+            << "QToolButton{" + rounded + "background-color:rgb(0,255,0);background-image: url(%1MaxB.png);}";
+        QTest::newRow("swatch no longer selected")
+            << "BrightRedButtonA" << 4
+            << "QToolButton{" + rounded + "background-color:rgb(0,255,0);background-image: url(%1MinB.png);}";
+    }
+    // The looks the editor builds, letter for letter, with the shipped colours; %1 is the picture folder.
+    void sheets()
+    {
+        QFETCH(QString, object);
+        QFETCH(int, select);
+        QFETCH(QString, sheet);
+        if (select >= 0)
+            QTest::mouseClick(levelButton(select), Qt::LeftButton);
+        QCOMPARE(child<QWidget>(object)->styleSheet(), sheet.arg(WindowLook::pictureFolder(QStringLiteral("Sensor"))));
     }
 
     // The selected level is drawn enlarged; the others keep their designer geometry.
