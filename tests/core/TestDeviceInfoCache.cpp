@@ -1,13 +1,12 @@
 #include "core/DeviceInfoCache.h"
 #include "core/ProcessState.h"
 #include "platform/Paths.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-
-#include <cstring>
 
 namespace
 {
@@ -19,11 +18,6 @@ namespace
         for (size_t i = 0; i < sizeof record; ++i)
             bytes[i] = uint8_t(i * 7 + seed);
         return record;
-    }
-
-    QByteArray bytesOf(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
     }
 
     QByteArray block(quint32 length, const QByteArray& body)
@@ -69,11 +63,11 @@ private Q_SLOTS:
 
         QFile file(DeviceCacheFile(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), block(10428, bytesOf(patternRecord(2))));
+        QCOMPARE(file.readAll(), block(10428, recordBytes(patternRecord(2))));
 
         FlashDataMap read = patternRecord(9);
         QVERIFY(ReadDeviceInfoFile(name, read));
-        QCOMPARE(bytesOf(read), bytesOf(patternRecord(2)));
+        QCOMPARE(read, patternRecord(2));
     }
 
     void writeWithoutFolderIsDropped()
@@ -90,8 +84,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("read");
         QTest::addColumn<QByteArray>("expected");
 
-        const QByteArray stored = bytesOf(patternRecord(3));
-        const QByteArray previous = bytesOf(patternRecord(8));
+        const QByteArray stored = recordBytes(patternRecord(3));
+        const QByteArray previous = recordBytes(patternRecord(8));
         QTest::newRow("whole") << block(10428, stored) << true << stored;
         QTest::newRow("longer block gives its first 10428 bytes")
             << block(20000, stored + QByteArray(20000 - 10428, '\x55')) << true << stored;
@@ -117,14 +111,14 @@ private Q_SLOTS:
 
         FlashDataMap record = patternRecord(8);
         QCOMPARE(ReadDeviceInfoFile(name, record), read);
-        QCOMPARE(bytesOf(record), expected);
+        QCOMPARE(recordBytes(record), expected);
     }
 
     void missingFile()
     {
         FlashDataMap record = patternRecord(8);
         QVERIFY(!ReadDeviceInfoFile(QStringLiteral("Device_CID77_MID77.bin"), record));
-        QCOMPARE(bytesOf(record), bytesOf(patternRecord(8)));
+        QCOMPARE(record, patternRecord(8));
     }
 };
 

@@ -4,11 +4,10 @@
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
-
-#include <cstring>
 
 namespace
 {
@@ -263,9 +262,9 @@ private Q_SLOTS:
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.dpiLevels[level].code), 3),
                      QByteArray("\x03\x03\x55"));
             QCOMPARE(HIDUsbSim::callNames(), (QStringList{"UsbFinderC_GetDeviceOnLine", "ProtocolDataUpdate"}));
-            QVERIFY(std::memcmp(&HIDUsbSim::device(cable).profiles[0], &after, sizeof after) == 0);
+            QCOMPARE(HIDUsbSim::device(cable).profiles[0], after);
         } else {
-            QVERIFY(std::memcmp(&before, &after, sizeof after) == 0);
+            QCOMPARE(after, before);
             QCOMPARE(HIDUsbSim::callNames(), QStringList{});
         }
         QCOMPARE(offline.count(), 0);

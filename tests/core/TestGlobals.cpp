@@ -4,6 +4,7 @@
 #include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "platform/Paths.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 
 #include <atomic>
@@ -67,7 +68,7 @@ private:
         QCOMPARE(OnlineStatusBuffer.online, uint8_t(0));
         const FlashDataMap zero{};
         const FlashDataMap live = CurrentDataMap();
-        QCOMPARE(std::memcmp(&live, &zero, sizeof zero), 0);
+        QCOMPARE(live, zero);
         const StatusChanged noChange{};
         QCOMPARE(std::memcmp(&StatusChangedBuffer, &noChange, sizeof noChange), 0);
         const BatteryStatus noBattery{};

@@ -8,6 +8,7 @@
 #include "core/Worker.h"
 #include "platform/Paths.h"
 #include "tests/core/HubLog.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -44,11 +45,6 @@ namespace
                 pass.append(entry);
         }
         return pass;
-    }
-
-    QByteArray bytesOf(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
     }
 
     // Counts ended passes on this thread, after the Worker's own handling of each: finished() comes from
@@ -204,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(CurrentDeviceInfo().online, !offline);
         QVERIFY(!WorkerRunRequested);
         if (cache)
-            QCOMPARE(bytesOf(m_hub.lastRecord()), bytesOf(cached));
+            QCOMPARE(m_hub.lastRecord(), cached);
     }
 
     // A second start with nothing changed opens nothing; a re-read request alone opens again with (1),

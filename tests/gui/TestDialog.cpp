@@ -9,6 +9,7 @@
 #include "core/Timing.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -37,11 +38,6 @@ namespace
         record.reportRate = 8;
         record.padding7A[1] = 0x7B;
         return record;
-    }
-
-    QByteArray bytes(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), sizeof(record));
     }
 } // namespace
 
@@ -240,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(cache.open(QIODevice::ReadOnly));
         const QByteArray content = cache.readAll();
         QCOMPARE(content.size(), 10432);
-        QCOMPARE(content.mid(4), bytes(sampleRecord()));
+        QCOMPARE(content.mid(4), recordBytes(sampleRecord()));
     }
 
     void closeSavesAndMinimiseDoesNot()

@@ -11,6 +11,7 @@
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 
@@ -19,8 +20,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-
-#include <cstring>
 
 namespace
 {
@@ -72,11 +71,6 @@ private:
     {
         const HIDUsbSim::Device device = HIDUsbSim::device(handle);
         return device.profiles.at(device.activeProfile);
-    }
-
-    static bool sameRecord(const FlashDataMap& a, const FlashDataMap& b)
-    {
-        return std::memcmp(&a, &b, sizeof(FlashDataMap)) == 0;
     }
 
     void openTile(int index)
@@ -152,7 +146,7 @@ private Q_SLOTS:
         SensorModel.clear();
         openTile(receiverTile);
         QCOMPARE(DevicePageActive.load(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(sameRecord(CurrentDataMap(), activeRecord(handle)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recordBytes(CurrentDataMap()), recordBytes(activeRecord(handle)), 10000);
         QTRY_COMPARE(SensorModel, QStringLiteral("3950")); // the sensor page took the opened model
         QTRY_VERIFY(!TheWorker->isRunning());
 

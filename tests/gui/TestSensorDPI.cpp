@@ -7,6 +7,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "sensor/SensorDPI.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/BindingWarnings.h"
 #include "tests/support/gui/DialogProbe.h"
@@ -445,7 +446,7 @@ private Q_SLOTS:
         QCOMPARE(levelButton(1)->text(), QStringLiteral("800"));
         QVERIFY(levelButton(7)->isVisibleTo(frame.get()));
         const FlashDataMap after = CurrentDataMap();
-        QVERIFY(std::memcmp(&before, &after, sizeof before) == 0);
+        QCOMPARE(after, before);
         QCOMPARE(HIDUsbSim::callNames(), QStringList{});
         QCOMPARE(notices.count(), 0);
     }

@@ -9,6 +9,7 @@
 #include "core/Timing.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
@@ -35,11 +36,6 @@ namespace
         return record;
     }
 
-    QByteArray bytes(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), sizeof(record));
-    }
-
     int countCalls(const QString& name)
     {
         return HIDUsbSim::callNames().count(name);
@@ -63,7 +59,7 @@ public:
     void record(const char* name, const FlashDataMap& map)
     {
         events << QString::fromLatin1(name);
-        shown = bytes(map);
+        shown = recordBytes(map);
     }
     QStringList events;
     QByteArray shown;
@@ -155,10 +151,10 @@ private Q_SLOTS:
         FlashDataMap cached;
         QCOMPARE(ReadDeviceInfoFile(CacheName, cached), cacheExists || written);
         if (written) {
-            QCOMPARE(bytes(cached), bytes(recordWith(1)));
+            QCOMPARE(cached, recordWith(1));
             QCOMPARE(QFileInfo(DeviceCacheFile(CacheName)).size(), 10432);
         } else if (cacheExists) {
-            QCOMPARE(bytes(cached), bytes(recordWith(7)));
+            QCOMPARE(cached, recordWith(7));
         }
     }
 
@@ -231,8 +227,8 @@ private Q_SLOTS:
         runWait(wait);
         QCOMPARE(log.events, events);
         if (cached)
-            QCOMPARE(log.shown, bytes(recordWith(9)));
-        QCOMPARE(bytes(CurrentDataMap()), bytes(recordWith(1))); // shown, not made live
+            QCOMPARE(log.shown, recordBytes(recordWith(9)));
+        QCOMPARE(CurrentDataMap(), recordWith(1)); // shown, not made live
         QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
     }
 
@@ -265,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(ImportResult.load(), result);
         QCOMPARE(notices.classNames(), QStringList{"InportFail"});
         QCOMPARE(log.events, QStringList{"setver4"}); // no offline notice either
-        QCOMPARE(bytes(CurrentDataMap()), bytes(recordWith(1)));
+        QCOMPARE(CurrentDataMap(), recordWith(1));
         QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
     }
 
@@ -296,10 +292,10 @@ private Q_SLOTS:
         QVERIFY(!wait.ImportRequested);
         QCOMPARE(log.events, events);
         const FlashDataMap live = stillOnline ? recordWith(5) : recordWith(1);
-        QCOMPARE(bytes(CurrentDataMap()), bytes(live));
+        QCOMPARE(CurrentDataMap(), live);
         QCOMPARE(countCalls("ProtocolDataUpdate"), stillOnline ? 1 : 0);
         if (stillOnline)
-            QCOMPARE(log.shown, bytes(recordWith(5)));
+            QCOMPARE(log.shown, recordBytes(recordWith(5)));
     }
 
     void looksLetterForLetter()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/FlashDataMap.h"
+
+#include <QByteArray>
+#include <QtTest>
+
+// The bytes of a record as the device and the cache files hold them.
+inline QByteArray recordBytes(const FlashDataMap& record)
+{
+    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
+}
+
+namespace QTest
+{
+    // QCOMPARE of two records, byte for byte, padding included; a failure names the first byte that differs
+    // and shows sixteen bytes from there, where the whole record would bury it.
+    inline bool qCompare(const FlashDataMap& t1, const FlashDataMap& t2, const char* actual, const char* expected,
+                         const char* file, int line)
+    {
+        const QByteArray a = recordBytes(t1);
+        const QByteArray e = recordBytes(t2);
+        int first = 0;
+        while (first < a.size() && a.at(first) == e.at(first))
+            ++first;
+        const QByteArray message = "Compared records differ from byte 0x" + QByteArray::number(first, 16);
+        return compare_helper(first == a.size(), message.constData(), qstrdup(a.mid(first, 16).toHex(' ')),
+                              qstrdup(e.mid(first, 16).toHex(' ')), actual, expected, file, line);
+    }
+} // namespace QTest
