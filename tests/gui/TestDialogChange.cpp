@@ -17,13 +17,12 @@
 
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QFileInfo>
 #include <QListView>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QStackedWidget>
 
@@ -242,17 +241,8 @@ void TestDialogChange::everyPictureExists()
     DialogChange* page = makePage();
     QCOMPARE(TileButtons.size(), 6);
 
-    static const QRegularExpression url(QStringLiteral(R"(url\(([^)]*)\))"));
-    QSet<QString> files;
-    QList<QWidget*> widgets = page->findChildren<QWidget*>();
-    widgets << page;
-    for (QWidget* widget : qAsConst(widgets)) {
-        auto it = url.globalMatch(widget->styleSheet());
-        while (it.hasNext())
-            files.insert(it.next().captured(1));
-    }
-    for (const QString& file : qAsConst(files))
-        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+    QCOMPARE(DialogProbe::missingPictures(page), QStringList{});
+    const QStringList files = DialogProbe::styleSheetUrls(page);
     for (const char* picture : {"Unknow.png", "OnLine0.png", "DisOnlin0.png", "DisOnline.png", "OnLineUsb.png",
                                 "OnLineWifi.png", "1KHz.png", "2KHz.png", "4KHz.png", "8KHz.png", "Repair.png"})
         QVERIFY2(files.contains(SelectionPictureDir + QLatin1String(picture)), picture);

@@ -7,11 +7,10 @@
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
 #include "HIDUsbSim.h"
 
-#include <QFileInfo>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTextEdit>
@@ -449,17 +448,11 @@ void TestMatch::everyPictureExists()
     pairing.SlotButtonenable(0);
     sheets << pairing.findChild<QPushButton*>(QStringLiteral("MatchButton"))->styleSheet();
 
-    static const QRegularExpression url(QStringLiteral("url\\(([^)]*)\\)"));
-    int pictures = 0;
-    for (const QString& sheet : sheets) {
-        auto it = url.globalMatch(sheet);
-        while (it.hasNext()) {
-            const QString file = it.next().captured(1);
-            QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
-            ++pictures;
-        }
-    }
-    QCOMPARE(pictures, 16);
+    QStringList pictures;
+    for (const QString& sheet : qAsConst(sheets))
+        pictures << DialogProbe::urlsIn(sheet);
+    QCOMPARE(DialogProbe::missingFiles(pictures), QStringList{});
+    QCOMPARE(pictures.size(), 16);
 }
 
 VVM_TEST_MAIN(TestMatch)

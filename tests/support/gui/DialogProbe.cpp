@@ -12,27 +12,35 @@ bool DialogProbe::showActive(QDialog& dialog)
     return QTest::qWaitForWindowActive(&dialog);
 }
 
-QStringList DialogProbe::styleSheetUrls(const QWidget* root)
+QStringList DialogProbe::urlsIn(const QString& styleSheet)
 {
     static const QRegularExpression url(QStringLiteral(R"(url\(\s*["']?([^"')]+?)["']?\s*\))"));
     QStringList urls;
-    QList<const QWidget*> widgets{root};
-    for (const QWidget* child : root->findChildren<const QWidget*>())
-        widgets << child;
-    for (const QWidget* widget : widgets) {
-        auto it = url.globalMatch(widget->styleSheet());
-        while (it.hasNext())
-            urls << it.next().captured(1);
-    }
+    auto it = url.globalMatch(styleSheet);
+    while (it.hasNext())
+        urls << it.next().captured(1);
     return urls;
 }
 
-QStringList DialogProbe::missingPictures(const QWidget* root)
+QStringList DialogProbe::styleSheetUrls(const QWidget* root)
+{
+    QStringList urls = urlsIn(root->styleSheet());
+    for (const QWidget* child : root->findChildren<const QWidget*>())
+        urls << urlsIn(child->styleSheet());
+    return urls;
+}
+
+QStringList DialogProbe::missingFiles(const QStringList& urls)
 {
     QStringList missing;
-    for (const QString& file : styleSheetUrls(root)) {
+    for (const QString& file : urls) {
         if (!QFileInfo(file).isFile())
             missing << file;
     }
     return missing;
+}
+
+QStringList DialogProbe::missingPictures(const QWidget* root)
+{
+    return missingFiles(styleSheetUrls(root));
 }

@@ -11,8 +11,12 @@ namespace DialogProbe
 {
     // Shows the dialog and waits until it is the active window, so shortcuts and keys reach it.
     bool showActive(QDialog& dialog);
+    // Every url(...) one style sheet names, as written.
+    QStringList urlsIn(const QString& styleSheet);
     // Every url(...) named by a style sheet of root or its children, as written.
     QStringList styleSheetUrls(const QWidget* root);
-    // Those urls whose file does not exist (names compare with their letter case).
+    // The urls whose file does not exist (names compare with their letter case).
+    QStringList missingFiles(const QStringList& urls);
+    // The urls of root's style sheets whose file does not exist.
     QStringList missingPictures(const QWidget* root);
 } // namespace DialogProbe

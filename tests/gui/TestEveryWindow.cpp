@@ -29,40 +29,32 @@
 #include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/BindingWarnings.h"
+#include "tests/support/gui/DialogProbe.h"
 
 #include <functional>
+#include <memory>
 
-using Build = std::function<void()>;
+using Build = std::function<std::unique_ptr<QWidget>()>;
 Q_DECLARE_METATYPE(Build)
 
 namespace
 {
     template <typename Window> Build build()
     {
-        return [] { Window window(nullptr); };
+        return [] { return std::unique_ptr<QWidget>(new Window(nullptr)); };
     }
 } // namespace
 
-// Each window, built alone, warns of exactly the unbound slots its allowance names: an allowance
-// cannot hide a missing widget in another window, nor outlive the slot it was written for.
-class TestBindingWarnings : public QObject
+// Every window with a form, built alone.
+class TestEveryWindow : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        HIDUsbSim::resetToDefaults();
-    }
-    void init()
-    {
-        ResetProcessState();
-    }
-
-    void eachWindow_data()
+private:
+    // One row a window: how to build it, and the windows its constructor builds with their forms.
+    static void windows_data()
     {
         QTest::addColumn<Build>("construct");
-        // The window first, then the windows its constructor builds with their own forms.
         QTest::addColumn<QStringList>("windows");
         QTest::newRow("ContainReset") << build<ContainReset>() << QStringList{"ContainReset"};
         QTest::newRow("DeleteConfirm") << build<DeleteConfirm>() << QStringList{"DeleteConfirm"};
@@ -95,19 +87,48 @@ private Q_SLOTS:
                                                "UpDataParam"};
         QTest::newRow("DialogMain") << build<DialogMain>() << QStringList{"DialogMain", "DialogChange"};
     }
-    void eachWindow()
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        HIDUsbSim::resetToDefaults();
+    }
+    void init()
+    {
+        ResetProcessState();
+    }
+
+    // It warns of exactly the unbound slots its allowance names: an allowance cannot hide a missing
+    // widget in another window, nor outlive the slot it was written for.
+    void bindingWarnings_data()
+    {
+        windows_data();
+    }
+    void bindingWarnings()
     {
         QFETCH(Build, construct);
         QFETCH(QStringList, windows);
         QStringList expected;
         for (const QString& window : windows)
             expected << BindingAllowances::forWindow(window);
-        QStringList warned = BindingWarnings::capture(construct);
+        QStringList warned = BindingWarnings::capture([&construct] { construct(); });
         warned.sort();
         expected.sort();
         QCOMPARE(warned, expected);
     }
+
+    // Every picture its style sheets name exists, under that exact name.
+    void picturesExist_data()
+    {
+        windows_data();
+    }
+    void picturesExist()
+    {
+        QFETCH(Build, construct);
+        const std::unique_ptr<QWidget> window = construct();
+        QCOMPARE(DialogProbe::missingPictures(window.get()), QStringList{});
+    }
 };
 
-VVM_TEST_MAIN(TestBindingWarnings)
-#include "TestBindingWarnings.moc"
+VVM_TEST_MAIN(TestEveryWindow)
+#include "TestEveryWindow.moc"
