@@ -6,9 +6,10 @@
 #include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "platform/Registry.h"
-#include "tests/core/HubLog.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/HubLog.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 
 #include <atomic>
@@ -62,11 +63,6 @@ namespace
     {
         const char bytes[5] = {0, char(kind), 0, char(subCode), char(command)};
         return QByteArray(bytes, 5);
-    }
-
-    QByteArray bytesOf(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
     }
 
     // Every button carries a key record and a small macro, so clearing shows.
@@ -240,7 +236,7 @@ private Q_SLOTS:
         QFETCH(int, offset);
         QFETCH(QByteArray, bytes);
 
-        QByteArray expected = bytesOf(CurrentDataMap());
+        QByteArray expected = recordBytes(CurrentDataMap());
         if (offset >= 0)
             expected.replace(offset, bytes.size(), bytes);
 
@@ -249,7 +245,7 @@ private Q_SLOTS:
         const Trace trace = traceAt(0);
         QCOMPARE(trace.hub, hub);
         QCOMPARE(trace.calls, calls);
-        QCOMPARE(bytesOf(CurrentDataMap()), expected);
+        QCOMPARE(recordBytes(CurrentDataMap()), expected);
     }
 
     // Before its own image arrived the live record is another device's: a reply changes it but sends nothing.
@@ -299,8 +295,8 @@ private Q_SLOTS:
         QCOMPARE(trace.calls, calls);
         QCOMPARE(trace.hub, hub);
         const HIDUsbSim::Device device = HIDUsbSim::device(handle);
-        QCOMPARE(bytesOf(CurrentDataMap()), bytesOf(device.profiles[device.activeProfile]));
-        QCOMPARE(bytesOf(m_hub.lastRecord()), bytesOf(CurrentDataMap()));
+        QCOMPARE(CurrentDataMap(), device.profiles[device.activeProfile]);
+        QCOMPARE(m_hub.lastRecord(), CurrentDataMap());
         QVERIFY(RecordLoaded);
         QVERIFY(PassOnline);
         QVERIFY(WorkerRunRequested); // a pass asked for meanwhile is not cancelled

@@ -3,6 +3,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
@@ -25,11 +26,6 @@ namespace
         record.dpiLevelCount = 4;
         record.currentDpiLevel = 1;
         return record;
-    }
-
-    QByteArray bytesOf(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
     }
 
     template <typename T>
@@ -216,7 +212,7 @@ private Q_SLOTS:
         HIDUsbSim::setPower(m_receiver, false); // even offline: refused before anything else
         HIDUsbSim::clearCalls();
         QVERIFY(!setter());
-        QCOMPARE(bytesOf(CurrentDataMap()), bytesOf(patternRecord()));
+        QCOMPARE(CurrentDataMap(), patternRecord());
         QVERIFY(HIDUsbSim::callNames().isEmpty());
         QCOMPARE(offline.count(), 0);
     }
@@ -245,7 +241,7 @@ private Q_SLOTS:
         QVERIFY(!SetReportRate(1));
         QVERIFY(!SetKeyMacro(2, KeyFunction{6, 2, 0}, sampleMacro()));
         QVERIFY(!CheckMouseOnLine());
-        QCOMPARE(bytesOf(CurrentDataMap()), bytesOf(patternRecord()));
+        QCOMPARE(CurrentDataMap(), patternRecord());
         QCOMPARE(sends(), 0);
         QCOMPARE(offline.count(), 3 * notices);
         if (notices)
@@ -260,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(!SetReportRate(1));
         QVERIFY(!SetKeyFunction(0, 1, 1, 0));
         QVERIFY(!SendDataMap());
-        QCOMPARE(bytesOf(CurrentDataMap()), bytesOf(patternRecord()));
+        QCOMPARE(CurrentDataMap(), patternRecord());
         QCOMPARE(sends(), 0);
         QCOMPARE(offline.count(), 0);
         QVERIFY(CheckMouseOnLine()); // writes nothing, so it still answers
@@ -270,7 +266,7 @@ private Q_SLOTS:
     {
         QVERIFY(CheckMouseOnLine());
         QCOMPARE(sends(), 0);
-        QCOMPARE(bytesOf(CurrentDataMap()), bytesOf(patternRecord()));
+        QCOMPARE(CurrentDataMap(), patternRecord());
     }
 
     void sendWithoutOnlineTest()

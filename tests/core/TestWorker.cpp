@@ -7,7 +7,7 @@
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
-#include "tests/core/HubLog.h"
+#include "tests/support/HubLog.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 

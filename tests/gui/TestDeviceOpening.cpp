@@ -10,6 +10,7 @@
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Registry.h"
+#include "tests/support/HubLog.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimulatedSetup.h"
@@ -47,7 +48,7 @@ private:
     DialogMain* window = nullptr;
     QStackedWidget* stack = nullptr;
     QList<int> handles;
-    QStringList hubOrder;
+    std::unique_ptr<HubLog> hubOrder;
     // Kept for the whole run: the wait dialog of an opened device may still raise a notice after its test.
     std::unique_ptr<ModalRecorder> recorder;
 
@@ -100,15 +101,8 @@ private Q_SLOTS:
         stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-
-        PostMsg* hub = PostMsg::Instance();
-        connect(hub, &PostMsg::SigSetver, this, [this](int i) { hubOrder << QString("Setver(%1)").arg(i); });
-        connect(hub, &PostMsg::SigMouseIndex, this, [this](int i) { hubOrder << QString("MouseIndex(%1)").arg(i); });
-        connect(hub, &PostMsg::SigSelectMouseInfo, this, [this](DeviceAllInfo) { hubOrder << "SelectMouseInfo"; });
-        connect(hub, &PostMsg::SigLabelTextB, this,
-                [this](QString a, QString b) { hubOrder << QString("LabelTextB(%1,%2)").arg(a, b); });
-        connect(hub, &PostMsg::SigChangeMainDialog, this,
-                [this](int i) { hubOrder << QString("ChangeMainDialog(%1)").arg(i); });
+        hubOrder =
+            std::make_unique<HubLog>(QStringList{"Setver", "MouseIndex", "SelectMouseInfo", "LabelTextB", "ChangeMainDialog"});
     }
 
     void init()
@@ -116,7 +110,7 @@ private Q_SLOTS:
         recorder->clear();
         recorder->answer("RePair", QString());
         recorder->inspect = nullptr;
-        hubOrder.clear();
+        hubOrder->clear();
         ResetProcessState();
     }
 
@@ -157,7 +151,7 @@ private Q_SLOTS:
 
         // Logged after the top window's own slot, so the pages' rescan (Setver(4)) shows up before the switch.
         const QStringList opening =
-            hubOrder.filter(QRegularExpression("^(Setver\\(6\\)|SelectMouseInfo|LabelTextB\\(v|ChangeMainDialog)"));
+            hubOrder->entries().filter(QRegularExpression("^(Setver\\(6\\)|SelectMouseInfo|LabelTextB\\(v|ChangeMainDialog)"));
         QCOMPARE(opening.join(' '),
                  "Setver(6) SelectMouseInfo LabelTextB(" + FoundDevices.value(0).version + ",) ChangeMainDialog(1)");
         QCOMPARE(stack->currentIndex(), 1);
@@ -238,10 +232,10 @@ private Q_SLOTS:
         shown.removeAll("UpDataParam");
         shown.removeAll("MouseOffLine");
         QCOMPARE(shown.join(" "), dialogs.join(" "));
-        QVERIFY(hubOrder.contains("Setver(6)"));
+        QVERIFY(hubOrder->entries().contains("Setver(6)"));
         QCOMPARE(stack->currentIndex(), opened ? 1 : 0);
         QCOMPARE(DevicePageActive.load(), opened ? 1 : 0);
-        QCOMPARE(hubOrder.contains("ChangeMainDialog(1)"), opened);
+        QCOMPARE(hubOrder->entries().contains("ChangeMainDialog(1)"), opened);
         if (dialogs.value(0) == "UpDateWarning") {
             const QWidget* page = stack->widget(0);
             const QPoint topLeft = page->mapToGlobal(QPoint(0, 0));
@@ -262,8 +256,8 @@ private Q_SLOTS:
         QVERIFY(!TheWorker->isRunning());
         QCOMPARE(started.count(), 0);
         // The pages' first rescan sent the window back from inside the switch.
-        QVERIFY(hubOrder.contains("ChangeMainDialog(1)"));
-        QVERIFY(hubOrder.contains("ChangeMainDialog(0)"));
+        QVERIFY(hubOrder->entries().contains("ChangeMainDialog(1)"));
+        QVERIFY(hubOrder->entries().contains("ChangeMainDialog(0)"));
     }
 
     void unknownTileName()
@@ -273,8 +267,8 @@ private Q_SLOTS:
         DeviceOpening::TileClicked(stack->widget(0), QStringLiteral("other"));
         QCOMPARE(stack->currentIndex(), 0);
         // Only the tile clicks count: a wait dialog of an earlier opening may still report.
-        QCOMPARE(hubOrder.filter("Setver(6)").size(), 2);
-        QVERIFY(!hubOrder.contains("ChangeMainDialog(1)"));
+        QCOMPARE(hubOrder->entries().filter("Setver(6)").size(), 2);
+        QVERIFY(!hubOrder->entries().contains("ChangeMainDialog(1)"));
     }
 };
 

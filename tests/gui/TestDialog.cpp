@@ -9,6 +9,7 @@
 #include "core/Timing.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "tests/support/HubLog.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace
@@ -47,7 +49,7 @@ class TestDialog : public QObject
 
 private:
     Dialog* host = nullptr;
-    QStringList hubEvents;
+    std::unique_ptr<HubLog> hubEvents;
 
     template <typename T>
     T* child(const char* name)
@@ -74,11 +76,8 @@ private Q_SLOTS:
         HIDUsbSim::resetToDefaults();
         host = new Dialog(nullptr);
         host->show();
-        PostMsg* hub = PostMsg::Instance();
-        connect(hub, &PostMsg::SigChangeMainDialog, this, [this](int i) { hubEvents << QString("main%1").arg(i); });
-        connect(hub, &PostMsg::SigSetMacroPage, this, [this] { hubEvents << "macroPage"; });
-        connect(hub, &PostMsg::SigChangeSize, this, [this](int i) { hubEvents << QString("size%1").arg(i); });
-        connect(hub, &PostMsg::SigAddMacroButton, this, [this] { hubEvents << "addMacroButton"; });
+        hubEvents =
+            std::make_unique<HubLog>(QStringList{"ChangeMainDialog", "SetMacroPage", "ChangeSize", "AddMacroButton"});
     }
     void cleanupTestCase()
     {
@@ -86,7 +85,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        hubEvents.clear();
+        hubEvents->clear();
         HIDUsbSim::clearCalls();
         QFile::remove(DeviceCacheFile(CacheName));
         ResetProcessState();
@@ -162,7 +161,7 @@ private Q_SLOTS:
         QTest::newRow("macro") << "MacroButton" << "Macro" << QStringList{};
         QTest::newRow("settings") << "FormSetting" << "FormSetting" << QStringList{};
         QTest::newRow("buttons rebuild their macro list") << "ButtonMain" << "Buttoninterface"
-                                                          << QStringList{"addMacroButton"};
+                                                          << QStringList{"AddMacroButton"};
     }
     void pageButtons()
     {
@@ -171,7 +170,7 @@ private Q_SLOTS:
         QFETCH(QStringList, events);
         QTest::mouseClick(host->findChild<QToolButton*>(button), Qt::LeftButton);
         QCOMPARE(shownPage(), page);
-        QCOMPARE(hubEvents, events);
+        QCOMPARE(hubEvents->entries(), events);
         QVERIFY(host->findChild<QToolButton*>(button)->isChecked());
         emit PostMsg::Instance()->SigSecondPageChange();
         QCOMPARE(shownPage(), QString("Buttoninterface"));
@@ -230,7 +229,7 @@ private Q_SLOTS:
         const auto calls = HIDUsbSim::calls();
         QCOMPARE(HIDUsbSim::callNames(), (QStringList{"UsbServer_SetPCDriverStatus", "UsbServer_Exit"}));
         QCOMPARE(calls.first().args, QStringList{"0"});
-        QCOMPARE(hubEvents, (QStringList{"main0", "macroPage"}));
+        QCOMPARE(hubEvents->entries(), (QStringList{"ChangeMainDialog(0)", "SetMacroPage"}));
         QVERIFY(child<QToolButton>("ButtonMain")->isChecked());
         QFile cache(DeviceCacheFile(CacheName));
         QVERIFY(cache.open(QIODevice::ReadOnly));
@@ -242,10 +241,10 @@ private Q_SLOTS:
     void closeSavesAndMinimiseDoesNot()
     {
         QTest::mouseClick(child<QToolButton>("MinButton"), Qt::LeftButton);
-        QCOMPARE(hubEvents, QStringList{"size0"});
+        QCOMPARE(hubEvents->entries(), QStringList{"ChangeSize(0)"});
         QVERIFY(!QFile::exists(DeviceCacheFile(CacheName)));
         QTest::mouseClick(child<QToolButton>("CloseButton"), Qt::LeftButton);
-        QCOMPARE(hubEvents, (QStringList{"size0", "size1"}));
+        QCOMPARE(hubEvents->entries(), (QStringList{"ChangeSize(0)", "ChangeSize(1)"}));
         QCOMPARE(QFileInfo(DeviceCacheFile(CacheName)).size(), 10432);
         QVERIFY(HIDUsbSim::callNames().isEmpty()); // the top window closes the device
     }

@@ -5,6 +5,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "settings/FormSetting.h"
+#include "tests/support/HubLog.h"
 #include "tests/support/TestMain.h"
 
 #include <QComboBox>
@@ -21,7 +22,7 @@ class TestFormSetting : public QObject
 
 private:
     std::unique_ptr<FormSetting> page;
-    QStringList hubEvents;
+    std::unique_ptr<HubLog> hubEvents;
 
     template <typename T> T* child(const char* name)
     {
@@ -37,9 +38,7 @@ private Q_SLOTS:
         LanguageLoader().LoadLanguageFiles();
         NetTexts = {{"Maker", "MakerCn", "https://maker.example/cn", "https://maker.example/en"}};
         page = std::make_unique<FormSetting>(nullptr);
-        PostMsg* hub = PostMsg::Instance();
-        connect(hub, &PostMsg::SigAllLanguage, this, [this](int i) { hubEvents << QString("all%1").arg(i); });
-        connect(hub, &PostMsg::SigLanguageSameA, this, [this](int i) { hubEvents << QString("sameA%1").arg(i); });
+        hubEvents = std::make_unique<HubLog>(QStringList{"AllLanguage", "LanguageSameA"});
     }
     void cleanupTestCase()
     {
@@ -48,7 +47,7 @@ private Q_SLOTS:
     void init()
     {
         ResetProcessState();
-        hubEvents.clear();
+        hubEvents->clear();
     }
 
     void languageChoice_data()
@@ -64,7 +63,8 @@ private Q_SLOTS:
         emit child<QComboBox>("comboBox")->activated(index);
         QCOMPARE(MacroIni::Instance()->GetValue("Language", "Language"), QString::number(index));
         QCOMPARE(CurrentLanguage.load(), index);
-        QCOMPARE(hubEvents, (QStringList{QString("all%1").arg(index), QString("sameA%1").arg(index)}));
+        QCOMPARE(hubEvents->entries(),
+                 (QStringList{QString("AllLanguage(%1)").arg(index), QString("LanguageSameA(%1)").arg(index)}));
         CurrentLanguage = 0;
         emit PostMsg::Instance()->SigAllLanguage(0);
     }
@@ -74,7 +74,7 @@ private Q_SLOTS:
         child<QComboBox>("comboBox")->setCurrentIndex(-1);
         emit PostMsg::Instance()->SigLanguageSameB(0);
         QCOMPARE(child<QComboBox>("comboBox")->currentIndex(), 0);
-        QVERIFY(hubEvents.isEmpty());
+        QVERIFY(hubEvents->entries().isEmpty());
     }
 
     void companyTextsByLanguage_data()

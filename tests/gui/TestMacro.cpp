@@ -4,6 +4,7 @@
 #include "core/ProcessState.h"
 #include "macro/Macro.h"
 #include "platform/Paths.h"
+#include "tests/support/HubLog.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 
@@ -24,7 +25,7 @@ class TestMacro : public QObject
 
 private:
     std::unique_ptr<Macro> page;
-    QStringList hubEvents;
+    std::unique_ptr<HubLog> hubEvents;
     ModalRecorder modal;
     QStringList exeIsRunTexts; // the message of each ExeIsRun shown
     QString stopFirstText;
@@ -70,10 +71,7 @@ private Q_SLOTS:
         select.SetSelectFirstText();
         selectFirstText = select.findChild<QLabel*>("label")->text();
         QVERIFY(!stopFirstText.isEmpty() && stopFirstText != selectFirstText);
-        PostMsg* hub = PostMsg::Instance();
-        connect(hub, &PostMsg::SigStartRecord, this, [this](int i) { hubEvents << QString("record%1").arg(i); });
-        connect(hub, &PostMsg::SigDeleteMacroButton, this, [this](QString n) { hubEvents << "delete " + n; });
-        connect(hub, &PostMsg::SigAddMacroButton, this, [this] { hubEvents << "addMacroButton"; });
+        hubEvents = std::make_unique<HubLog>(QStringList{"StartRecord", "DeleteMacroButton", "AddMacroButton"});
         modal.answerWith("ExeIsRun", [this](QDialog& dialog) {
             exeIsRunTexts << dialog.findChild<QLabel*>("label")->text();
             dialog.reject();
@@ -88,7 +86,7 @@ private Q_SLOTS:
     {
         ResetProcessState();
         freshPage();
-        hubEvents.clear();
+        hubEvents->clear();
         modal.clear();
         modal.answer("DeleteConfirm", "CloseButton");
         exeIsRunTexts.clear();
@@ -113,7 +111,7 @@ private Q_SLOTS:
         click("DeleteHong");
         QCOMPARE(modal.classNames(), QStringList{"DeleteConfirm"});
         QCOMPARE(QFile::exists(macroFile("b")), !confirm);
-        QCOMPARE(hubEvents, confirm ? QStringList{"delete b"} : QStringList{});
+        QCOMPARE(hubEvents->entries(), confirm ? QStringList{"DeleteMacroButton(b)"} : QStringList{});
         QStringList left;
         for (int i = 0; i < macroList()->count(); ++i)
             left << macroList()->item(i)->text();
@@ -143,12 +141,12 @@ private Q_SLOTS:
         click("StartRecord");
         QVERIFY(MacroRecording);
         page->EnableSave();
-        hubEvents.clear();
+        hubEvents->clear();
         click(qPrintable(button));
         QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
         QCOMPARE(exeIsRunTexts, QStringList{stopFirstText});
         QVERIFY(MacroRecording);
-        QVERIFY(hubEvents.isEmpty());
+        QVERIFY(hubEvents->entries().isEmpty());
         QVERIFY(QFile::exists(macroFile("b")));
         QCOMPARE(macroList()->count(), 3);
     }
@@ -160,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
         QCOMPARE(exeIsRunTexts, QStringList{selectFirstText});
         QVERIFY(!MacroRecording);
-        QVERIFY(hubEvents.isEmpty());
+        QVERIFY(hubEvents->entries().isEmpty());
     }
 
     void recordingTellsTheHost_data()
@@ -180,7 +178,7 @@ private Q_SLOTS:
             emit PostMsg::Instance()->SigSetMacroPage();
         else
             click("StopRecord");
-        QCOMPARE(hubEvents, (QStringList{"record0", "record1"}));
+        QCOMPARE(hubEvents->entries(), (QStringList{"StartRecord(0)", "StartRecord(1)"}));
         QVERIFY(!MacroRecording);
         QVERIFY(!page->findChild<QWidget*>("StartRecord")->isHidden());
         QVERIFY(page->findChild<QWidget*>("StopRecord")->isHidden());
@@ -192,7 +190,7 @@ private Q_SLOTS:
     {
         page->EnableSave();
         emit PostMsg::Instance()->SigSetMacroPage();
-        QVERIFY(hubEvents.isEmpty());
+        QVERIFY(hubEvents->entries().isEmpty());
         QVERIFY(!page->findChild<QWidget*>("Save")->isEnabled());
     }
 
@@ -201,7 +199,7 @@ private Q_SLOTS:
         FlashDataMap record;
         std::memset(&record, 0, sizeof(record));
         emit PostMsg::Instance()->SigButtonToMacro(record, 3);
-        QCOMPARE(hubEvents, QStringList{"addMacroButton"});
+        QCOMPARE(hubEvents->entries(), QStringList{"AddMacroButton"});
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/Timing.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "tests/support/HubLog.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -36,34 +37,14 @@ namespace
         return record;
     }
 
+    // What the wait dialog tells the rest of the program.
+    const QStringList WaitSignals{"Setver", "MouseOffLineo", "LightUIA", "SensorUIB", "ButtonUIC", "FormB"};
+
     int countCalls(const QString& name)
     {
         return HIDUsbSim::callNames().count(name);
     }
 } // namespace
-
-// Records what the wait dialog tells the rest of the program, in order.
-class HubLog : public QObject
-{
-public:
-    HubLog()
-    {
-        PostMsg* hub = PostMsg::Instance();
-        connect(hub, &PostMsg::SigMouseOffLineo, this, [this](int i) { events << QStringLiteral("offline%1").arg(i); });
-        connect(hub, &PostMsg::SigUpDataLightUIA, this, [this](FlashDataMap m) { record("UIA", m); });
-        connect(hub, &PostMsg::SigUpDataSensorUIB, this, [this](FlashDataMap m) { record("UIB", m); });
-        connect(hub, &PostMsg::SigUpDataButtonUIC, this, [this](FlashDataMap m) { record("UIC", m); });
-        connect(hub, &PostMsg::SigFormB, this, [this] { events << QStringLiteral("FormB"); });
-        connect(hub, &PostMsg::SigSetver, this, [this](int i) { events << QStringLiteral("setver%1").arg(i); });
-    }
-    void record(const char* name, const FlashDataMap& map)
-    {
-        events << QString::fromLatin1(name);
-        shown = recordBytes(map);
-    }
-    QStringList events;
-    QByteArray shown;
-};
 
 class TestUpDataParam : public QObject
 {
@@ -143,10 +124,10 @@ private Q_SLOTS:
         LastOnline = lastOnline;
         SensorApplied = true;
         ButtonApplied = true;
-        HubLog log;
+        HubLog log(WaitSignals);
         UpDataParam wait(nullptr);
         runWait(wait);
-        QCOMPARE(log.events, QStringList{"setver4"});
+        QCOMPARE(log.entries(), QStringList{"Setver(4)"});
         QVERIFY(!SensorApplied && !ButtonApplied); // taken as seen
         FlashDataMap cached;
         QCOMPARE(ReadDeviceInfoFile(CacheName, cached), cacheExists || written);
@@ -160,10 +141,10 @@ private Q_SLOTS:
 
     void openWaitNeverConfirmed()
     {
-        HubLog log;
+        HubLog log(WaitSignals);
         UpDataParam wait(nullptr);
         const qint64 took = runWait(wait);
-        QCOMPARE(log.events, (QStringList{"setver4", "offline1"}));
+        QCOMPARE(log.entries(), (QStringList{"Setver(4)", "MouseOffLineo(1)"}));
         // 2500 ms and twelve 500 ms steps, shortened a hundredfold.
         QVERIFY2(took >= 25 + 12 * 5, qPrintable(QString::number(took)));
         // The cache is written whether or not the pages confirmed.
@@ -174,14 +155,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("confirmAfterMs"); // -1: never
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("pages confirm while it waits") << 20 << QStringList{"setver4"};
-        QTest::newRow("pages never confirm") << -1 << QStringList{"setver4", "offline0"};
+        QTest::newRow("pages confirm while it waits") << 20 << QStringList{"Setver(4)"};
+        QTest::newRow("pages never confirm") << -1 << QStringList{"Setver(4)", "MouseOffLineo(0)"};
     }
     void reReadWait()
     {
         QFETCH(int, confirmAfterMs);
         QFETCH(QStringList, events);
-        HubLog log;
+        HubLog log(WaitSignals);
         UpDataParam wait(nullptr);
         wait.WaitForApplied = true;
         if (confirmAfterMs >= 0) {
@@ -191,7 +172,7 @@ private Q_SLOTS:
             });
         }
         runWait(wait);
-        QCOMPARE(log.events, events);
+        QCOMPARE(log.entries(), events);
         QVERIFY(!wait.WaitForApplied);
         QCOMPARE(SensorApplied && ButtonApplied, confirmAfterMs >= 0); // a re-read leaves them as they are
         QVERIFY(!QFile::exists(DeviceCacheFile(CacheName)));
@@ -200,20 +181,20 @@ private Q_SLOTS:
     void hostInstanceRunsReReadThenOpen()
     {
         UpDataParam wait(nullptr);
-        HubLog log;
+        HubLog log(WaitSignals);
         wait.WaitForApplied = true;
         runWait(wait);
         wait.StartTimer();
         wait.exec();
-        QCOMPARE(log.events, (QStringList{"setver4", "offline0", "setver4", "offline1"}));
+        QCOMPARE(log.entries(), (QStringList{"Setver(4)", "MouseOffLineo(0)", "Setver(4)", "MouseOffLineo(1)"}));
     }
 
     void offlineBranch_data()
     {
         QTest::addColumn<bool>("cached");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("cached record shown") << true << QStringList{"setver4", "UIA", "UIB", "UIC", "FormB", "offline0"};
-        QTest::newRow("no cache") << false << QStringList{"setver4", "offline0"};
+        QTest::newRow("cached record shown") << true << QStringList{"Setver(4)", "LightUIA", "SensorUIB", "ButtonUIC", "FormB", "MouseOffLineo(0)"};
+        QTest::newRow("no cache") << false << QStringList{"Setver(4)", "MouseOffLineo(0)"};
     }
     void offlineBranch()
     {
@@ -222,12 +203,12 @@ private Q_SLOTS:
         if (cached)
             WriteDeviceInfoFile(CacheName, recordWith(9));
         PassOnline = false;
-        HubLog log;
+        HubLog log(WaitSignals);
         UpDataParam wait(nullptr);
         runWait(wait);
-        QCOMPARE(log.events, events);
+        QCOMPARE(log.entries(), events);
         if (cached)
-            QCOMPARE(log.shown, recordBytes(recordWith(9)));
+            QCOMPARE(log.lastRecord(), recordWith(9));
         QCOMPARE(CurrentDataMap(), recordWith(1)); // shown, not made live
         QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
     }
@@ -253,14 +234,14 @@ private Q_SLOTS:
         const QString path = exportFile(dir, sensor, recordWith(5, static_cast<uint8_t>(levels)));
         if (removeFile)
             QFile::remove(path);
-        HubLog log;
+        HubLog log(WaitSignals);
         UpDataParam wait(nullptr);
         wait.ImportRequested = true;
         wait.ImportFilePath = path;
         runWait(wait);
         QCOMPARE(ImportResult.load(), result);
         QCOMPARE(notices.classNames(), QStringList{"InportFail"});
-        QCOMPARE(log.events, QStringList{"setver4"}); // no offline notice either
+        QCOMPARE(log.entries(), QStringList{"Setver(4)"}); // no offline notice either
         QCOMPARE(CurrentDataMap(), recordWith(1));
         QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
     }
@@ -269,9 +250,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("stillOnline");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("applied and sent once") << true << QStringList{"setver4", "UIA", "UIB", "UIC", "FormB"};
+        QTest::newRow("applied and sent once") << true << QStringList{"Setver(4)", "LightUIA", "SensorUIB", "ButtonUIC", "FormB"};
         // The file was chosen 2.5 s before: a device gone meanwhile gets nothing and the record stays.
-        QTest::newRow("device gone when the step runs") << false << QStringList{"setver4", "offline0"};
+        QTest::newRow("device gone when the step runs") << false << QStringList{"Setver(4)", "MouseOffLineo(0)"};
     }
     void importOwnExport()
     {
@@ -279,7 +260,7 @@ private Q_SLOTS:
         QFETCH(QStringList, events);
         QTemporaryDir dir;
         const QString path = exportFile(dir, "3395", recordWith(5));
-        HubLog log;
+        HubLog log(WaitSignals);
         UpDataParam wait(nullptr);
         wait.ImportRequested = true;
         wait.ImportFilePath = path;
@@ -290,12 +271,12 @@ private Q_SLOTS:
         QCOMPARE(ImportResult.load(), 0);
         QVERIFY(notices.shown.isEmpty());
         QVERIFY(!wait.ImportRequested);
-        QCOMPARE(log.events, events);
+        QCOMPARE(log.entries(), events);
         const FlashDataMap live = stillOnline ? recordWith(5) : recordWith(1);
         QCOMPARE(CurrentDataMap(), live);
         QCOMPARE(countCalls("ProtocolDataUpdate"), stillOnline ? 1 : 0);
         if (stillOnline)
-            QCOMPARE(log.shown, recordBytes(recordWith(5)));
+            QCOMPARE(log.lastRecord(), recordWith(5));
     }
 
     void looksLetterForLetter()
