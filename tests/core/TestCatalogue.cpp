@@ -5,17 +5,13 @@
 
 namespace
 {
-    QByteArray base64(const QByteArray& text)
-    {
-        return text.toBase64();
-    }
-
     // [Option] with DeviceTotal and CID 43, then one group Drive<N> per number with MID 16 + N.
-    QByteArray catalogue(const QByteArray& deviceTotal, const QList<int>& groups)
+    CatalogueText catalogue(const QString& deviceTotal, const QList<int>& groups)
     {
-        QByteArray text = "[Option]\nDeviceTotal=" + deviceTotal + "\nCID=" + base64("43") + "\n";
+        CatalogueText text;
+        text.option("DeviceTotal", deviceTotal).option("CID", "43");
         for (int n : groups)
-            text += "[Drive" + QByteArray::number(n) + "]\nMID=" + QByteArray::number(16 + n) + "\n";
+            text.drive(n, "MID", QString::number(16 + n));
         return text;
     }
 } // namespace
@@ -36,24 +32,24 @@ private Q_SLOTS:
     // Only the groups that exist count, up to DeviceTotal and MaxModels: a huge or negative total costs nothing.
     void size_data()
     {
-        QTest::addColumn<QByteArray>("deviceTotal");
+        QTest::addColumn<QString>("deviceTotal");
         QTest::addColumn<QList<int>>("groups");
         QTest::addColumn<int>("size");
         QTest::addColumn<QList<int>>("absent"); // indexes inside size() whose group is missing
-        QTest::newRow("as many as written") << QByteArray("2") << QList<int>{1, 2} << 2 << QList<int>{};
-        QTest::newRow("groups past DeviceTotal ignored") << QByteArray("1") << QList<int>{1, 2} << 1 << QList<int>{};
-        QTest::newRow("DeviceTotal past the groups") << QByteArray("20") << QList<int>{1, 2} << 2 << QList<int>{};
-        QTest::newRow("largest int") << QByteArray("2147483647") << QList<int>{1, 2} << 2 << QList<int>{};
-        QTest::newRow("negative") << QByteArray("-2147483648") << QList<int>{1, 2} << 0 << QList<int>{};
-        QTest::newRow("not a number") << QByteArray("many") << QList<int>{1, 2} << 0 << QList<int>{};
-        QTest::newRow("a gap reads as an absent model") << QByteArray("3") << QList<int>{1, 3} << 3 << QList<int>{1};
+        QTest::newRow("as many as written") << QString("2") << QList<int>{1, 2} << 2 << QList<int>{};
+        QTest::newRow("groups past DeviceTotal ignored") << QString("1") << QList<int>{1, 2} << 1 << QList<int>{};
+        QTest::newRow("DeviceTotal past the groups") << QString("20") << QList<int>{1, 2} << 2 << QList<int>{};
+        QTest::newRow("largest int") << QString("2147483647") << QList<int>{1, 2} << 2 << QList<int>{};
+        QTest::newRow("negative") << QString("-2147483648") << QList<int>{1, 2} << 0 << QList<int>{};
+        QTest::newRow("not a number") << QString("many") << QList<int>{1, 2} << 0 << QList<int>{};
+        QTest::newRow("a gap reads as an absent model") << QString("3") << QList<int>{1, 3} << 3 << QList<int>{1};
         QTest::newRow("no group past MaxModels")
-            << QByteArray("100000") << QList<int>{1, Catalogue::MaxModels, Catalogue::MaxModels + 1}
+            << QString("100000") << QList<int>{1, Catalogue::MaxModels, Catalogue::MaxModels + 1}
             << Catalogue::MaxModels << QList<int>{1, 100};
     }
     void size()
     {
-        QFETCH(QByteArray, deviceTotal);
+        QFETCH(QString, deviceTotal);
         QFETCH(QList<int>, groups);
         QFETCH(int, size);
         QFETCH(QList<int>, absent);
@@ -102,7 +98,11 @@ private Q_SLOTS:
 
     void firstOfEqualModelIdsWins()
     {
-        QVERIFY(m_catalogue.load("[Option]\nDeviceTotal=3\n[Drive1]\nMID=64\n[Drive2]\nMID=17\n[Drive3]\nMID=17\n"));
+        QVERIFY(m_catalogue.load(CatalogueText()
+                                     .option("DeviceTotal", "3")
+                                     .drive(1, "MID", "64")
+                                     .drive(2, "MID", "17")
+                                     .drive(3, "MID", "17")));
         QCOMPARE(Catalogue::load().indexOfMid(17), 1);
         QCOMPARE(Catalogue::load().indexOfIds(0, 17), 1); // no CID reads as customer id 0
     }
@@ -110,19 +110,21 @@ private Q_SLOTS:
     // Colour texts take the first three items; short lists are never read past their end.
     void colours_data()
     {
-        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("three items") << QByteArray("230,232,236") << QStringLiteral("230,232,236");
-        QTest::newRow("more items") << QByteArray("1,2,3,4") << QStringLiteral("1,2,3");
-        QTest::newRow("two items") << QByteArray("1,2") << QStringLiteral("1,2,0");
-        QTest::newRow("one item") << QByteArray("7") << QStringLiteral("7,0,0");
+        QTest::newRow("three items") << QString("230,232,236") << QStringLiteral("230,232,236");
+        QTest::newRow("more items") << QString("1,2,3,4") << QStringLiteral("1,2,3");
+        QTest::newRow("two items") << QString("1,2") << QStringLiteral("1,2,0");
+        QTest::newRow("one item") << QString("7") << QStringLiteral("7,0,0");
     }
     void colours()
     {
-        QFETCH(QByteArray, value);
+        QFETCH(QString, value);
         QFETCH(QString, text);
-        QVERIFY(m_catalogue.load("[Option]\nLabelColor=" + value + "\nSliderColor=" + value
-                                 + "\n[Drive1]\nDPIColor=9,9,9," + value + "\n"));
+        QVERIFY(m_catalogue.load(CatalogueText()
+                                     .option("LabelColor", value)
+                                     .option("SliderColor", value)
+                                     .drive(1, "DPIColor", "9,9,9," + value)));
         const Catalogue catalogue = Catalogue::load();
         QCOMPARE(catalogue.option().labelColor, text);
         QCOMPARE(catalogue.option().sliderColor, text);
@@ -131,12 +133,18 @@ private Q_SLOTS:
 
     void modelFields()
     {
-        QVERIFY(m_catalogue.load("[Option]\nDeviceTotal=1\nCID=" + base64("43") + "\nVID=" + base64("0x39A1")
-                                 + "\nUSB_PID=" + base64("0xC001") + ",\nWireless4_PID=" + base64("0xD004")
-                                 + "\nShowBatteryValue=1\n[Drive1]\nMID=17\nSensor=" + base64("33 95\n")
-                                 + "\nDPIMaxGrade=8\nDPIColor=1,2,3,4,5\nKeyNumber=6\nKeyParam2=0x05,0x00,0xE9\n"
-                                   "Adveanced=0\nMM="
-                                 + base64("Mouse") + "\nD4M=" + base64("Four") + "\n"));
+        QVERIFY(m_catalogue.load(CatalogueText::models({17})
+                                     .option("USB_PID", "0xC001,")
+                                     .option("Wireless4_PID", "0xD004")
+                                     .option("ShowBatteryValue", "1")
+                                     .drive(1, "Sensor", "33 95\n")
+                                     .drive(1, "DPIMaxGrade", "8")
+                                     .drive(1, "DPIColor", "1,2,3,4,5")
+                                     .drive(1, "KeyNumber", "6")
+                                     .drive(1, "KeyParam2", "0x05,0x00,0xE9")
+                                     .drive(1, "Adveanced", "0")
+                                     .drive(1, "MM", "Mouse")
+                                     .drive(1, "D4M", "Four")));
         const Catalogue catalogue = Catalogue::load();
         const CatalogueOption& option = catalogue.option();
         QCOMPARE(option.cidText, QStringLiteral("43"));
@@ -180,8 +188,12 @@ private Q_SLOTS:
     {
         QFETCH(int, mode);
         QFETCH(QString, image);
-        QVERIFY(m_catalogue.load("[Option]\nDeviceTotal=1\n[Drive1]\nDM=" + base64("One") + "\nD2M=" + base64("Two")
-                                 + "\nD4M=" + base64("Four") + "\nD8M=" + base64("Eight") + "\n"));
+        QVERIFY(m_catalogue.load(CatalogueText()
+                                     .option("DeviceTotal", "1")
+                                     .drive(1, "DM", "One")
+                                     .drive(1, "D2M", "Two")
+                                     .drive(1, "D4M", "Four")
+                                     .drive(1, "D8M", "Eight")));
         QCOMPARE(Catalogue::load().model(0).receiverImage(uint8_t(mode)), image);
     }
 

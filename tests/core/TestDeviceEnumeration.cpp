@@ -10,19 +10,10 @@
 
 namespace
 {
-    QByteArray base64(const QByteArray& text)
-    {
-        return text.toBase64();
-    }
-
-    // A catalogue of two groups on the simulated devices' ids.
+    // A catalogue of these models on the simulated devices' ids, whatever DeviceTotal says.
     QByteArray catalogue(int deviceTotal, const QList<int>& mids)
     {
-        QByteArray text = "[Option]\nDeviceTotal=" + QByteArray::number(deviceTotal) + "\nCID=" + base64("43")
-                          + "\nVID=" + base64("0x39A1") + "\n";
-        for (int n = 0; n < mids.size(); ++n)
-            text += "[Drive" + QByteArray::number(n + 1) + "]\nMID=" + QByteArray::number(mids.at(n)) + "\n";
-        return text;
+        return CatalogueText::models(mids).option("DeviceTotal", QString::number(deviceTotal)).text();
     }
 
     // "cable/<index>" or "<kHz>k/<index>" (a receiver of that class) per device, at catalogue index <index>.

@@ -123,12 +123,12 @@ private:
 
     void useConfig(const QString& adveanced, const QString& keyParam3)
     {
-        QByteArray text;
+        CatalogueText text;
         for (int n = 1; n <= 2; ++n) {
-            text += QStringLiteral("[Drive%1]\nMID=%2\nAdveanced=%3\n").arg(n).arg(16 + n).arg(adveanced).toUtf8();
+            text.drive(n, "MID", QString::number(16 + n)).drive(n, "Adveanced", adveanced);
             for (int k = 1; k <= 6; ++k) {
                 const QString value = k == 3 ? keyParam3 : QStringLiteral("0x01,0x0%1,0x00").arg(k);
-                text += QStringLiteral("KeyParam%1=%2\n").arg(k).arg(value).toUtf8();
+                text.drive(n, QStringLiteral("KeyParam%1").arg(k), value);
             }
         }
         QVERIFY(m_catalogue.load(text));

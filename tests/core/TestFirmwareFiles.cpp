@@ -371,8 +371,8 @@ private Q_SLOTS:
     void customerIdLowByte()
     {
         CatalogueFixture catalogue;
-        QVERIFY(catalogue.load("[Option]\nCID=" + QByteArray("299").toBase64()
-                               + "\n[Drive1]\nMID=17\nMM=" + QByteArray("VZ3395-Mouse").toBase64() + "\n"));
+        QVERIFY(
+            catalogue.load(CatalogueText().option("CID", "299").drive(1, "MID", "17").drive(1, "MM", "VZ3395-Mouse")));
         SetCurrentDeviceInfo(DeviceAllInfo());
         const bool available = CheckFirmwareFile(FirmwareImageFormat::KindMouse, QStringLiteral("v1.0"), 0);
         const int cid = UpdateCid;

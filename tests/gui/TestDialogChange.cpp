@@ -181,15 +181,15 @@ DialogChange* TestDialogChange::makePage()
 
 void TestDialogChange::useCatalogue(const QList<int>& mids, const QString& deviceTotal)
 {
-    const auto b64 = [](const char* text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
-    QString text = QStringLiteral("[Option]\nDeviceTotal=%1\nCID=%2\nVID=%3\nUSB_PID=%4,%5\nWireless_PID=%6\n"
-                                  "Wireless2_PID=%7\nWireless4_PID=%8\nWireless8_PID=%9\n")
-                       .arg(deviceTotal.isEmpty() ? QString::number(mids.size()) : deviceTotal)
-                       .arg(b64("43"), b64("0x39A1"), b64("0xC001"), b64("0xC002"), b64("0xD001"), b64("0xD002"),
-                            b64("0xD004"), b64("0xD008"));
-    for (int i = 0; i < mids.size(); ++i)
-        text += QStringLiteral("[Drive%1]\nMID=%2\n").arg(i + 1).arg(mids.at(i));
-    QVERIFY(m_catalogue.load(text.toUtf8(), QStringLiteral("Config%1.ini").arg(mids.size())));
+    CatalogueText text = CatalogueText::models(mids);
+    text.option("USB_PID", "0xC001,0xC002")
+        .option("Wireless_PID", "0xD001")
+        .option("Wireless2_PID", "0xD002")
+        .option("Wireless4_PID", "0xD004")
+        .option("Wireless8_PID", "0xD008");
+    if (!deviceTotal.isEmpty())
+        text.option("DeviceTotal", deviceTotal);
+    QVERIFY(m_catalogue.load(text, QStringLiteral("Config%1.ini").arg(mids.size())));
 }
 
 void TestDialogChange::attachAll(const Devices& devices)
@@ -333,11 +333,9 @@ void TestDialogChange::identification()
 void TestDialogChange::scanListsEveryProductIdEntry()
 {
     // A repeated product id finds its devices twice; an empty item is skipped; at most five per id.
-    const auto b64 = [](const char* text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
-    const QString text = QStringLiteral("[Option]\nDeviceTotal=1\nCID=%1\nVID=%2\nUSB_PID=%3,,%3\nWireless_PID=%4\n"
-                                        "[Drive1]\nMID=17\n")
-                             .arg(b64("43"), b64("0x39A1"), b64("0xC001"), b64("0xD001"));
-    QVERIFY(m_catalogue.load(text.toUtf8(), QStringLiteral("ConfigRepeat.ini")));
+    const CatalogueText text =
+        CatalogueText::models({17}).option("USB_PID", "0xC001,,0xC001").option("Wireless_PID", "0xD001");
+    QVERIFY(m_catalogue.load(text, QStringLiteral("ConfigRepeat.ini")));
     for (int i = 0; i < 6; ++i)
         HIDUsbSim::attach(receiver(1, ModelA));
     HIDUsbSim::attach(cable(ModelA));

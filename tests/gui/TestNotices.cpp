@@ -192,7 +192,7 @@ void TestNotices::frame()
     QFETCH(QString, backgroundClosing);
 
     CatalogueFixture catalogue;
-    QVERIFY(catalogue.load("[Option]\nLabelColor=11,12,13,14\nButtonColor=21,22,23\n"));
+    QVERIFY(catalogue.load(CatalogueText().option("LabelColor", "11,12,13,14").option("ButtonColor", "21,22,23")));
     const auto notice = create(dialog);
     catalogue.restore();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ConfigIni.h"
+#include "tests/support/CatalogueText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -34,6 +35,11 @@ public:
         ConfigIni::Instance()->LoadFrom(file.fileName());
         m_loaded = true;
         return true;
+    }
+
+    bool load(const CatalogueText& text, const QString& name = QStringLiteral("Config.ini"))
+    {
+        return load(text.text(), name);
     }
 
     // Loads the file the store read before the first load(), if there was one.
