@@ -23,14 +23,12 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QListView>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -338,9 +336,7 @@ void Buttoninterface::SaveButtonFunction(int index, int type, int value1, int va
 
 void Buttoninterface::WaitWithEvents(int ms)
 {
-    const QTime end = QTime::currentTime().addMSecs(ms);
-    while (QTime::currentTime() < end)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    UpDataParam::WaitWithEvents(ms);
 }
 
 void Buttoninterface::changeEvent(QEvent* event)

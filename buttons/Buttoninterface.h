@@ -48,7 +48,7 @@ public:
 
     // Stores a button's new function in the page; sends nothing. An index outside the vectors changes nothing.
     void SaveButtonFunction(int index, int type, int value1, int value2);
-    // Waits ms milliseconds while the application handles its events.
+    // Waits ms milliseconds in an event loop, so the application handles its events meanwhile.
     void WaitWithEvents(int ms);
 
     QVBoxLayout* MacroLayout = nullptr;    // holds the macro buttons in MacroListWidget

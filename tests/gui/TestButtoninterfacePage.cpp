@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/BindingWarnings.h"
 #include "tests/support/gui/DialogProbe.h"
 
 #include <QButtonGroup>
@@ -197,6 +198,17 @@ private Q_SLOTS:
         QVERIFY(TheWorker->parent() == nullptr);
         QCOMPARE(DialogProbe::missingPictures(page.get()), QStringList{});
         QVERIFY(HIDUsbSim::callNames().isEmpty());
+    }
+
+    // Every slot named after a form object binds; only the eight without one are reported.
+    void bindingWarnings()
+    {
+        page.reset();
+        QStringList warned = BindingWarnings::capture([] { Buttoninterface alone(nullptr); });
+        warned.sort();
+        QCOMPARE(warned, (QStringList{"on_Advance_clicked()", "on_Back_clicked()", "on_DPI_clicked()",
+                                      "on_LeftKey_clicked()", "on_MultiMedia_clicked()", "on_RightKey_2_clicked()",
+                                      "on_checkBox_clicked()", "on_pushButton_clicked()"}));
     }
 
     // Two slots bound by name to one signal run in the order the class declares them.

@@ -4,11 +4,14 @@
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
+#include "platform/Paths.h"
+#include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 
@@ -90,6 +93,28 @@ private Q_SLOTS:
         QCOMPARE(DialogProbe::missingPictures(frame.get()), QStringList{});
         frame->SetDebounceItemText(3, QStringLiteral(" ms"));
         QCOMPARE(entries->itemText(3), "3 ms");
+    }
+
+    // The list's look in the theme colours, letter for letter.
+    void sheets()
+    {
+        CatalogueFixture catalogue;
+        QVERIFY(catalogue.load("[Option]\nComboxTextColor=1,2,3\nComboxSelectColor=4,5,6\n"
+                               "ComboxBackGroundColor=7,8,9\n"));
+        const DebounceTime themed(nullptr);
+        const auto* entries = themed.findChild<QComboBox*>(QStringLiteral("Debunce"));
+        const QString P = ProgramFolder() + "/Picture/Buttoninterface/";
+        QCOMPARE(entries->styleSheet(),
+                 "QComboBox{border: 1px solid gray; color: rgb(1,2,3); border-image: url(" + P
+                     + "ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(7,8,9);} "
+                       "QComboBox::down-arrow{image: url("
+                     + P + "Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(" + P
+                     + "MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView "
+                       "{outline: 0px solid gray; border: 1px  solid gray;color: rgb(1,2,3); border-image: url("
+                     + P + "ComboboxTextBack.png);selection-background-color: rgb(4,5,6); }");
+        QCOMPARE(entries->view()->styleSheet(), "QListView::item:selected{background-color: rgb(4,5,6);}"
+                                                "QListView::item:hover{background-color: rgb(4,5,6);}");
+        catalogue.restore();
     }
 
     // What a change of entry sends to the mouse, and which notices follow, in order.
