@@ -140,10 +140,7 @@ private:
             }
             levels += digit;
         }
-        return QStringLiteral("0x01=%1 0x02=%2 levels=%3")
-            .arg(map.dpiLevelCount)
-            .arg(map.currentDpiLevel)
-            .arg(levels);
+        return QStringLiteral("0x01=%1 0x02=%2 levels=%3").arg(map.dpiLevelCount).arg(map.currentDpiLevel).arg(levels);
     }
 
 private Q_SLOTS:
@@ -457,7 +454,8 @@ private Q_SLOTS:
         QStringList expected;
         for (const QString& level : LevelNames) {
             for (const QString& object : QStringList{level, level + QLatin1Char('A')})
-                expected << "on_" + object + "_toggled(bool)" << "on_" + object + "_clicked()";
+                expected << "on_" + object + "_toggled(bool)"
+                         << "on_" + object + "_clicked()";
         }
         expected << "on_horizontalSliderC_valueChanged(int)"
                  << "on_horizontalSliderC_sliderMoved(int)"
@@ -483,7 +481,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("received"); // what reached the device, in order
         QTest::addColumn<QString>("texts");        // the level buttons' texts afterwards
         QTest::addColumn<int>("currentAfter");
-        QTest::addColumn<int>("shown"); // level buttons still visible
+        QTest::addColumn<int>("shown");   // level buttons still visible
+        QTest::addColumn<int>("notices"); // offline notices: the index, the levels and the count
 
         const QString exchanged = QStringLiteral("400 800 12800 3200 6400 1600 24000 20000");
         const QString unchanged = QStringLiteral("400 800 1600 3200 6400 12800 24000 20000");
@@ -491,19 +490,19 @@ private Q_SLOTS:
             << 5 << 8 << 2 << true << true << true
             << QStringList{"0x01=8 0x02=2 levels=01234567", "0x01=3 0x02=2 levels=01534267",
                            "0x01=3 0x02=2 levels=01534267"}
-            << exchanged << 2 << 3;
+            << exchanged << 2 << 3 << 0;
         QTest::newRow("current 1 up from three to six levels: only the count")
             << 1 << 3 << 5 << true << true << true << QStringList{"0x01=6 0x02=1 levels=01234567"} << unchanged << 1
-            << 6;
+            << 6 << 0;
         QTest::newRow("down to the current level's own count: only the count")
             << 5 << 8 << 5 << true << true << true << QStringList{"0x01=6 0x02=5 levels=01234567"} << unchanged << 5
-            << 6;
+            << 6 << 0;
         QTest::newRow("offline: rearranged on screen, nothing sent")
-            << 5 << 8 << 2 << false << true << true << QStringList{} << exchanged << 2 << 3;
+            << 5 << 8 << 2 << false << true << true << QStringList{} << exchanged << 2 << 3 << 3;
         QTest::newRow("before the device's image arrived: nothing sent")
-            << 5 << 8 << 2 << true << false << true << QStringList{} << exchanged << 2 << 3;
+            << 5 << 8 << 2 << true << false << true << QStringList{} << exchanged << 2 << 3 << 0;
         QTest::newRow("while the page shows a device change: nothing asked of the device")
-            << 5 << 8 << 2 << true << true << false << QStringList{} << exchanged << 2 << 3;
+            << 5 << 8 << 2 << true << true << false << QStringList{} << exchanged << 2 << 3 << 0;
     }
     // The level-count combo: a count below the current level moves the current level into the last one
     // in use; the device gets the index, the exchanged entries and the count, each through a setter.
@@ -519,6 +518,7 @@ private Q_SLOTS:
         QFETCH(QString, texts);
         QFETCH(int, currentAfter);
         QFETCH(int, shown);
+        QFETCH(int, notices);
 
         // Every entry different, so an exchange shows in the record.
         FlashDataMap record = CurrentDataMap();
@@ -535,6 +535,7 @@ private Q_SLOTS:
         UiMaySend = maySend;
         HIDUsbSim::clearCalls();
         HIDUsbSim::clearSentRecords();
+        QSignalSpy offlineNotices(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
 
         child<QComboBox>("ChooseEvent")->setCurrentIndex(index);
 
@@ -542,6 +543,7 @@ private Q_SLOTS:
         for (const FlashDataMap& map : sentMaps())
             got << describe(map, record);
         QCOMPARE(got, received);
+        QCOMPARE(offlineNotices.count(), notices);
         for (const HIDUsbSim::SentRecord& sent : HIDUsbSim::sentRecords())
             QVERIFY(sent.accepted);
         if (!maySend)
