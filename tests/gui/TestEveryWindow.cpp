@@ -4,6 +4,7 @@
 #include "app/DialogMain.h"
 #include "app/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
+#include "buttons/DebounceTime.h"
 #include "common/ContainReset.h"
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
@@ -72,7 +73,8 @@ private:
         QTest::newRow("SameMacro") << build<SameMacro>() << QStringList{"SameMacro"};
         QTest::newRow("UpDateWarning") << build<UpDateWarning>() << QStringList{"UpDateWarning"};
         QTest::newRow("UpDataParam") << build<UpDataParam>() << QStringList{"UpDataParam"};
-        QTest::newRow("Buttoninterface") << build<Buttoninterface>() << QStringList{"Buttoninterface"};
+        QTest::newRow("Buttoninterface") << build<Buttoninterface>() << QStringList{"Buttoninterface", "DebounceTime"};
+        QTest::newRow("DebounceTime") << build<DebounceTime>() << QStringList{"DebounceTime"};
         QTest::newRow("Macro") << build<Macro>() << QStringList{"Macro"};
         QTest::newRow("Sensor") << build<Sensor>() << QStringList{"Sensor", "SensorDPI"};
         QTest::newRow("SensorDPI") << build<SensorDPI>() << QStringList{"SensorDPI"};
@@ -81,10 +83,9 @@ private:
         QTest::newRow("Match") << build<Match>() << QStringList{"Match"};
         QTest::newRow("UpDateRepair") << build<UpDateRepair>() << QStringList{"UpDateRepair"};
         QTest::newRow("DialogChange") << build<DialogChange>() << QStringList{"DialogChange"};
-        QTest::newRow("Dialog") << build<Dialog>()
-                                << QStringList{"Dialog",      "Buttoninterface", "Macro",        "Sensor",
-                                               "SensorDPI",   "FormSetting",     "UpDateWarning", "UpDateRepair",
-                                               "UpDataParam"};
+        QTest::newRow("Dialog") << build<Dialog>() << QStringList{"Dialog",        "Buttoninterface", "Macro",
+                                                                  "Sensor",        "SensorDPI",       "FormSetting",
+                                                                  "UpDateWarning", "UpDateRepair",    "UpDataParam"};
         QTest::newRow("DialogMain") << build<DialogMain>() << QStringList{"DialogMain", "DialogChange"};
     }
 
