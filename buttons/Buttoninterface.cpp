@@ -269,7 +269,8 @@ void Buttoninterface::InitMacroList()
     MacroListWidget->setFixedSize(205, 220); // draws no background and no frame of its own
     MacroLayout = new QVBoxLayout(MacroListWidget);
     MacroLayout->setSizeConstraint(QLayout::SetFixedSize);
-    ui->scrollArea_7->setWidget(MacroListWidget); // deletes the form's empty contents
+    ui->scrollArea_7->setWidget(MacroListWidget);  // deletes the form's empty contents
+    MacroListWidget->setAutoFillBackground(false); // the scroll area turned it on; the list stays transparent
     makeMacroButtons();
 }
 

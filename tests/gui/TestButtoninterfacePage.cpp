@@ -190,6 +190,7 @@ private Q_SLOTS:
         QCOMPARE(child<QScrollArea>("scrollArea_7")->widget(), page->MacroListWidget);
         QCOMPARE(child("scrollAreaWidgetContents_7"), nullptr);
         QCOMPARE(page->MacroLayout->parentWidget(), page->MacroListWidget);
+        QVERIFY(!page->MacroListWidget->autoFillBackground()); // no white box behind a short list
         QCOMPARE(child<QScrollArea>("scrollArea_11")->frameShape(), QFrame::NoFrame);
         QCOMPARE(child("scrollArea_4")->styleSheet(), "#scrollArea_4{border: 0;}");
         QCOMPARE(child("groupBox_2")->styleSheet(), "#groupBox_2 {border: 0;}");
