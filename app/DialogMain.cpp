@@ -38,8 +38,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <unistd.h>
-
 namespace
 {
     std::function<void()>& quitHandler()
@@ -323,8 +321,8 @@ void DialogMain::slotActionExitApp()
         exitHandler()(0);
         return;
     }
-    // Ends at once; the device and library threads still run, so no static destructor may follow.
-    ::_exit(0);
+    // Leaves every event loop at once; main's last step ends the device threads before anything is destroyed.
+    QCoreApplication::exit(0);
 }
 
 void DialogMain::SlotMouseOffLine(int index)

@@ -3,6 +3,7 @@
 #include "common/WindowLook.h"
 #include "core/BindingAllowances.h"
 #include "core/StartUp.h"
+#include "core/Worker.h"
 #include "platform/DesktopWidth.h"
 #include "platform/Paths.h"
 
@@ -34,5 +35,8 @@ int main(int argc, char* argv[])
     auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
     StartUpWindow::ScaleWidgetFonts(window, fontFactor);
     window->show();
-    return app.exec();
+    const int status = app.exec();
+    // However the loop ended (window close, tray exit, session end), before any static object goes away.
+    EndDeviceThreads();
+    return status;
 }

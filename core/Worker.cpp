@@ -11,6 +11,7 @@
 #include "core/Timing.h"
 #include "HIDUsb.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QTimer>
@@ -244,4 +245,18 @@ void RestartWorkerForPath(DeviceAllInfo record)
     WorkerRunRequested = true;
     if (TheWorker)
         TheWorker->StartPass();
+}
+
+void EndDeviceThreads()
+{
+    if (TheWorker)
+        TheWorker->StopWork();
+    for (;;) {
+        // A hand-over waiting for this thread returns once its queued call is dropped; the event loop
+        // has ended, so nothing here would run it.
+        QCoreApplication::removePostedEvents(nullptr, QEvent::MetaCall);
+        const bool libraryEnded = UsbLibrary_Shutdown(10);
+        if (libraryEnded && (!TheWorker || TheWorker->wait(10)))
+            return;
+    }
 }

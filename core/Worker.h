@@ -58,3 +58,9 @@ bool UpdateRepairDialogShown();
 
 // Makes record the current device when it answers, then starts a pass in any case. GUI thread.
 void RestartWorkerForPath(DeviceAllInfo record);
+
+// The last step before main returns, however the event loop ended (window close, tray exit, session end):
+// stops the passes, ends the device library's event delivery and waits until neither a pass nor the
+// library's thread runs any more, so no static object goes away under them. A pass or callback waiting
+// for the GUI thread in a blocking hand-over is let through with its call dropped. GUI thread.
+void EndDeviceThreads();

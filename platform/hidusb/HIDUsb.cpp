@@ -291,6 +291,12 @@ bool UsbUpgrade_Start(const uint8_t* image, UsbUpgradeCallback callback, int tim
     return library().startUpgrade(image, callback, timeoutMs);
 }
 
+bool UsbLibrary_Shutdown(int waitMs)
+{
+    logCall(__func__, {number(waitMs)});
+    return library().shutdown(waitMs);
+}
+
 const char* const* UsbUpgradeC_GetLogs()
 {
     logCall(__func__);

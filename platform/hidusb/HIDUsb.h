@@ -195,4 +195,14 @@ HIDUSB_API bool UsbUpgradeC_FindBootDevices(const uint8_t* image, int* count);
 HIDUSB_API bool UsbUpgrade_Start(const uint8_t* image, UsbUpgradeCallback callback, int timeoutMs);
 // Eight texts describing the last upgrade; they stay valid until the process ends.
 HIDUSB_API const char* const* UsbUpgradeC_GetLogs();
+
+// --- ending (ours, beside the calls above) ---
+// Ends the library for good, before any static object goes away. From the first call on no callback
+// starts: queued events, upgrade packets and hot-plug calls are dropped, requests and UsbServerC_Start
+// return false and StartUsbChanged does nothing. The library thread ends once a callback it is running
+// returns; this waits up to waitMs for that and returns true once the thread has ended and been joined.
+// A callback may be waiting for the caller's thread in a blocking hand-over: between calls the caller
+// lets it through (the program drops the calls queued to its thread) and calls again. Inside a callback
+// it returns false at once.
+HIDUSB_API bool UsbLibrary_Shutdown(int waitMs);
 }

@@ -137,7 +137,7 @@ void SimLibrary::clearCalls()
 void SimLibrary::threadLoop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
+    while (!m_ending) {
         if (m_tasks.empty()) {
             m_wake.wait(lock);
             continue;
@@ -153,30 +153,67 @@ void SimLibrary::threadLoop()
         m_tasks.erase(first);
         m_taskRunning = true;
         const Delivery delivery = task();
+        // Decided under the lock: once a connection is closed or the library ended, none of its callbacks
+        // starts.
+        const bool deliverEvent = delivery.event && delivery.generation == m_generation.load() && !m_ending;
+        const bool deliverUpgrade = delivery.upgrade && !m_ending;
         lock.unlock();
-        // A connection closed since the event was made drops it.
-        if (delivery.event && delivery.generation == m_generation.load()) {
+        if (deliverEvent) {
             if (m_logFile->isOpen())
                 logToFile("callback UsbEventCallback header=" + delivery.header.toHex()
                           + " payload=" + delivery.payload.toHex());
             delivery.event(reinterpret_cast<const uint8_t*>(delivery.header.constData()), delivery.header.size(),
                            reinterpret_cast<const uint8_t*>(delivery.payload.constData()), delivery.payload.size());
         }
-        if (delivery.upgrade && m_logFile->isOpen())
-            logToFile("callback UsbUpgradeCallback packet=" + delivery.payload.toHex());
-        if (delivery.upgrade)
+        if (deliverUpgrade) {
+            if (m_logFile->isOpen())
+                logToFile("callback UsbUpgradeCallback packet=" + delivery.payload.toHex());
             delivery.upgrade(reinterpret_cast<const uint8_t*>(delivery.payload.constData()));
+        }
         if (delivery.usbChanged)
             postUsbChanged();
         lock.lock();
         m_taskRunning = false;
         m_idle.notify_all();
     }
+    m_threadEnded = true;
+    m_idle.notify_all();
+}
+
+bool SimLibrary::shutdown(int waitMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_ending) {
+        // From here on no callback starts: queued work is dropped and nothing new is queued.
+        m_ending = true;
+        ++m_generation;
+        m_callback = nullptr;
+        m_connected = -1;
+        m_heldFlashRead = false;
+        m_usbChanged = nullptr;
+        ++m_usbChangedGeneration;
+        m_upgrade.running = false;
+        m_tasks.clear();
+        m_wake.notify_all();
+    }
+    // A callback cannot wait for its own thread to end.
+    if (std::this_thread::get_id() == m_threadId)
+        return false;
+    if (!m_idle.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMs)), [this] { return m_threadEnded; }))
+        return false;
+    // One caller joins; the thread function has returned for any other.
+    std::thread thread = std::move(m_thread);
+    lock.unlock();
+    if (thread.joinable())
+        thread.join();
+    return true;
 }
 
 SimLibrary::TaskKey SimLibrary::postLocked(int delayMs, std::function<Delivery()> task)
 {
     const TaskKey key(Clock::now() + std::chrono::milliseconds(std::max(0, delayMs)), m_sequence++);
+    if (m_ending)
+        return key;
     m_tasks.emplace(key, std::move(task));
     m_wake.notify_one();
     return key;
@@ -219,6 +256,8 @@ void SimLibrary::postAnswerLocked(std::function<Delivery()> task)
     const Clock::time_point due =
         std::max(Clock::now() + std::chrono::milliseconds(std::max(0, m_answerDelayMs)), m_lastAnswerDue);
     m_lastAnswerDue = due;
+    if (m_ending)
+        return;
     m_tasks.emplace(std::make_pair(due, m_sequence++), std::move(task));
     m_wake.notify_one();
 }
@@ -229,6 +268,8 @@ void SimLibrary::startUsbChanged(UsbChangedCallback callback)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_ending)
+            return;
         m_usbChanged = callback;
         ++m_usbChangedGeneration;
     }
@@ -537,7 +578,7 @@ bool SimLibrary::start(const char* path, UsbEventCallback callback)
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_generation;
     m_heldFlashRead = false;
-    m_connected = handleLocked(path);
+    m_connected = m_ending ? -1 : handleLocked(path);
     m_callback = m_connected >= 0 ? callback : nullptr;
     return m_callback != nullptr;
 }
@@ -750,7 +791,7 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
         return false;
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_upgrade.running)
+    if (m_upgrade.running || m_ending)
         return false;
     // A device waiting in boot mode first, else the device itself.
     int target = -1;

@@ -109,6 +109,9 @@ public:
     void scriptUpgrade(HIDUsbSim::UpgradeOutcome outcome, int percent);
     void setUpgradeStepDelay(int ms);
     bool upgradeRunning() const;
+
+    // See UsbLibrary_Shutdown.
+    bool shutdown(int waitMs);
     int storedDevices() const;
 
 private:
@@ -188,6 +191,8 @@ private:
     std::condition_variable m_idle; // the library thread finished a task and its delivery
     std::thread m_thread;
     std::thread::id m_threadId;
+    std::atomic<bool> m_ending{false}; // set once, under m_mutex; the library thread also reads it unlocked
+    bool m_threadEnded = false;
     std::map<TaskKey, std::function<Delivery()>> m_tasks;
     bool m_taskRunning = false; // a task or its delivery is under way on the library thread
     quint64 m_sequence = 0;
@@ -203,7 +208,7 @@ private:
     UsbChangedCallback m_usbChanged = nullptr;
     quint64 m_usbChangedGeneration = 0;
 
-    // Written under m_mutex; also read without it just before an event is delivered.
+    // Written under m_mutex.
     std::atomic<quint64> m_generation{0};
     UsbEventCallback m_callback = nullptr;
     int m_connected = -1;

@@ -56,11 +56,6 @@ QString TestHome::path() const
     return m_dir.path();
 }
 
-void TestHome::remove()
-{
-    m_dir.remove();
-}
-
 void TestHome::installStrictMessageHandler()
 {
     previousHandler = qInstallMessageHandler(strictHandler);

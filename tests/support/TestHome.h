@@ -14,8 +14,6 @@ public:
     TestHome& operator=(const TestHome&) = delete;
 
     QString path() const;
-    // Removes the home at once, for a process that ends without running destructors.
-    void remove();
 
     // Makes the connection, queued-argument and binding warnings that Qt only prints fail the test.
     static void installStrictMessageHandler();

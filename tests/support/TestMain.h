@@ -1,16 +1,13 @@
 #pragma once
 
+#include "core/Worker.h"
 #include "tests/support/TestHome.h"
 
 #include <QtTest>
 
-#include <cstdio>
-#include <cstdlib>
-
 // Each test runs with its own temporary home, set before anything reads a path, and fails on
-// the run-time warnings that string-based connections and queued arguments hide. Once the test
-// object is gone it ends as the program does, without further destructors: the device library's
-// thread may still be inside a callback that uses Qt and our globals.
+// the run-time warnings that string-based connections and queued arguments hide. Once the tests
+// have run, it ends as the program does: the device threads end before anything is destroyed.
 #define VVM_TEST_MAIN_IMPL(AppType, TestObject)                                                                        \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
@@ -23,10 +20,9 @@
             TestObject tc;                                                                                             \
             QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
             result = QTest::qExec(&tc, argc, argv);                                                                    \
+            EndDeviceThreads();                                                                                        \
         }                                                                                                              \
-        home.remove();                                                                                                 \
-        std::fflush(nullptr);                                                                                          \
-        std::_Exit(result);                                                                                            \
+        return result;                                                                                                 \
     }
 
 #define VVM_TEST_GUILESS_MAIN(TestObject) VVM_TEST_MAIN_IMPL(QCoreApplication, TestObject)

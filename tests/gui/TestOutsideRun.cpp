@@ -1,0 +1,115 @@
+#include "HIDUsbSim.h"
+#include "core/FlashDataMap.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+// The simulated devices seen from outside the program: a devices file seeds the mouse's flash with a record,
+// VVM_SIM_LOG names a file that receives every library call. The program runs in a child process
+// (vvm_program_child) that opens the first tile and prints what it holds.
+class TestOutsideRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void seededRecordAndCallLog_data();
+    void seededRecordAndCallLog();
+};
+
+namespace
+{
+    bool writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(name);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    QByteArray bytesOf(const FlashDataMap& record)
+    {
+        return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
+    }
+} // namespace
+
+void TestOutsideRun::seededRecordAndCallLog_data()
+{
+    QTest::addColumn<bool>("cacheFile"); // the record as the program's cache file writes it
+    QTest::addColumn<QString>("type");
+    QTest::newRow("record file, cable mouse") << false << "cable";
+    QTest::newRow("cache file, mouse behind a 4 kHz receiver") << true << "receiver\nkhz=4";
+}
+
+void TestOutsideRun::seededRecordAndCallLog()
+{
+    QFETCH(bool, cacheFile);
+    QFETCH(QString, type);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+
+    // A record the factory never gives: changed values the program shows on its pages.
+    FlashDataMap seed = HIDUsbSim::factoryRecord(HIDUsbSim::Model2Mid);
+    seed.liftOffDistance = 2;
+    seed.debounce = 7;
+    seed.dpiLevelCount = 3;
+    seed.currentDpiLevel = 1;
+    QByteArray file = bytesOf(seed);
+    if (cacheFile) {
+        const quint32 length = sizeof seed;
+        const char bigEndian[4] = {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
+        file.prepend(bigEndian, 4);
+    }
+    QVERIFY(writeFile(home.filePath("seed.bin"), file));
+    QVERIFY(writeFile(home.filePath("devices.ini"),
+                      ("[Device1]\ntype=" + type + "\nmid=0x12\nrecord=seed.bin\n").toUtf8()));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("VVM_SIM_DEVICES", home.filePath("devices.ini"));
+    environment.insert("VVM_SIM_LOG", home.filePath("calls.log"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    child.start(QCoreApplication::applicationDirPath() + "/vvm_program_child", {"open-first"});
+    QVERIFY2(child.waitForFinished(120000), "the child did not end");
+    const QStringList output = QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(QString::number(child.exitCode()) + '\n' + errors));
+
+    // The opened mouse holds the seeded record.
+    QVERIFY2(!output.isEmpty() && output.first().startsWith("record: "), qPrintable(output.join('\n')));
+    QCOMPARE(output.first().mid(8).toLatin1(), bytesOf(seed).toHex());
+
+    // Every call the program made is in the file, in order, and the file has no other call.
+    QStringList calls;
+    for (const QString& line : output.mid(1)) {
+        QVERIFY2(line.startsWith("call: "), qPrintable(line));
+        calls << line.mid(6);
+    }
+    QVERIFY2(!calls.filter(QRegularExpression("^UsbServerC_Start\\(")).isEmpty(), qPrintable(calls.join('\n')));
+    QFile log(home.filePath("calls.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpression shape(QStringLiteral(R"(^\S+ \S+ (?:gui|library|thread):[0-9a-f]+ (.*)$)"));
+    // Records and image headers follow their call in hex.
+    const QRegularExpression withBytes(QStringLiteral(R"(^(.*\)) [a-z]+=[0-9a-f]*$)"));
+    QStringList logged;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = shape.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        const QString entry = match.captured(1);
+        if (entry.startsWith(QLatin1String("callback ")))
+            continue;
+        const QRegularExpressionMatch bytes = withBytes.match(entry);
+        logged << (bytes.hasMatch() ? bytes.captured(1) : entry);
+    }
+    QCOMPARE(logged, calls);
+}
+
+VVM_TEST_MAIN(TestOutsideRun)
+#include "TestOutsideRun.moc"
