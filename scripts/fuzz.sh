@@ -32,7 +32,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
           -DVVM_FUZZ=ON -DVVM_TESTS=OFF
 fi
-cmake --build "$build" --parallel "$(nproc)" --target vvm_fuzz
+cmake --build "$build" --parallel "${VVM_JOBS:-$(nproc)}" --target vvm_fuzz
 
 targets=${FUZZ_TARGETS:-$(cd "$build/fuzz" && ls ./*.seeds | sed 's|^\./||; s|\.seeds$||')}
 
