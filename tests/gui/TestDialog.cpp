@@ -54,10 +54,7 @@ private:
     template <typename T>
     T* child(const char* name)
     {
-        T* widget = host->findChild<T*>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no %s", name);
-        return widget;
+        return DialogProbe::child<T>(host, QString::fromLatin1(name));
     }
     QStackedWidget* stack()
     {

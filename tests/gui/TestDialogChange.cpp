@@ -74,10 +74,7 @@ namespace
 
     QWidget* child(QWidget* page, const QString& name)
     {
-        QWidget* widget = page->findChild<QWidget*>(name);
-        if (!widget)
-            qFatal("no widget %s", qPrintable(name));
-        return widget;
+        return DialogProbe::child<QWidget>(page, name);
     }
 
     bool shows(const QWidget* widget, const QString& picture)

@@ -7,6 +7,7 @@
 #include "settings/FormSetting.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -26,10 +27,7 @@ private:
 
     template <typename T> T* child(const char* name)
     {
-        T* widget = page->findChild<T*>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no %s", name);
-        return widget;
+        return DialogProbe::child<T>(page.get(), QString::fromLatin1(name));
     }
 
 private Q_SLOTS:

@@ -8,6 +8,7 @@
 #include "core/Worker.h"
 #include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/SimulatedSetup.h"
 
 #include <QCheckBox>
@@ -31,10 +32,7 @@ private:
 
     template <typename T> T* child(const char* name) const
     {
-        auto* widget = page->findChild<T*>(name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
+        return DialogProbe::child<T>(page, QString::fromLatin1(name));
     }
 
     void showReceivers(int count)

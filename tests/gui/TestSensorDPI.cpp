@@ -47,10 +47,7 @@ private:
 
     template <typename T> T* child(const QString& name) const
     {
-        T* found = frame->findChild<T*>(name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
+        return DialogProbe::child<T>(frame.get(), name);
     }
     QToolButton* levelButton(int level) const
     {

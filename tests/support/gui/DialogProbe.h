@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -19,4 +20,14 @@ namespace DialogProbe
     QStringList missingFiles(const QStringList& urls);
     // The urls of root's style sheets whose file does not exist.
     QStringList missingPictures(const QWidget* root);
+
+    // The child of root with that type and object name; a missing one ends the test at once, where a null
+    // pointer would crash it later and far from the cause.
+    template <typename T> T* child(const QObject* root, const QString& name)
+    {
+        T* found = root->findChild<T*>(name);
+        if (!found)
+            qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+        return found;
+    }
 } // namespace DialogProbe
