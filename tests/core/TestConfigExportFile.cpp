@@ -1,4 +1,5 @@
 #include "core/ConfigExportFile.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDataStream>
@@ -154,11 +155,8 @@ private Q_SLOTS:
         QFETCH(FlashDataMap, record);
         QTemporaryDir dir;
         const QString path = dir.filePath("import.bin");
-        if (exists) {
-            QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(file);
-        }
+        if (exists)
+            QVERIFY(TestFiles::write(path, file));
         FlashDataMap result;
         std::memset(&result, 0xA5, sizeof(result));
         const QByteArray before = recordBytes(result);

@@ -2,6 +2,7 @@
 #include "core/ProcessState.h"
 #include "platform/Paths.h"
 #include "tests/support/RecordCompare.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDataStream>
@@ -104,10 +105,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
 
         const QString name = QStringLiteral("Device_CID01_MID02.bin");
-        QFile file(DeviceCacheFile(name));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
+        QVERIFY(TestFiles::write(DeviceCacheFile(name), content));
 
         FlashDataMap record = patternRecord(8);
         QCOMPARE(ReadDeviceInfoFile(name, record), read);

@@ -1,6 +1,7 @@
 #include "core/DpiLockCodes.h"
 #include "core/DriverSensorFile.h"
 #include "platform/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -30,11 +31,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QFile file(dir.filePath("driver_sensor.h"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(FixtureFile);
-        file.close();
-        fixture = ReadDriverSensorFile(file.fileName());
+        const QString path = dir.filePath("driver_sensor.h");
+        QVERIFY(TestFiles::write(path, FixtureFile));
+        fixture = ReadDriverSensorFile(path);
         QCOMPARE(fixture.names.size(), 8);
     }
 

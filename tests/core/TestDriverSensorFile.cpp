@@ -1,4 +1,5 @@
 #include "core/DriverSensorFile.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -45,11 +46,9 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         QFETCH(QList<int>, values);
         QTemporaryDir dir;
-        QFile file(dir.filePath("driver_sensor.h"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-        const DriverSensorFile read = ReadDriverSensorFile(file.fileName());
+        const QString path = dir.filePath("driver_sensor.h");
+        QVERIFY(TestFiles::write(path, content));
+        const DriverSensorFile read = ReadDriverSensorFile(path);
         QCOMPARE(read.names, names);
         QCOMPARE(read.values, values);
     }
@@ -57,14 +56,12 @@ private Q_SLOTS:
     void capabilities()
     {
         QTemporaryDir dir;
-        QFile file(dir.filePath("driver_sensor.h"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#define SUPPORT_RIPPLE\t3395\n"
-                   "#define SUPPORT_RIPPLE\t3950,3395\n" // the later line wins
-                   "x SUPPORT_LOD_CAL\t3950\n"          // the first word is not looked at
-                   "#define SUPPORT_FIXLINE\t3395, 3950\n"); // a blank makes three parts: skipped
-        file.close();
-        const DriverSensorFile read = ReadDriverSensorFile(file.fileName());
+        const QString path = dir.filePath("driver_sensor.h");
+        QVERIFY(TestFiles::write(path, "#define SUPPORT_RIPPLE\t3395\n"
+                                       "#define SUPPORT_RIPPLE\t3950,3395\n"      // the later line wins
+                                       "x SUPPORT_LOD_CAL\t3950\n"                // the first word is not looked at
+                                       "#define SUPPORT_FIXLINE\t3395, 3950\n")); // a blank makes three parts: skipped
+        const DriverSensorFile read = ReadDriverSensorFile(path);
         QCOMPARE(read.supportLists, (QStringList{"", "3950", "3950,3395", "", "", ""}));
         QVERIFY(read.names.isEmpty());
     }

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -83,11 +84,8 @@ namespace
 
     void writeImages(const QString& folder, const QVector<ImageFile>& images)
     {
-        for (const ImageFile& fixture : images) {
-            QFile file(QDir(folder).filePath(fixture.file));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(makeImage(fixture));
-        }
+        for (const ImageFile& fixture : images)
+            QVERIFY(TestFiles::write(QDir(folder).filePath(fixture.file), makeImage(fixture)));
     }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "core/LanguageTables.h"
 #include "core/ProcessState.h"
 #include "platform/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
@@ -48,9 +49,7 @@ namespace
     {
         if (text.isNull())
             return;
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
+        QVERIFY(TestFiles::write(path, text.toUtf8()));
     }
 } // namespace
 

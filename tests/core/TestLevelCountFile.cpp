@@ -1,4 +1,5 @@
 #include "core/LevelCountFile.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -28,11 +29,8 @@ private Q_SLOTS:
         QFETCH(int, count);
         QTemporaryDir dir;
         const QString path = dir.filePath("Level.ini");
-        if (exists) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        if (exists)
+            QVERIFY(TestFiles::write(path, content));
         QCOMPARE(ReadLevelCountFile(path), count);
     }
 
@@ -41,10 +39,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("Level.ini");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("12345678\nmore\n");
-        old.close();
+        QVERIFY(TestFiles::write(path, "12345678\nmore\n"));
         QVERIFY(WriteLevelCountFile(path, 6));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

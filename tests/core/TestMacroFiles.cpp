@@ -1,6 +1,7 @@
 #include "core/MacroFiles.h"
 #include "core/ProcessState.h"
 #include "platform/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -77,10 +78,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        QFile old(MacroFilePath(name));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("255\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n");
-        old.close();
+        QVERIFY(TestFiles::write(MacroFilePath(name), "255\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n"));
         QVERIFY(WriteMacroFile(name, text));
         QCOMPARE(contentOf(MacroFilePath(name)), bytes);
         QCOMPARE(filesUnder(AppDataFolder()), QStringList{"usersetting/MacroPage/" + name + ".ini"});

@@ -1,4 +1,5 @@
 #include "core/MacroIni.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>
@@ -61,13 +62,7 @@ private Q_SLOTS:
     {
         MacroIni* macros = MacroIni::Instance();
         macros->SetValue("Language", "Language", "1");
-        {
-            QFile file(macros->Path());
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write("[Language]\nLanguage=2\n");
-            QVERIFY(file.flush());
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
-        }
+        QVERIFY(TestFiles::write(macros->Path(), "[Language]\nLanguage=2\n", QDateTime::currentDateTime().addSecs(5)));
         QCOMPARE(macros->GetValue("Language", "Language"), QStringLiteral("1"));
         macros->Reload();
         QCOMPARE(macros->GetValue("Language", "Language"), QStringLiteral("2"));

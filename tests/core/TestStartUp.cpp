@@ -1,6 +1,7 @@
 #include "core/StartUp.h"
 #include "platform/DesktopWidth.h"
 #include "platform/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -13,11 +14,7 @@ namespace
 {
     void touch(const QString& path, const QDateTime& modified)
     {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("x");
-        file.flush(); // a later flush would stamp the file again
-        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        QVERIFY(TestFiles::write(path, "x", modified));
     }
 } // namespace
 
@@ -143,11 +140,9 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(macroIni).size(), 0);
 
         // An existing Macro.ini is kept as it is.
-        QFile file(macroIni);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Language]\nLanguage=3\n");
-        file.close();
+        QVERIFY(TestFiles::write(macroIni, "[Language]\nLanguage=3\n"));
         StartUp::prepareUserFolders();
+        QFile file(macroIni);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("[Language]\nLanguage=3\n"));
     }
@@ -177,11 +172,10 @@ private Q_SLOTS:
         const qint64 deadPid = child.processId();
         child.kill();
         QVERIFY(child.waitForFinished());
-        QFile file(StartUp::instanceLockPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::number(deadPid) + "\n" + QFile::encodeName(QCoreApplication::applicationFilePath())
-                   + "\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-        file.close();
+        QVERIFY(TestFiles::write(StartUp::instanceLockPath(),
+                                 QByteArray::number(deadPid) + "\n"
+                                     + QFile::encodeName(QCoreApplication::applicationFilePath()) + "\n"
+                                     + QSysInfo::machineHostName().toUtf8() + "\n"));
 
         QLockFile lock(StartUp::instanceLockPath());
         QVERIFY(StartUp::claimInstance(lock));

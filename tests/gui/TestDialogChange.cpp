@@ -16,6 +16,7 @@
 #include "HIDUsbSim.h"
 
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -870,10 +871,7 @@ void TestDialogChange::pictureToolSlots()
     QTest::ignoreMessage(QtDebugMsg, "无法打开bin文件");
     QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_2_clicked"));
     QVERIFY(!home.exists(QStringLiteral("image.png")));
-    QFile bin(home.filePath(QStringLiteral("test2.bin")));
-    QVERIFY(bin.open(QIODevice::WriteOnly));
-    bin.write(QByteArray("\x00\xF8", 2));
-    bin.close();
+    QVERIFY(TestFiles::write(home.filePath(QStringLiteral("test2.bin")), QByteArray("\x00\xF8", 2)));
     QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_2_clicked"));
     const QImage image(home.filePath(QStringLiteral("image.png")));
     QCOMPARE(image.size(), QSize(320, 172));
@@ -904,15 +902,15 @@ void TestDialogChange::pictureToolSlots()
     QCOMPARE(pixels.mid(200), QByteArray(824, '\0'));
     QCOMPARE(home.entryList({QStringLiteral("*.bin")}), (QStringList{QStringLiteral("out.bin"), QStringLiteral("test2.bin")}));
 
-    QFile xml(home.filePath(QStringLiteral("test.xml")));
-    QVERIFY(xml.open(QIODevice::WriteOnly));
-    xml.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><你好>a</你好><你好>b</你好><x/></root>")
-                  .toUtf8());
-    xml.close();
+    QVERIFY(TestFiles::write(
+        home.filePath(QStringLiteral("test.xml")),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><你好>a</你好><你好>b</你好><x/></root>")
+            .toUtf8()));
     QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_4_clicked"));
     QTest::ignoreMessage(QtDebugMsg, "\"b\" : \"你好\"");
     QTest::ignoreMessage(QtDebugMsg, "\"b\" : \"15\"");
     QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_5_clicked"));
+    QFile xml(home.filePath(QStringLiteral("test.xml")));
     QVERIFY(xml.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(xml.readAll());
     QVERIFY2(!text.contains(QStringLiteral("你好")), qPrintable(text));

@@ -5,6 +5,7 @@
 #include "macro/Macro.h"
 #include "platform/Paths.h"
 #include "tests/support/HubLog.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 
@@ -48,11 +49,8 @@ private:
     // A fresh page over the macro files a, b and c, with macro b selected.
     void freshPage()
     {
-        for (const char* name : {"a", "b", "c"}) {
-            QFile file(macroFile(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[General]\r\n");
-        }
+        for (const char* name : {"a", "b", "c"})
+            QVERIFY(TestFiles::write(macroFile(name), "[General]\r\n"));
         page = std::make_unique<Macro>(nullptr);
         page->show();
         QCOMPARE(macroList()->count(), 3);

@@ -23,6 +23,7 @@
 #include "platform/Paths.h"
 #include "platform/ScreenDpi.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -135,10 +136,8 @@ void TestNotices::initTestCase()
             body += QStringLiteral("</") + section.name + QLatin1Char('>');
         }
     }
-    QFile file(m_languageDir.filePath("0-English.xml"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("<Total>%1</Total>").arg(body).toUtf8());
-    file.close();
+    QVERIFY(TestFiles::write(m_languageDir.filePath("0-English.xml"),
+                             QStringLiteral("<Total>%1</Total>").arg(body).toUtf8()));
     ClearLanguageTables();
     LanguageLoader().LoadLanguageFiles(m_languageDir.path());
     QCOMPARE(QuestionTexts.size(), 2);
@@ -628,11 +627,8 @@ void TestNotices::exeIsRunReading()
 
     QTemporaryDir root;
     QDir(root.path()).mkpath("Language");
-    if (!file.isNull()) {
-        QFile xml(root.path() + ExeIsRun::LanguageFile(3));
-        QVERIFY(xml.open(QIODevice::WriteOnly));
-        xml.write(file.toUtf8());
-    }
+    if (!file.isNull())
+        QVERIFY(TestFiles::write(root.path() + ExeIsRun::LanguageFile(3), file.toUtf8()));
     MacroIni::Instance()->SetValue("Language", "Language", "3");
     const QString previous = ExeIsRun::setLanguageRoot(root.path());
     ExeIsRun notice;

@@ -1,5 +1,6 @@
 #include "core/StartUp.h"
 #include "platform/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -49,12 +50,7 @@ private Q_SLOTS:
         // The second start still prepares the user folders and cleans old logs before it gives up.
         const QDir userFolder(AppDataFolder());
         QVERIFY(QFile::remove(userFolder.filePath("Macro.ini")) || !userFolder.exists("Macro.ini"));
-        QFile oldLog(userFolder.filePath("Log/old.txt"));
-        QVERIFY(oldLog.open(QIODevice::WriteOnly));
-        oldLog.write("x");
-        oldLog.flush();
-        QVERIFY(oldLog.setFileTime(QDateTime::currentDateTime().addDays(-9), QFileDevice::FileModificationTime));
-        oldLog.close();
+        QVERIFY(TestFiles::write(userFolder.filePath("Log/old.txt"), "x", QDateTime::currentDateTime().addDays(-9)));
 
         QProcess second;
         start(second, true);
@@ -62,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(userFolder.exists("Macro.ini"));
-        QVERIFY(!oldLog.exists());
+        QVERIFY(!userFolder.exists("Log/old.txt"));
 
         QCOMPARE(first.state(), QProcess::Running);
         QCOMPARE(lockOwner(), first.processId());

@@ -1,3 +1,4 @@
+#include "HIDUsbSim.h"
 #include "app/DialogChange.h"
 #include "core/Catalogue.h"
 #include "core/FirmwareFiles.h"
@@ -12,8 +13,8 @@
 #include "platform/Registry.h"
 #include "settings/FormSetting.h"
 #include "settings/UpDateRepair.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
-#include "HIDUsbSim.h"
 
 #include <QDir>
 #include <QLabel>
@@ -164,10 +165,9 @@ void TestUpDateRepair::writeImage(const QString& file, uint8_t kind, int khz, ui
 {
     const CatalogueModel model = Catalogue::load().model(0);
     const QString name = kind == 210 ? model.mouseImage : model.receiverImages[ReceiverKinds::indexOfKhz(khz)];
-    QFile out(m_bin->filePath(file));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(HIDUsbSim::firmwareImage(kind, uint8_t(cid), HIDUsbSim::Model1Mid, version, name.toUtf8(), uint8_t(khz),
-                                       4096));
+    QVERIFY(
+        TestFiles::write(m_bin->filePath(file), HIDUsbSim::firmwareImage(kind, uint8_t(cid), HIDUsbSim::Model1Mid,
+                                                                         version, name.toUtf8(), uint8_t(khz), 4096)));
 }
 
 void TestUpDateRepair::setUp(const QString& record, const QStringList& devices, const QStringList& images,
@@ -616,10 +616,7 @@ void TestUpDateRepair::findFirmwareFile()
     if (unopenable)
         QVERIFY(QDir(m_bin->path()).mkdir(QStringLiteral("a2.bin")));
     writeImage("B.bin", 211, 4, 0x0103);
-    QFile shortFile(m_bin->filePath("c.bin"));
-    QVERIFY(shortFile.open(QIODevice::WriteOnly));
-    shortFile.write(QByteArray(100, '\xd3'));
-    shortFile.close();
+    QVERIFY(TestFiles::write(m_bin->filePath("c.bin"), QByteArray(100, '\xd3')));
 
     const QString name = Catalogue::load().model(0).receiverImages[ReceiverKinds::indexOfKhz(4)];
     QCOMPARE(FindFirmwareFile(211, version, name, cid, HIDUsbSim::Model1Mid), found);

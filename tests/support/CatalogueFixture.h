@@ -2,9 +2,9 @@
 
 #include "core/ConfigIni.h"
 #include "tests/support/CatalogueText.h"
+#include "tests/support/TestFiles.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,11 +28,10 @@ public:
     {
         if (m_previous.isEmpty())
             m_previous = ConfigIni::Instance()->Path();
-        QFile file(m_dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        const QString path = m_dir.filePath(name);
+        if (!TestFiles::write(path, text))
             return false;
-        file.close();
-        ConfigIni::Instance()->LoadFrom(file.fileName());
+        ConfigIni::Instance()->LoadFrom(path);
         m_loaded = true;
         return true;
     }

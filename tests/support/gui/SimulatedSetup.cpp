@@ -2,6 +2,7 @@
 
 #include "HIDUsbSim.h"
 #include "app/DialogChange.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,12 +10,9 @@
 bool SimulatedSetup::writeFirmwareImage(const QString& folder, const QString& file, uint8_t kind, uint8_t mid,
                                         const QByteArray& name, int receiverKhz)
 {
-    QFile image(folder + QLatin1Char('/') + file);
-    if (!image.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data =
-        HIDUsbSim::firmwareImage(kind, HIDUsbSim::DefaultCid, mid, 0x0102, name, uint8_t(receiverKhz));
-    return image.write(data) == data.size();
+    return TestFiles::write(
+        folder + QLatin1Char('/') + file,
+        HIDUsbSim::firmwareImage(kind, HIDUsbSim::DefaultCid, mid, 0x0102, name, uint8_t(receiverKhz)));
 }
 
 void SimulatedSetup::rescanSelectionPage()
