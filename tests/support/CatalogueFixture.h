@@ -5,6 +5,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,13 +24,16 @@ public:
     CatalogueFixture(const CatalogueFixture&) = delete;
     CatalogueFixture& operator=(const CatalogueFixture&) = delete;
 
-    // Writes text to name in the folder and loads it; false when the file could not be written.
+    // Writes text to name in a folder of its own and loads it; false when the file could not be written.
+    // Each load gets a new path: QSettings keeps what it read of a path and reads it again only when the
+    // file's size or time changed, which two texts of one size written within a millisecond do not show.
     bool load(const QByteArray& text, const QString& name = QStringLiteral("Config.ini"))
     {
         if (m_previous.isEmpty())
             m_previous = ConfigIni::Instance()->Path();
-        const QString path = m_dir.filePath(name);
-        if (!TestFiles::write(path, text))
+        const QString folder = QString::number(++m_loads);
+        const QString path = m_dir.filePath(folder + QLatin1Char('/') + name);
+        if (!QDir(m_dir.path()).mkpath(folder) || !TestFiles::write(path, text))
             return false;
         ConfigIni::Instance()->LoadFrom(path);
         m_loaded = true;
@@ -49,6 +53,7 @@ public:
         m_loaded = false;
     }
 
+    // A path in the fixture's folder that no load() writes.
     QString filePath(const QString& name) const
     {
         return m_dir.filePath(name);
@@ -57,5 +62,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_previous;
+    int m_loads = 0;
     bool m_loaded = false;
 };
