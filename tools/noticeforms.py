@@ -76,6 +76,24 @@ DIALOGS = {
         ("close", "CloseButton", (275, 5, 20, 20), {"nofocus": True}),
         ("button", "NewHong", (110, 110, 90, 24), {"text": "确定", "nofocus": True}),
         ("progress", "progressBar_2", (30, 70, 241, 26), {})]),
+    "QuestionDialog": dict(frame="Question", dialogLimits=((300, 140), (300, 140)), children=[
+        ("label", "label", (30, 20, 241, 41), {"text": "Please create a macro first", "align": "Qt::AlignLeft|Qt::AlignBottom"}),
+        ("close", "CloseButton", (275, 5, 20, 20), {"policy": "Fixed"}),
+        ("edit", "lineEdit", (30, 70, 241, 20), {"points": None, "maxLength": 32767}),
+        ("button", "NewHong", (50, 110, 90, 24), {"text": "确认"}),
+        ("button", "NewHong_2", (170, 110, 90, 24), {"text": "取消"})]),
+    "AddDelayTime": dict(frame="AddDelayTimeA", children=[
+        ("label", "label", (30, 25, 241, 41), {"text": "Please enter the delay time", "align": "Qt::AlignLeft|Qt::AlignBottom"}),
+        ("close", "CloseButton", (275, 5, 20, 20), {}),
+        ("spin", "spinBox", (30, 70, 231, 20), {}),
+        ("button", "NewHong", (40, 110, 90, 24), {"text": "确定"}),
+        ("button", "NewHong_2", (160, 110, 90, 24), {"text": "取消"})]),
+    "addKey": dict(frame="addKeyA", children=[
+        ("label", "label", (30, 25, 241, 41), {"text": "Please enter a button", "align": "Qt::AlignLeft|Qt::AlignBottom"}),
+        ("close", "CloseButton", (275, 5, 20, 20), {}),
+        ("edit", "lineEdit", (30, 70, 231, 20), {"points": 12, "maxLength": 50}),
+        ("button", "NewHong", (40, 110, 90, 24), {"text": "确定"}),
+        ("button", "NewHong_2", (160, 110, 90, 24), {"text": "取消"})]),
 }
 
 PROGRESS_SHEET = ("QProgressBar {\n   border: 2px solid grey;\n   border-radius: 5px;\n   background-color: TRANSPARENT;\n"
@@ -101,8 +119,10 @@ def policy(kind):
             f"<verstretch>0</verstretch></sizepolicy>")
 
 
-def font(points):
-    return f"<font><family>{FONT}</family><pointsize>{points}</pointsize></font>"
+def font(points, family=FONT):
+    if points is None:
+        return f"<font><family>{family}</family></font>"
+    return f"<font><family>{family}</family><pointsize>{points}</pointsize></font>"
 
 
 def string(text):
@@ -110,11 +130,14 @@ def string(text):
 
 
 def child(kind, name, geometry, extra, indent):
-    cls = {"label": "QLabel", "close": "QToolButton", "button": "QToolButton", "progress": "QProgressBar"}[kind]
+    cls = {"label": "QLabel", "close": "QToolButton", "button": "QToolButton", "progress": "QProgressBar",
+           "edit": "QLineEdit", "spin": "QSpinBox"}[kind]
     out = f'{indent}<widget class="{cls}" name="{name}">\n'
     inner = indent + " "
     out += prop("geometry", rect(*geometry), inner)
     if kind == "close":
+        if "policy" in extra:
+            out += prop("sizePolicy", policy(extra["policy"]), inner)
         out += prop("maximumSize", size(20, 20), inner)
         if extra.get("nofocus"):
             out += prop("focusPolicy", "<enum>Qt::NoFocus</enum>", inner)
@@ -137,6 +160,17 @@ def child(kind, name, geometry, extra, indent):
             out += prop("focusPolicy", "<enum>Qt::NoFocus</enum>", inner)
         out += prop("text", string(extra["text"]), inner)
         out += prop("autoRaise", "<bool>true</bool>", inner)
+    elif kind == "edit":
+        out += prop("font", font(extra["points"]), inner)
+        out += prop("maxLength", f"<number>{extra['maxLength']}</number>", inner)
+        out += prop("alignment", "<set>Qt::AlignCenter</set>", inner)
+    elif kind == "spin":
+        out += prop("font", font(12, "Arial"), inner)
+        out += prop("alignment", "<set>Qt::AlignCenter</set>", inner)
+        out += prop("buttonSymbols", "<enum>QAbstractSpinBox::NoButtons</enum>", inner)
+        out += prop("minimum", "<number>10</number>", inner)
+        out += prop("maximum", "<number>65535</number>", inner)
+        out += prop("value", "<number>10</number>", inner)
     elif kind == "progress":
         out += prop("font", font(11), inner)
         out += prop("styleSheet", string(PROGRESS_SHEET), inner)

@@ -23,6 +23,7 @@
 #include "core/BindingAllowances.h"
 #include "core/ProcessState.h"
 #include "macro/Macro.h"
+#include "macro/QuestionDialog.h"
 #include "sensor/Sensor.h"
 #include "sensor/SensorDPI.h"
 #include "settings/FormSetting.h"
@@ -76,6 +77,7 @@ private:
         QTest::newRow("Buttoninterface") << build<Buttoninterface>() << QStringList{"Buttoninterface", "DebounceTime"};
         QTest::newRow("DebounceTime") << build<DebounceTime>() << QStringList{"DebounceTime"};
         QTest::newRow("Macro") << build<Macro>() << QStringList{"Macro"};
+        QTest::newRow("QuestionDialog") << build<QuestionDialog>() << QStringList{"QuestionDialog"};
         QTest::newRow("Sensor") << build<Sensor>() << QStringList{"Sensor", "SensorDPI"};
         QTest::newRow("SensorDPI") << build<SensorDPI>() << QStringList{"SensorDPI"};
         QTest::newRow("FormSetting") << build<FormSetting>()

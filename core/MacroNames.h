@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Macro names are kept within the 30-byte name field of a device macro block, in UTF-8.
+constexpr int MacroNameBytes = 30;
+
+// The longest prefix of text whose UTF-8 form has at most maxBytes bytes; never ends inside a character.
+QString Utf8Prefix(const QString& text, int maxBytes);
+
+// A name as the name prompt keeps it after each edit: every blank dropped when the text ends in one,
+// then at most MacroNameBytes bytes.
+QString FitMacroName(const QString& edited);
