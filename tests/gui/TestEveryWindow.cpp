@@ -22,8 +22,10 @@
 #include "common/UpDateWarning.h"
 #include "core/BindingAllowances.h"
 #include "core/ProcessState.h"
+#include "macro/AddDelayTime.h"
 #include "macro/Macro.h"
 #include "macro/QuestionDialog.h"
+#include "macro/addKey.h"
 #include "sensor/Sensor.h"
 #include "sensor/SensorDPI.h"
 #include "settings/FormSetting.h"
@@ -78,6 +80,8 @@ private:
         QTest::newRow("DebounceTime") << build<DebounceTime>() << QStringList{"DebounceTime"};
         QTest::newRow("Macro") << build<Macro>() << QStringList{"Macro"};
         QTest::newRow("QuestionDialog") << build<QuestionDialog>() << QStringList{"QuestionDialog"};
+        QTest::newRow("AddDelayTime") << build<AddDelayTime>() << QStringList{"AddDelayTime"};
+        QTest::newRow("addKey") << build<addKey>() << QStringList{"addKey"};
         QTest::newRow("Sensor") << build<Sensor>() << QStringList{"Sensor", "SensorDPI"};
         QTest::newRow("SensorDPI") << build<SensorDPI>() << QStringList{"SensorDPI"};
         QTest::newRow("FormSetting") << build<FormSetting>()
