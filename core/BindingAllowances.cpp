@@ -26,6 +26,7 @@ namespace
               "on_pushButton_7_clicked()", "on_pushButton_8_clicked()", "on_pushButton_9_clicked()",
               "on_pushButton_10_clicked()", "on_label_linkHovered(QString)"}},
             {"DialogMain", {"on_pushButton_clicked()"}},
+            {"Macro", {"on_InsertEvent_released()", "on_pushButton_clicked()"}},
         };
         return table;
     }

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "core/ElapsedTimer.h"
 #include "core/FlashDataMap.h"
 
+#include <QModelIndex>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+
+class KeyboardHook;
+struct CatalogueOption;
+class QButtonGroup;
+class QListWidgetItem;
 
 namespace Ui
 {
@@ -24,6 +32,15 @@ public:
 
     void EnableSave();
     void DisableSave();
+    void InitButtonGroups();
+    static void WaitWithEvents(int ms);
+
+    // Event-list rows: key names with a down or up icon, and delays ("<n>ms").
+    void AppendKeyItem(const QString& name, bool down);
+    void AppendDelayItem(double ms);
+    void InsertKeyEvent(const QString& name, bool down);
+    void InsertMouseClick(const QString& name);
+    void SetDelayItem(double ms);
 
     // Key names of macro files and blocks: modifiers with their side, and the mouse buttons.
     static QStringList KeyNameToHexCode(QString name);
@@ -31,9 +48,31 @@ public:
     static QString MouseCodeToName(int bits);
     static void SetMacroKeyCode(QString name, int index, MacroBlock& block);
 
+    KeyboardHook* KeyHook = nullptr;
     QString MacroFolder;
-    QString PictureFolder;
+    QString CurrentMacroFile;
+    QButtonGroup* DelayModeGroup = nullptr;
+    QButtonGroup* RepeatModeGroup = nullptr;
+    int LastKeyCode = 0;
+    ElapsedTimer RecordTimer;
+    bool FirstEventPending = false;
+    int RecordedKeyCount = 0;
     QString ButtonColorText;
+    QString PictureFolder;
+    bool EventsChanged = false;
+    bool RepeatChanged = false;
+    // Texts of the macro list's context menu and of a deleted macro's buttons.
+    QString MacroReal;
+    QString ExportText;
+    QString RenameText;
+    QString DeleteText;
+    QString NewText;
+    QString ImportText;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private Q_SLOTS:
     void SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer);
@@ -42,22 +81,50 @@ private Q_SLOTS:
     void on_NewHong_clicked();
     void on_DeleteHong_clicked();
     void on_Amend_clicked();
+    void on_NumberEdit_editingFinished();
+    void on_ReUntilLoose_released();
+    void on_ReUntilClick_released();
+    void on_ReNumber_released();
+    void on_InsertEvent_released();
+    void on_AutoInsertDelay_released();
+    void on_ChooseEvent_activated(int index);
     void on_DeleteKey_clicked();
     void on_StartRecord_clicked();
     void on_StopRecord_clicked();
     void on_Save_clicked();
+    void UpdateCapslockTip(int keyCode, bool downOrUp, bool aotu);
     void SlotAllLanguage(int index);
+    void on_listWidgetKey_itemChanged(QListWidgetItem* item);
+    void on_NumberEdit_valueChanged(int arg1);
+    void on_listWidgetHong_clicked(QModelIndex index);
+    void on_listWidgetHong_customContextMenuRequested(QPoint pos);
+    void ExPortMacro();
+    void RenameMacro();
+    void DeleteMacro();
+    void CreateMewMacro();
+    void InPortMacro();
+    void on_DelayTime_valueChanged(int arg1);
+    void on_pushButton_clicked();
 
 private:
+    void RepeatToggled(int id, bool checked);
     void LoadMacroList();
-    void applyLooks();
+    QString listSheet() const;
+    void applyLooks(const CatalogueOption& option);
     // Tool buttons that can act: their picture, a hover and a pressed picture, in the button colour.
     QString activeLook() const;
     // True (after telling the user) while a recording runs: most actions must wait for its end.
     bool refuseWhileRecording();
     void stopRecording();
-    // Notices of this page sit over it, shifted up and left.
+    // Notices of this page sit over it, shifted up and left; the key and delay dialogs less so.
     QPoint dialogShift() const;
+    QPoint entryShift() const;
+    bool macroSelected() const;
+    // A row whose text holds "ms" is a delay, whatever its icon.
+    static bool isDelayRow(const QListWidgetItem* item);
+    static QString delayText(double ms);
+    QListWidgetItem* keyItem(const QString& name, bool down) const;
+    QListWidgetItem* delayItem(double ms) const;
 
     const std::unique_ptr<Ui::Macro> ui;
 };
