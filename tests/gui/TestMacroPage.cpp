@@ -5,6 +5,7 @@
 #include "core/MacroFiles.h"
 #include "core/ProcessState.h"
 #include "macro/Macro.h"
+#include "macro/addKey.h"
 #include "platform/Paths.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
@@ -74,10 +75,7 @@ private:
 
     template <typename T = QWidget> T* child(const char* name) const
     {
-        T* found = page->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
+        return DialogProbe::child<T>(page, QLatin1String(name));
     }
 
     void rebuildPage()
@@ -122,6 +120,38 @@ private Q_SLOTS:
         QCOMPARE(page->PictureFolder, ProgramFolder() + "/Picture/Macro/");
         QCOMPARE(page->MacroFolder, MacroFolderPath());
         QCOMPARE(DialogProbe::missingPictures(page), QStringList{});
+    }
+
+    // The page's hook copy takes the system-key messages as presses and releases; the key dialog's keeps the
+    // down state the message before left.
+    void systemKeyMessages_data()
+    {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<quint32>("before");
+        QTest::addColumn<quint32>("message");
+        QTest::addColumn<bool>("down");
+        QTest::newRow("page: F10 pressed") << true << WM_KEYUP << WM_SYSKEYDOWN << true;
+        QTest::newRow("page: F10 released") << true << WM_KEYDOWN << WM_SYSKEYUP << false;
+        QTest::newRow("key dialog: F10 pressed") << false << WM_KEYUP << WM_SYSKEYDOWN << false;
+        QTest::newRow("key dialog: F10 released") << false << WM_KEYDOWN << WM_SYSKEYUP << true;
+    }
+    void systemKeyMessages()
+    {
+        QFETCH(bool, page);
+        QFETCH(quint32, before);
+        QFETCH(quint32, message);
+        QFETCH(bool, down);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        addKey dialog;
+        KeyboardHook* hook = page ? this->page->KeyHook : dialog.KeyHook;
+        hook->InstallKeyHook();
+        QList<bool> reported;
+        hook->KeyCallback = [&reported](int, bool downOrUp, bool) { reported << downOrUp; };
+        hook->FeedKey('A', before);
+        hook->FeedKey(0x79, message);
+        QCOMPARE(reported, (QList<bool>{before == WM_KEYDOWN, down}));
+        hook->RemoveKeyHook();
     }
 
     void buttonGroups_data()
