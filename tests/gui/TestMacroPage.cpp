@@ -1,6 +1,8 @@
 #include "common/KeyboardHook.h"
 #include "core/BindingAllowances.h"
 #include "core/Globals.h"
+#include "core/KeyCodes.h"
+#include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
 #include "core/MacroFiles.h"
 #include "core/ProcessState.h"
@@ -358,6 +360,26 @@ private Q_SLOTS:
             const QString name = 4 + i < buttonTexts ? QString("L0 b%1").arg(4 + i) : designer.at(i);
             QCOMPARE(child<QComboBox>("ChooseEvent")->itemText(4 + i), name);
             QCOMPARE(mouseNames.at(i), name);
+        }
+    }
+
+    // The shipped texts the page reads: a deleted macro's label must be the one the button page puts before a
+    // macro's name, and a mouse button's rows must read as key events, never as delays or as keys.
+    void shippedTexts()
+    {
+        LanguageLoader().LoadLanguageFiles();
+        QVERIFY(!MacroTexts.isEmpty());
+        for (int language = 0; language < MacroTexts.size(); ++language) {
+            QCOMPARE(MacroTexts.rowSize(language), 25);
+            QVERIFY(ButtoninterfaceTexts.rowSize(language) > 48);
+            QMetaObject::invokeMethod(page, "SlotAllLanguage", Q_ARG(int, language));
+            QCOMPARE(page->MacroReal, ButtoninterfaceTexts.text(language, 48));
+            for (const QString& name :
+                 {MouseLeftName, MouseRightName, MouseMiddleName, MouseForwardName, MouseBackName}) {
+                QVERIFY2(!name.isEmpty() && !name.contains("ms"), qPrintable(name));
+                for (int vk = 0; vk < 256; ++vk)
+                    QVERIFY2(VirtualKeyToName(vk, true) != name, qPrintable(name));
+            }
         }
     }
 
