@@ -10,6 +10,7 @@
 #include "core/ButtonFunctionText.h"
 #include "core/Catalogue.h"
 #include "core/ConfigExportFile.h"
+#include "core/DeviceSetters.h"
 #include "core/DpiLockCodes.h"
 #include "core/DriverSensorFile.h"
 #include "core/Globals.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -110,6 +112,51 @@ namespace
     {
         return UsbFinderC_GetDeviceOnLine(CurrentDevicePath().constData());
     }
+
+    // The selectors in the order every search for the selected button takes them, with their button index.
+    struct SelectorRow
+    {
+        const char* selector;
+        int index;
+    };
+    const SelectorRow VisitingOrder[12] = {{"FireKey", 0},   {"RightKey", 1},  {"BackKey", 2},   {"StartPause", 4},
+                                           {"TopMusic", 3},  {"BackMusic", 5}, {"Button7", 6},   {"Button8", 7},
+                                           {"Button9", 8},   {"Button10", 9},  {"Button11", 10}, {"Button12", 11}};
+
+    // Options that write a plain function; the first-level ones clear the panels' checks first.
+    struct PlainOption
+    {
+        const char* option;
+        int type;
+        int value1;
+        bool firstLevel;
+    };
+    const PlainOption PlainOptions[] = {
+        {"LeftKey_3", KeyMouseButton, 1, true},         {"RightKey_3", KeyMouseButton, 2, true},
+        {"MidKey", KeyMouseButton, 4, true},            {"BackKey_2", KeyMouseButton, 8, true},
+        {"ForWardKey", KeyMouseButton, 16, true},       {"DPI_2", KeyReportRateSwitch, 0, true},
+        {"DPI_3", KeyProfileSwitch, 0, true},           {"DPI_5", KeyNone, 0, true},
+        {"VolumeUp_8", KeyDpiSwitch, 1, false},   {"VolumeUp_9", KeyDpiSwitch, 2, false},
+        {"VolumeUp_10", KeyDpiSwitch, 3, false},  {"VolumeUp_2", KeyHorizontalScroll, 1, false},
+        {"VolumeDown_2", KeyHorizontalScroll, 2, false}, {"VolumeUp_14", KeyVerticalScroll, 1, false},
+        {"VolumeDown_14", KeyVerticalScroll, 2, false},  {"VolumeUp_4", KeyLightToggle, 0, false},
+        {"VolumeUp_5", KeyLightToggle, 1, false},       {"VolumeUp_6", KeyLightToggle, 3, false},
+        {"VolumeUp_7", KeyLightToggle, 4, false},
+    };
+
+    // The DPI-lock options and the resolution each locks; their rows in the DPI-lock list follow this order.
+    struct DpiLockOption
+    {
+        const char* option;
+        int dpi;
+    };
+    const DpiLockOption DpiLockOptions[12] = {
+        {"VolumeUp_11", 100}, {"VolumeUp_12", 200}, {"VolumeUp_13", 300},  {"VolumeUp_16", 400},
+        {"VolumeUp_15", 500}, {"VolumeUp_19", 600}, {"VolumeUp_20", 700},  {"VolumeUp_22", 800},
+        {"VolumeUp_18", 900}, {"VolumeUp_24", 1000}, {"VolumeUp_23", 1100}, {"VolumeUp_21", 1200}};
+
+    const QString WideScrollBar = QStringLiteral("QScrollBar {width:10px;}");
+    const QString HiddenScrollBar = QStringLiteral("QScrollBar {width:0px;}");
 } // namespace
 
 Buttoninterface::Buttoninterface(QWidget* parent)
@@ -333,6 +380,98 @@ void Buttoninterface::SaveButtonFunction(int index, int type, int value1, int va
     ButtonType[index] = type;
     ButtonValue1[index] = value1;
     ButtonValue2[index] = value2;
+}
+
+void Buttoninterface::ClearOptionChecks()
+{
+    FunctionGroup->setExclusive(false);
+    for (QAbstractButton* option : FunctionGroup->buttons())
+        option->setChecked(false);
+    for (QToolButton* macro : qAsConst(MacroButtons))
+        macro->setChecked(false);
+    FunctionGroup->setExclusive(true);
+}
+
+int Buttoninterface::selectedButton() const
+{
+    for (const SelectorRow& row : VisitingOrder) {
+        const auto* selector = findChild<QAbstractButton*>(QLatin1String(row.selector));
+        if (selector && selector->isChecked())
+            return row.index;
+    }
+    return -1;
+}
+
+QAbstractButton* Buttoninterface::selectorOf(int index) const
+{
+    if (index < 0 || index > 11)
+        return nullptr;
+    return findChild<QAbstractButton*>(QLatin1String(SelectorNames[index]));
+}
+
+void Buttoninterface::closePanels()
+{
+    ui->stackedWidget->setCurrentWidget(ui->page);
+    ui->scrollArea_11->verticalScrollBar()->setStyleSheet(WideScrollBar);
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9);
+}
+
+void Buttoninterface::assign(const QString& label, int type, int value1, int value2,
+                             const std::function<bool(int button)>& write)
+{
+    const int button = selectedButton();
+    if (button >= 0 && write(button)) {
+        if (QAbstractButton* selector = selectorOf(button))
+            selector->setText(label);
+        SaveButtonFunction(button, type, value1, value2);
+    }
+    closePanels();
+}
+
+void Buttoninterface::assignPlain(const QString& optionName, bool checked)
+{
+    if (!checked)
+        return;
+    const auto row = std::find_if(std::begin(PlainOptions), std::end(PlainOptions),
+                                  [&](const PlainOption& option) { return optionName == QLatin1String(option.option); });
+    if (row == std::end(PlainOptions))
+        return;
+    if (row->firstLevel)
+        ClearOptionChecks();
+    const int type = row->type;
+    const int value1 = row->value1;
+    assign(findChild<QAbstractButton*>(optionName)->text(), type, value1, 0,
+           [=](int button) { return SetKeyFunction(button, type, value1, 0); });
+}
+
+void Buttoninterface::assignMedia(const QString& optionName, bool checked)
+{
+    if (!checked)
+        return;
+    const std::vector<MediaKeyRow>& table = MediaKeyTable();
+    const auto row = std::find_if(table.begin(), table.end(), [&](const MediaKeyRow& media) {
+        return optionName == QLatin1String(media.optionButton);
+    });
+    if (row == table.end())
+        return;
+    const KeyRecord record = MakeMediaRecord(row->usage >> 8, row->usage & 0xFF);
+    assign(findChild<QAbstractButton*>(optionName)->text(), KeyCombination, 0, 0, [&](int button) {
+        return SetKeyEvent(button, KeyFunction{KeyCombination, 0, 0}, record);
+    });
+}
+
+void Buttoninterface::assignDpiLock(const QString& optionName, bool checked)
+{
+    if (!checked)
+        return;
+    const auto row = std::find_if(std::begin(DpiLockOptions), std::end(DpiLockOptions),
+                                  [&](const DpiLockOption& lock) { return optionName == QLatin1String(lock.option); });
+    if (row == std::end(DpiLockOptions))
+        return;
+    // The record keeps the code's low byte; the page keeps the code.
+    const int code = DpiValueToCode(row->dpi);
+    const QString label = ui->DPI_4->text() + QLatin1Char('-') + findChild<QAbstractButton*>(optionName)->text();
+    assign(label, KeyDpiLock, code, 0, [=](int button) { return SetKeyFunction(button, KeyDpiLock, code, 0); });
 }
 
 void Buttoninterface::WaitWithEvents(int ms)
@@ -643,196 +782,244 @@ void Buttoninterface::on_checkBox_clicked()
 {
 }
 
-void Buttoninterface::on_LeftKey_3_clicked(bool)
+void Buttoninterface::on_LeftKey_3_clicked(bool checked)
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9); // whatever the click
+    assignPlain(QStringLiteral("LeftKey_3"), checked);
 }
 
-void Buttoninterface::on_RightKey_3_clicked(bool)
+void Buttoninterface::on_RightKey_3_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("RightKey_3"), checked);
 }
 
-void Buttoninterface::on_MidKey_clicked(bool)
+void Buttoninterface::on_MidKey_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("MidKey"), checked);
 }
 
-void Buttoninterface::on_BackKey_2_clicked(bool)
+void Buttoninterface::on_BackKey_2_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("BackKey_2"), checked);
 }
 
-void Buttoninterface::on_ForWardKey_clicked(bool)
+void Buttoninterface::on_ForWardKey_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("ForWardKey"), checked);
 }
 
-void Buttoninterface::on_DPI_2_clicked(bool)
+void Buttoninterface::on_DPI_2_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("DPI_2"), checked);
 }
 
-void Buttoninterface::on_DPI_3_clicked(bool)
+void Buttoninterface::on_DPI_3_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("DPI_3"), checked);
 }
 
 void Buttoninterface::on_DPI_6_clicked(bool)
 {
 }
 
-void Buttoninterface::on_DPI_5_clicked(bool)
+void Buttoninterface::on_DPI_5_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("DPI_5"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_2_clicked(bool)
+void Buttoninterface::on_VolumeUp_2_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeUp_2"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_2_clicked(bool)
+void Buttoninterface::on_VolumeDown_2_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeDown_2"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_4_clicked(bool)
+void Buttoninterface::on_VolumeUp_4_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeUp_4"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_5_clicked(bool)
+void Buttoninterface::on_VolumeUp_5_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeUp_5"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_6_clicked(bool)
+void Buttoninterface::on_VolumeUp_6_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeUp_6"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_7_clicked(bool)
+void Buttoninterface::on_VolumeUp_7_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeUp_7"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_8_clicked(bool)
+void Buttoninterface::on_VolumeUp_8_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeUp_8"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_9_clicked(bool)
+void Buttoninterface::on_VolumeUp_9_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeUp_9"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_10_clicked(bool)
+void Buttoninterface::on_VolumeUp_10_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeUp_10"), checked);
 }
 
-void Buttoninterface::on_Player_clicked(bool)
+void Buttoninterface::on_Player_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("Player"), checked);
 }
 
-void Buttoninterface::on_StartPause_2_clicked(bool)
+void Buttoninterface::on_StartPause_2_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("StartPause_2"), checked);
 }
 
-void Buttoninterface::on_BackMusic_2_clicked(bool)
+void Buttoninterface::on_BackMusic_2_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("BackMusic_2"), checked);
 }
 
-void Buttoninterface::on_TopMusic_2_clicked(bool)
+void Buttoninterface::on_TopMusic_2_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("TopMusic_2"), checked);
 }
 
-void Buttoninterface::on_Mute_clicked(bool)
+void Buttoninterface::on_Mute_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("Mute"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_clicked(bool)
+void Buttoninterface::on_VolumeUp_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeUp"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_clicked(bool)
+void Buttoninterface::on_VolumeDown_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_4_clicked(bool)
+void Buttoninterface::on_VolumeDown_4_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_4"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_5_clicked(bool)
+void Buttoninterface::on_VolumeDown_5_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_5"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_6_clicked(bool)
+void Buttoninterface::on_VolumeDown_6_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_6"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_3_clicked(bool)
+void Buttoninterface::on_VolumeDown_3_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_3"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_8_clicked(bool)
+void Buttoninterface::on_VolumeDown_8_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_8"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_9_clicked(bool)
+void Buttoninterface::on_VolumeDown_9_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_9"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_7_clicked(bool)
+void Buttoninterface::on_VolumeDown_7_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_7"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_10_clicked(bool)
+void Buttoninterface::on_VolumeDown_10_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_10"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_12_clicked(bool)
+void Buttoninterface::on_VolumeDown_12_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_12"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_13_clicked(bool)
+void Buttoninterface::on_VolumeDown_13_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_13"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_11_clicked(bool)
+void Buttoninterface::on_VolumeDown_11_clicked(bool checked)
 {
+    assignMedia(QStringLiteral("VolumeDown_11"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_11_clicked(bool)
+void Buttoninterface::on_VolumeUp_11_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_11"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_12_clicked(bool)
+void Buttoninterface::on_VolumeUp_12_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_12"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_13_clicked(bool)
+void Buttoninterface::on_VolumeUp_13_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_13"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_16_clicked(bool)
+void Buttoninterface::on_VolumeUp_16_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_16"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_15_clicked(bool)
+void Buttoninterface::on_VolumeUp_15_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_15"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_19_clicked(bool)
+void Buttoninterface::on_VolumeUp_19_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_19"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_20_clicked(bool)
+void Buttoninterface::on_VolumeUp_20_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_20"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_22_clicked(bool)
+void Buttoninterface::on_VolumeUp_22_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_22"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_18_clicked(bool)
+void Buttoninterface::on_VolumeUp_18_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_18"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_24_clicked(bool)
+void Buttoninterface::on_VolumeUp_24_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_24"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_23_clicked(bool)
+void Buttoninterface::on_VolumeUp_23_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_23"), checked);
 }
 
-void Buttoninterface::on_VolumeUp_21_clicked(bool)
+void Buttoninterface::on_VolumeUp_21_clicked(bool checked)
 {
+    assignDpiLock(QStringLiteral("VolumeUp_21"), checked);
 }
 
 void Buttoninterface::on_DPI_11_clicked()
@@ -891,12 +1078,14 @@ void Buttoninterface::on_DPI_13_clicked()
 {
 }
 
-void Buttoninterface::on_VolumeUp_14_clicked(bool)
+void Buttoninterface::on_VolumeUp_14_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeUp_14"), checked);
 }
 
-void Buttoninterface::on_VolumeDown_14_clicked(bool)
+void Buttoninterface::on_VolumeDown_14_clicked(bool checked)
 {
+    assignPlain(QStringLiteral("VolumeDown_14"), checked);
 }
 
 void Buttoninterface::on_DPI_8_clicked()

@@ -8,8 +8,10 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QButtonGroup;
 class QToolButton;
 class QVBoxLayout;
@@ -48,6 +50,8 @@ public:
 
     // Stores a button's new function in the page; sends nothing. An index outside the vectors changes nothing.
     void SaveButtonFunction(int index, int type, int value1, int value2);
+    // Unchecks every panel option and macro button; the function list and the selectors keep theirs.
+    void ClearOptionChecks();
     // Waits ms milliseconds in an event loop, so the application handles its events meanwhile.
     void WaitWithEvents(int ms);
 
@@ -191,6 +195,17 @@ private Q_SLOTS:
     void on_Button12_clicked();
 
 private:
+    // The button index of the checked selector, or -1.
+    int selectedButton() const;
+    QAbstractButton* selectorOf(int index) const;
+    // Function list and panel closed; the selector list's scroll bar back.
+    void closePanels();
+    // Writes the selected button's function through write; only when that succeeds the selector takes the
+    // label and the vectors the function. The panels close in any case.
+    void assign(const QString& label, int type, int value1, int value2, const std::function<bool(int button)>& write);
+    void assignPlain(const QString& optionName, bool checked);
+    void assignMedia(const QString& optionName, bool checked);
+    void assignDpiLock(const QString& optionName, bool checked);
     // Fills the four button groups; each button joins with the automatic id.
     void InitButtonGroups();
     // Puts the macro list in scrollArea_7 and makes its first buttons.
