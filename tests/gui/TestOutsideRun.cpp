@@ -1,10 +1,12 @@
 #include "HIDUsbSim.h"
 #include "core/FlashDataMap.h"
+#include "tests/support/RecordCompare.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ProgramChild.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -19,20 +21,6 @@ private slots:
     void seededRecordAndCallLog_data();
     void seededRecordAndCallLog();
 };
-
-namespace
-{
-    bool writeFile(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(name);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
-
-    QByteArray bytesOf(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
-    }
-} // namespace
 
 void TestOutsideRun::seededRecordAndCallLog_data()
 {
@@ -55,36 +43,25 @@ void TestOutsideRun::seededRecordAndCallLog()
     seed.debounce = 7;
     seed.dpiLevelCount = 3;
     seed.currentDpiLevel = 1;
-    QByteArray file = bytesOf(seed);
+    QByteArray file = recordBytes(seed);
     if (cacheFile) {
         const quint32 length = sizeof seed;
         const char bigEndian[4] = {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
         file.prepend(bigEndian, 4);
     }
-    QVERIFY(writeFile(home.filePath("seed.bin"), file));
-    QVERIFY(writeFile(home.filePath("devices.ini"),
+    QVERIFY(TestFiles::write(home.filePath("seed.bin"), file));
+    QVERIFY(TestFiles::write(home.filePath("devices.ini"),
                       ("[Device1]\ntype=" + type + "\nmid=0x12\nrecord=seed.bin\n").toUtf8()));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("VVM_SIM_DEVICES", home.filePath("devices.ini"));
-    environment.insert("VVM_SIM_LOG", home.filePath("calls.log"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
-    child.start(QCoreApplication::applicationDirPath() + "/vvm_program_child", {"open-first"});
-    QVERIFY2(child.waitForFinished(120000), "the child did not end");
-    const QStringList output = QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(QString::number(child.exitCode()) + '\n' + errors));
+    const ProgramChild child = ProgramChild::run(
+        "open-first", home.path(),
+        {{"VVM_SIM_DEVICES", home.filePath("devices.ini")}, {"VVM_SIM_LOG", home.filePath("calls.log")}});
+    QVERIFY2(child.ended && child.exitCode == 0, child.describe().constData());
+    const QStringList output = child.output.split('\n', Qt::SkipEmptyParts);
 
     // The opened mouse holds the seeded record.
     QVERIFY2(!output.isEmpty() && output.first().startsWith("record: "), qPrintable(output.join('\n')));
-    QCOMPARE(output.first().mid(8).toLatin1(), bytesOf(seed).toHex());
+    QCOMPARE(output.first().mid(8).toLatin1(), recordBytes(seed).toHex());
 
     // Every call the program made is in the file, in order, and the file has no other call.
     QStringList calls;

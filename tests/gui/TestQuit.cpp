@@ -1,7 +1,7 @@
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ProgramChild.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 // Quitting the program while the device library is busy, in a child process (vvm_program_child) that ends
@@ -31,22 +31,9 @@ void TestQuit::quitWhileBusy()
     QFETCH(QString, seen);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.remove("VVM_SIM_DEVICES");
-    environment.remove("VVM_SIM_LOG");
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
-    child.start(QCoreApplication::applicationDirPath() + "/vvm_program_child", {scenario});
-    QVERIFY2(child.waitForFinished(120000), "the child did not end");
-    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-    const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable(errors));
-    QVERIFY2(child.exitCode() == 0, qPrintable(QString::number(child.exitCode()) + '\n' + errors));
+    const ProgramChild child = ProgramChild::run(scenario, home.path());
+    QVERIFY2(child.ended && child.exitCode == 0, child.describe().constData());
+    const QString& output = child.output;
     QVERIFY2(output.contains(seen), qPrintable(output));
     QVERIFY2(output.contains("library calls after the end: 0\n"), qPrintable(output));
     if (scenario.endsWith("-flow"))

@@ -3,6 +3,8 @@
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/RecordCompare.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -19,11 +21,6 @@ namespace
 {
     using Files = QMap<QString, QByteArray>; // name in the INI file's folder -> contents
 
-    QByteArray bytesOf(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
-    }
-
     // A record unlike the factory one, which fits the flash image.
     QByteArray seedRecord()
     {
@@ -33,7 +30,7 @@ namespace
         record->lightRed = 0x5A;
         record->macroBlocks[2].nameLength = 2;
         std::memcpy(record->macroBlocks[2].name, "ab", 2);
-        return bytesOf(*record);
+        return recordBytes(*record);
     }
 
     QByteArray cacheFile(const QByteArray& record, quint32 length)
@@ -43,25 +40,16 @@ namespace
         return file + record;
     }
 
-    // Every macro block in use and full: beyond what the flash image holds.
     QByteArray oversizedRecord()
     {
         auto record = std::make_unique<FlashDataMap>(HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid));
-        for (MacroBlock& block : record->macroBlocks) {
-            block.nameLength = 1;
-            block.name[0] = 'm';
-            block.count = 70;
-            for (KeyEvent& event : block.events)
-                event = KeyEvent{0, 1, 0x04, 1};
-        }
-        return bytesOf(*record);
+        fillEveryMacroBlock(*record);
+        return recordBytes(*record);
     }
 
     bool writeFile(const QString& name, const QByteArray& contents)
     {
-        QDir().mkpath(QFileInfo(name).absolutePath());
-        QFile file(name);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
+        return QDir().mkpath(QFileInfo(name).absolutePath()) && TestFiles::write(name, contents);
     }
 
     const uint8_t* bytes(const QByteArray& image)
@@ -158,11 +146,11 @@ void TestDevicesFile::recordSeed()
     }
     const QVector<HIDUsbSim::Device> devices = HIDUsbSim::parseDevicesFile(ini);
     QCOMPARE(devices.size(), 2);
-    const QByteArray factory = bytesOf(HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid));
+    const QByteArray factory = recordBytes(HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid));
     for (const FlashDataMap& profile : devices[0].profiles)
-        QCOMPARE(bytesOf(profile), seeded ? seedRecord() : factory);
-    QCOMPARE(bytesOf(devices[0].factory), factory);
-    QCOMPARE(bytesOf(devices[1].profiles[0]), factory);
+        QCOMPARE(recordBytes(profile), seeded ? seedRecord() : factory);
+    QCOMPARE(recordBytes(devices[0].factory), factory);
+    QCOMPARE(recordBytes(devices[1].profiles[0]), factory);
 }
 
 void TestDevicesFile::upgradeKey_data()
@@ -281,7 +269,7 @@ void TestDevicesFile::seededDeviceAnswersWithItsRecord()
     QCOMPARE(EventRecorder::events().size(), 1);
     auto record = std::make_unique<FlashDataMap>();
     QVERIFY(ProtocolDataParser(bytes(EventRecorder::events().first().payload), record.get()));
-    QCOMPARE(bytesOf(*record), seedRecord());
+    QCOMPARE(recordBytes(*record), seedRecord());
     UsbServer_Exit();
 }
 

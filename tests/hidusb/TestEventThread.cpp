@@ -3,6 +3,7 @@
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 
 #include <QSemaphore>
@@ -497,14 +498,7 @@ void TestEventThread::sentRecordsInOrder()
     record->reportRate = 8;
     QVERIFY(ProtocolDataUpdate(record.get()));
     const QByteArray first = bytesOf(*record);
-    // Beyond the image's capacity: every macro block in use and full.
-    for (MacroBlock& block : record->macroBlocks) {
-        block.nameLength = 1;
-        block.name[0] = 'm';
-        block.count = 70;
-        for (KeyEvent& event : block.events)
-            event = KeyEvent{0, 1, 0x04, 1};
-    }
+    fillEveryMacroBlock(*record); // beyond the image's capacity
     QVERIFY(!ProtocolDataUpdate(record.get()));
     const QByteArray tooLarge = bytesOf(*record);
     const DongleRGB led{2, {}};

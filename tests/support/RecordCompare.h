@@ -11,6 +11,18 @@ inline QByteArray recordBytes(const FlashDataMap& record)
     return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
 }
 
+// Every macro block in use and full: a record beyond what the device's flash image holds.
+inline void fillEveryMacroBlock(FlashDataMap& record)
+{
+    for (MacroBlock& block : record.macroBlocks) {
+        block.nameLength = 1;
+        block.name[0] = 'm';
+        block.count = 70;
+        for (KeyEvent& event : block.events)
+            event = KeyEvent{0, 1, 0x04, 1};
+    }
+}
+
 namespace QTest
 {
     // QCOMPARE of two records, byte for byte, padding included; a failure names the first byte that differs
