@@ -21,8 +21,8 @@ class HubLog
 public:
     // Records every signal below, or only those whose entry names are listed.
     explicit HubLog(const QStringList& only = {})
-        : m_context(new QObject)
-        , m_only(only)
+        : m_only(only)
+        , m_context(new QObject)
     {
         const bool wait = true;
         listen("ConfigUI", &PostMsg::SigUpDataConfigUI, wait, [](int total, int index, bool on) {
@@ -140,11 +140,11 @@ private:
         m_lastRecord = record;
     }
 
-    std::unique_ptr<QObject> m_context;
     const QStringList m_only;
     mutable std::mutex m_mutex; // a standard lock: a thread-sanitizer build sees what it orders
     QStringList m_entries;
     FlashDataMap m_lastRecord{};
+    std::unique_ptr<QObject> m_context; // last, so its connections go before what they write to
 };
 
 // Library call names made since the log was cleared, without the ones a test itself makes.
