@@ -5,6 +5,7 @@
 #include "app/UpDataParam.h"
 #include "common/ContainReset.h"
 #include "common/FilePicker.h"
+#include "common/LeftButtonOnly.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
 #include "core/ButtonFunctionText.h"
@@ -28,6 +29,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QListView>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -119,9 +121,9 @@ namespace
         const char* selector;
         int index;
     };
-    const SelectorRow VisitingOrder[12] = {{"FireKey", 0},   {"RightKey", 1},  {"BackKey", 2},   {"StartPause", 4},
-                                           {"TopMusic", 3},  {"BackMusic", 5}, {"Button7", 6},   {"Button8", 7},
-                                           {"Button9", 8},   {"Button10", 9},  {"Button11", 10}, {"Button12", 11}};
+    const SelectorRow VisitingOrder[12] = {{"FireKey", 0},  {"RightKey", 1},  {"BackKey", 2},   {"StartPause", 4},
+                                           {"TopMusic", 3}, {"BackMusic", 5}, {"Button7", 6},   {"Button8", 7},
+                                           {"Button9", 8},  {"Button10", 9},  {"Button11", 10}, {"Button12", 11}};
 
     // Options that write a plain function; the first-level ones clear the panels' checks first.
     struct PlainOption
@@ -132,15 +134,24 @@ namespace
         bool firstLevel;
     };
     const PlainOption PlainOptions[] = {
-        {"LeftKey_3", KeyMouseButton, 1, true},         {"RightKey_3", KeyMouseButton, 2, true},
-        {"MidKey", KeyMouseButton, 4, true},            {"BackKey_2", KeyMouseButton, 8, true},
-        {"ForWardKey", KeyMouseButton, 16, true},       {"DPI_2", KeyReportRateSwitch, 0, true},
-        {"DPI_3", KeyProfileSwitch, 0, true},           {"DPI_5", KeyNone, 0, true},
-        {"VolumeUp_8", KeyDpiSwitch, 1, false},   {"VolumeUp_9", KeyDpiSwitch, 2, false},
-        {"VolumeUp_10", KeyDpiSwitch, 3, false},  {"VolumeUp_2", KeyHorizontalScroll, 1, false},
-        {"VolumeDown_2", KeyHorizontalScroll, 2, false}, {"VolumeUp_14", KeyVerticalScroll, 1, false},
-        {"VolumeDown_14", KeyVerticalScroll, 2, false},  {"VolumeUp_4", KeyLightToggle, 0, false},
-        {"VolumeUp_5", KeyLightToggle, 1, false},       {"VolumeUp_6", KeyLightToggle, 3, false},
+        {"LeftKey_3", KeyMouseButton, 1, true},
+        {"RightKey_3", KeyMouseButton, 2, true},
+        {"MidKey", KeyMouseButton, 4, true},
+        {"BackKey_2", KeyMouseButton, 8, true},
+        {"ForWardKey", KeyMouseButton, 16, true},
+        {"DPI_2", KeyReportRateSwitch, 0, true},
+        {"DPI_3", KeyProfileSwitch, 0, true},
+        {"DPI_5", KeyNone, 0, true},
+        {"VolumeUp_8", KeyDpiSwitch, 1, false},
+        {"VolumeUp_9", KeyDpiSwitch, 2, false},
+        {"VolumeUp_10", KeyDpiSwitch, 3, false},
+        {"VolumeUp_2", KeyHorizontalScroll, 1, false},
+        {"VolumeDown_2", KeyHorizontalScroll, 2, false},
+        {"VolumeUp_14", KeyVerticalScroll, 1, false},
+        {"VolumeDown_14", KeyVerticalScroll, 2, false},
+        {"VolumeUp_4", KeyLightToggle, 0, false},
+        {"VolumeUp_5", KeyLightToggle, 1, false},
+        {"VolumeUp_6", KeyLightToggle, 3, false},
         {"VolumeUp_7", KeyLightToggle, 4, false},
     };
 
@@ -150,10 +161,10 @@ namespace
         const char* option;
         int dpi;
     };
-    const DpiLockOption DpiLockOptions[12] = {
-        {"VolumeUp_11", 100}, {"VolumeUp_12", 200}, {"VolumeUp_13", 300},  {"VolumeUp_16", 400},
-        {"VolumeUp_15", 500}, {"VolumeUp_19", 600}, {"VolumeUp_20", 700},  {"VolumeUp_22", 800},
-        {"VolumeUp_18", 900}, {"VolumeUp_24", 1000}, {"VolumeUp_23", 1100}, {"VolumeUp_21", 1200}};
+    const DpiLockOption DpiLockOptions[12] = {{"VolumeUp_11", 100},  {"VolumeUp_12", 200},  {"VolumeUp_13", 300},
+                                              {"VolumeUp_16", 400},  {"VolumeUp_15", 500},  {"VolumeUp_19", 600},
+                                              {"VolumeUp_20", 700},  {"VolumeUp_22", 800},  {"VolumeUp_18", 900},
+                                              {"VolumeUp_24", 1000}, {"VolumeUp_23", 1100}, {"VolumeUp_21", 1200}};
 
     const QString WideScrollBar = QStringLiteral("QScrollBar {width:10px;}");
     const QString HiddenScrollBar = QStringLiteral("QScrollBar {width:0px;}");
@@ -432,8 +443,9 @@ void Buttoninterface::assignPlain(const QString& optionName, bool checked)
 {
     if (!checked)
         return;
-    const auto row = std::find_if(std::begin(PlainOptions), std::end(PlainOptions),
-                                  [&](const PlainOption& option) { return optionName == QLatin1String(option.option); });
+    const auto row = std::find_if(std::begin(PlainOptions), std::end(PlainOptions), [&](const PlainOption& option) {
+        return optionName == QLatin1String(option.option);
+    });
     if (row == std::end(PlainOptions))
         return;
     if (row->firstLevel)
@@ -472,6 +484,241 @@ void Buttoninterface::assignDpiLock(const QString& optionName, bool checked)
     const int code = DpiValueToCode(row->dpi);
     const QString label = ui->DPI_4->text() + QLatin1Char('-') + findChild<QAbstractButton*>(optionName)->text();
     assign(label, KeyDpiLock, code, 0, [=](int button) { return SetKeyFunction(button, KeyDpiLock, code, 0); });
+}
+
+void Buttoninterface::releaseSelection()
+{
+    SelectorGroup->setExclusive(false);
+    for (QAbstractButton* selector : SelectorGroup->buttons())
+        selector->setChecked(false);
+    SelectorGroup->setExclusive(true);
+}
+
+bool Buttoninterface::refuseLastLeftClick(int index)
+{
+    // Hidden selectors count too: their buttons still carry their functions.
+    const QString leftClick = ui->LeftKey_3->text();
+    int carrying = 0;
+    for (const QAbstractButton* selector : SelectorGroup->buttons()) {
+        if (selector->text() == leftClick)
+            ++carrying;
+    }
+    const QAbstractButton* selector = selectorOf(index);
+    if (carrying != 1 || !selector || selector->text() != leftClick)
+        return false;
+    ui->stackedWidget->setCurrentWidget(ui->page);
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9);
+    releaseSelection();
+    LeftButtonOnly notice(nullptr);
+    ModalRunner::exec(notice, this, QPoint(-50, -70));
+    return true;
+}
+
+void Buttoninterface::openSelector(int index, bool wideScrollBar)
+{
+    if (refuseLastLeftClick(index))
+        return;
+    ui->scrollArea_11->verticalScrollBar()->setStyleSheet(wideScrollBar ? WideScrollBar : HiddenScrollBar);
+    QScrollBar* functionList = ui->scrollArea_4->verticalScrollBar();
+    QScrollBar* dpiLockList = ui->scrollArea_10->verticalScrollBar();
+    // A button the last fill gave no entry opens like an unknown function.
+    const bool known = index >= 0 && index < ButtonType.size() && index < ButtonValue1.size();
+    const int type = known ? ButtonType.at(index) : -1;
+    const int value = known ? ButtonValue1.at(index) : 0;
+    if (type < KeyNone || type > KeyVerticalScroll) {
+        functionList->setValue(0);
+        dpiLockList->setValue(0);
+        return;
+    }
+    ui->stackedWidget->setCurrentWidget(ui->page_2);
+
+    QAbstractButton* first = nullptr;
+    QAbstractButton* second = nullptr;
+    QWidget* panel = ui->page_9;
+    int functionRow = 0;
+    int dpiLockRow = 0;
+    int mediaRow = -1; // the multimedia list is scrolled only for a key record
+    const auto pick = [&](int v, std::initializer_list<QAbstractButton*> options) -> QAbstractButton* {
+        const int position = v - 1;
+        return position >= 0 && position < int(options.size()) ? options.begin()[position] : nullptr;
+    };
+    switch (type) {
+    case KeyNone:
+        first = ui->DPI_5;
+        functionRow = 9;
+        break;
+    case KeyMouseButton: {
+        const int bits[] = {1, 2, 4, 8, 16};
+        QAbstractButton* options[] = {ui->LeftKey_3, ui->RightKey_3, ui->MidKey, ui->BackKey_2, ui->ForWardKey};
+        for (int row = 0; row < 5; ++row) {
+            if (value == bits[row]) {
+                first = options[row];
+                functionRow = row;
+            }
+        }
+        break;
+    }
+    case KeyDpiSwitch:
+        first = ui->DPI_7;
+        panel = ui->page_7;
+        second = pick(value, {ui->VolumeUp_8, ui->VolumeUp_9, ui->VolumeUp_10});
+        functionRow = 13;
+        break;
+    case KeyHorizontalScroll:
+        first = ui->DPI_11;
+        panel = ui->page_4;
+        second = pick(value, {ui->VolumeUp_2, ui->VolumeDown_2});
+        functionRow = 10;
+        break;
+    case KeyFire:
+        first = ui->DPI_6;
+        functionRow = 7;
+        break;
+    case KeyCombination: {
+        // The device thread writes the live record: read a locked copy.
+        const KeyEvent event = CurrentDataMap().keyRecords[index].events[0];
+        const int row = event.kind == 2 ? MediaKeyRowOfLowByte(event.code & 0xFF) : -1;
+        if (row >= 0) {
+            first = ui->DPI_12;
+            panel = ui->page_3;
+            second = findChild<QAbstractButton*>(QLatin1String(MediaKeyTable().at(row).optionButton));
+            functionRow = 16;
+            mediaRow = row;
+        } else {
+            first = ui->DPI_8;
+            functionRow = 8;
+            mediaRow = 0;
+        }
+        break;
+    }
+    case KeyMacro:
+        first = ui->DPI_10;
+        panel = ui->page_5;
+        functionRow = 15;
+        break;
+    case KeyReportRateSwitch:
+        first = ui->DPI_2;
+        functionRow = 5;
+        break;
+    case KeyLightToggle: {
+        first = ui->DPI_9;
+        panel = ui->page_6;
+        const int values[] = {0, 1, 3, 4};
+        QAbstractButton* options[] = {ui->VolumeUp_4, ui->VolumeUp_5, ui->VolumeUp_6, ui->VolumeUp_7};
+        for (int row = 0; row < 4; ++row) {
+            if (value == values[row])
+                second = options[row];
+        }
+        functionRow = 12;
+        break;
+    }
+    case KeyProfileSwitch:
+        first = ui->DPI_3;
+        functionRow = 6;
+        break;
+    case KeyDpiLock: {
+        first = ui->DPI_4;
+        panel = ui->page_8;
+        const int dpi = DpiCodeToValue(value);
+        for (int row = 0; row < 12; ++row) {
+            if (DpiLockOptions[row].dpi == dpi) {
+                second = findChild<QAbstractButton*>(QLatin1String(DpiLockOptions[row].option));
+                dpiLockRow = row;
+            }
+        }
+        functionRow = 15;
+        break;
+    }
+    case KeyVerticalScroll:
+        first = ui->DPI_13;
+        panel = ui->page_10;
+        second = pick(value, {ui->VolumeUp_14, ui->VolumeDown_14});
+        functionRow = 10;
+        break;
+    }
+    ui->stackedWidget_2->setCurrentWidget(panel);
+    if (first)
+        first->setChecked(true);
+    if (second)
+        second->setChecked(true);
+    if (type == KeyMacro)
+        checkShownMacro(index);
+    functionList->setValue(15 * functionRow);
+    if (mediaRow >= 0)
+        ui->scrollArea_3->verticalScrollBar()->setValue(15 * mediaRow);
+    else
+        dpiLockList->setValue(15 * dpiLockRow);
+}
+
+void Buttoninterface::checkShownMacro(int index)
+{
+    const QAbstractButton* selector = selectorOf(index);
+    if (!selector)
+        return;
+    QString label = selector->text();
+    label.remove(QChar(0));
+    // Every match checks its button and scrolls to it, so the last one decides.
+    for (int k = 0; k < MacroButtons.size(); ++k) {
+        QToolButton* macro = MacroButtons.at(k);
+        if (!macro->isEnabled() || MacroPrefix + macro->text() != label)
+            continue;
+        macro->setChecked(true);
+        ui->scrollArea_7->verticalScrollBar()->setValue(15 * (k + 1));
+    }
+}
+
+void Buttoninterface::markSelector(int row)
+{
+    CheckMouseOnLine(); // offline it raises the notice; the selector is marked all the same
+    if (QAbstractButton* selector = selectorOf(VisitingOrder[row - 1].index))
+        selector->setChecked(true);
+    ui->scrollArea_11->verticalScrollBar()->setValue(20 * (row - 1));
+}
+
+void Buttoninterface::mousePressEvent(QMouseEvent* event)
+{
+    // Every press stays here: none reaches the windows around the page.
+    event->accept();
+    if (event->type() != QEvent::MouseButtonPress)
+        return;
+    const QPoint p = event->pos();
+    const QPoint q = p - QPoint(0, 340);
+    const bool left = event->button() == Qt::LeftButton;
+    const auto isOpen = [this] { return ui->stackedWidget->currentWidget() == ui->page_2; };
+    const auto isIdle = [this] { return ui->stackedWidget_2->currentWidget() == ui->page_9; };
+    const QRect selectorList = ui->scrollArea_11->geometry();
+    const QRect functionList = ui->stackedWidget->geometry();
+    const QRect panelArea = ui->groupBox->geometry();
+    if (isOpen() && !isIdle() && !panelArea.contains(p)) {
+        if (!left)
+            return;
+        closePanels();
+    }
+    if (isOpen() && isIdle() && !selectorList.contains(p) && !functionList.contains(q)) {
+        if (!left)
+            return;
+        closePanels();
+    }
+    if (!left)
+        return;
+    const auto releaseAndClose = [this] {
+        releaseSelection();
+        closePanels();
+    };
+    const bool open = isOpen();
+    const bool idle = isIdle();
+    if (!open && idle) {
+        if (!selectorList.contains(p) || functionList.contains(q))
+            releaseAndClose();
+    } else if (open && idle) {
+        if (!panelArea.contains(p))
+            releaseAndClose();
+    } else if (open && !idle) {
+        if (!selectorList.contains(p) && !functionList.contains(p) && !ui->stackedWidget_2->geometry().contains(p))
+            releaseAndClose();
+    }
+    if (ui->widget->geometry().contains(p))
+        releaseAndClose();
 }
 
 void Buttoninterface::WaitWithEvents(int ms)
@@ -724,54 +971,71 @@ void Buttoninterface::WriteMacroFile(QString name, QString text)
 
 void Buttoninterface::on_StartPause_clicked()
 {
+    openSelector(4, false);
 }
 
 void Buttoninterface::on_FireKey_clicked()
 {
+    openSelector(0, true);
 }
 
 void Buttoninterface::on_TopMusic_clicked()
 {
+    openSelector(3, false);
 }
 
 void Buttoninterface::on_RightKey_clicked()
 {
+    openSelector(1, false);
 }
 
 void Buttoninterface::on_BackKey_clicked()
 {
+    openSelector(2, false);
 }
 
 void Buttoninterface::on_BackMusic_clicked()
 {
+    openSelector(5, false);
 }
 
 void Buttoninterface::on_MultiMedia_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_3);
 }
 
 void Buttoninterface::on_RightKey_2_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_4);
 }
 
 void Buttoninterface::on_LeftKey_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_4);
 }
 
 void Buttoninterface::on_Advance_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_4);
 }
 
 void Buttoninterface::on_Back_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_4);
 }
 
 void Buttoninterface::on_DPI_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_4);
 }
 
-void Buttoninterface::on_stackedWidget_currentChanged(int)
+void Buttoninterface::on_stackedWidget_currentChanged(int arg1)
 {
+    // The open function list covers the selector list; closed, the whole selector list is reachable.
+    if (arg1 != 0)
+        ui->stackedWidget->raise();
+    else
+        ui->scrollArea_11->raise();
 }
 
 void Buttoninterface::on_stackedWidget_2_currentChanged(int)
@@ -1024,6 +1288,7 @@ void Buttoninterface::on_VolumeUp_21_clicked(bool checked)
 
 void Buttoninterface::on_DPI_11_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_4);
 }
 
 void Buttoninterface::on_DPI_10_clicked()
@@ -1032,18 +1297,22 @@ void Buttoninterface::on_DPI_10_clicked()
 
 void Buttoninterface::on_DPI_9_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_6);
 }
 
 void Buttoninterface::on_DPI_7_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_7);
 }
 
 void Buttoninterface::on_DPI_12_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_3);
 }
 
 void Buttoninterface::on_DPI_4_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_8);
 }
 
 void Buttoninterface::on_DPI_4_clicked(bool)
@@ -1052,30 +1321,37 @@ void Buttoninterface::on_DPI_4_clicked(bool)
 
 void Buttoninterface::on_Number1_clicked()
 {
+    markSelector(1);
 }
 
 void Buttoninterface::on_Number2_clicked()
 {
+    markSelector(2);
 }
 
 void Buttoninterface::on_Number3_clicked()
 {
+    markSelector(3);
 }
 
 void Buttoninterface::on_Number4_clicked()
 {
+    markSelector(4);
 }
 
 void Buttoninterface::on_Number5_clicked()
 {
+    markSelector(5);
 }
 
 void Buttoninterface::on_Number6_clicked()
 {
+    markSelector(6);
 }
 
 void Buttoninterface::on_DPI_13_clicked()
 {
+    ui->stackedWidget_2->setCurrentWidget(ui->page_10);
 }
 
 void Buttoninterface::on_VolumeUp_14_clicked(bool checked)
@@ -1106,48 +1382,60 @@ void Buttoninterface::on_pushButton_clicked()
 
 void Buttoninterface::on_Number7_clicked()
 {
+    markSelector(7);
 }
 
 void Buttoninterface::on_Number8_clicked()
 {
+    markSelector(8);
 }
 
 void Buttoninterface::on_Number9_clicked()
 {
+    markSelector(9);
 }
 
 void Buttoninterface::on_Number10_clicked()
 {
+    markSelector(10);
 }
 
 void Buttoninterface::on_Number11_clicked()
 {
+    markSelector(11);
 }
 
 void Buttoninterface::on_Number12_clicked()
 {
+    markSelector(12);
 }
 
 void Buttoninterface::on_Button7_clicked()
 {
+    openSelector(6, true);
 }
 
 void Buttoninterface::on_Button8_clicked()
 {
+    openSelector(7, true);
 }
 
 void Buttoninterface::on_Button9_clicked()
 {
+    openSelector(8, true);
 }
 
 void Buttoninterface::on_Button10_clicked()
 {
+    openSelector(9, true);
 }
 
 void Buttoninterface::on_Button11_clicked()
 {
+    openSelector(10, true);
 }
 
 void Buttoninterface::on_Button12_clicked()
 {
+    openSelector(11, true);
 }

@@ -81,6 +81,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A press elsewhere on the page closes the panel and may release the selection; no press goes further.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private Q_SLOTS:
     void SlotAllLanguage(int index);
@@ -203,6 +205,16 @@ private:
     // Writes the selected button's function through write; only when that succeeds the selector takes the
     // label and the vectors the function. The panels close in any case.
     void assign(const QString& label, int type, int value1, int value2, const std::function<bool(int button)>& write);
+    // Unchecks all twelve selectors.
+    void releaseSelection();
+    // The only selector left with the left click is refused with a notice; true when refused.
+    bool refuseLastLeftClick(int index);
+    // Opens the function list on button index's function.
+    void openSelector(int index, bool wideScrollBar);
+    // Checks the macro button the selector's label names and scrolls the macro list to it.
+    void checkShownMacro(int index);
+    // Selects the selector of a marker's row without opening anything.
+    void markSelector(int row);
     void assignPlain(const QString& optionName, bool checked);
     void assignMedia(const QString& optionName, bool checked);
     void assignDpiLock(const QString& optionName, bool checked);

@@ -97,7 +97,7 @@ private:
 
     static QStringList selectorNames()
     {
-        return {"FireKey", "RightKey", "BackKey",  "TopMusic", "StartPause", "BackMusic",
+        return {"FireKey", "RightKey", "BackKey", "TopMusic", "StartPause", "BackMusic",
                 "Button7", "Button8",  "Button9", "Button10", "Button11",   "Button12"};
     }
 
@@ -341,15 +341,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("sentByte");
         const QStringList other{"SENSOR_3395_DPI_600", "SENSOR_3395_DPI_1200"};
-        QTest::newRow("no definitions: 100 gives 1")
-            << "3950" << other << QList<int>{7, 8} << "VolumeUp_11" << 1 << 1;
+        QTest::newRow("no definitions: 100 gives 1") << "3950" << other << QList<int>{7, 8} << "VolumeUp_11" << 1 << 1;
         QTest::newRow("no definitions: 600 gives 11")
             << "3950" << other << QList<int>{7, 8} << "VolumeUp_19" << 11 << 11;
         QTest::newRow("no definitions: 1200 gives 23")
             << "3950" << other << QList<int>{7, 8} << "VolumeUp_21" << 23 << 23;
         QTest::newRow("definitions without 600: 600 / 50")
-            << "3950" << QStringList{"SENSOR_3950_DPI_100", "SENSOR_3950_DPI_1200"} << QList<int>{3, 4}
-            << "VolumeUp_19" << 12 << 12;
+            << "3950" << QStringList{"SENSOR_3950_DPI_100", "SENSOR_3950_DPI_1200"} << QList<int>{3, 4} << "VolumeUp_19"
+            << 12 << 12;
         QTest::newRow("defined value") << "3395" << other << QList<int>{7, 8} << "VolumeUp_19" << 7 << 7;
         QTest::newRow("code above 255: its low byte")
             << "3395" << other << QList<int>{7, 0x12C} << "VolumeUp_21" << 0x12C << 0x2C;

@@ -225,9 +225,9 @@ private Q_SLOTS:
             QTest::mouseRelease(child("DPI_6"), Qt::LeftButton);
             QTest::mouseClick(child("DPI_4"), Qt::LeftButton);
         }
-        QCOMPARE(calls,
-                 (QStringList{"on_DPI_6_clicked(bool) false", "on_DPI_6_clicked()", "on_DPI_6_clicked(bool) true",
-                              "on_DPI_6_clicked()", "on_DPI_4_clicked()", "on_DPI_4_clicked(bool) true"}));
+        QCOMPARE(calls, (QStringList{"on_DPI_6_clicked(bool) false", "on_DPI_6_clicked()",
+                                     "on_DPI_6_clicked(bool) true", "on_DPI_6_clicked()", "on_DPI_4_clicked()",
+                                     "on_stackedWidget_2_currentChanged(int)", "on_DPI_4_clicked(bool) true"}));
     }
 
     void sheetsInTheConfiguredColour()
