@@ -11,6 +11,7 @@
 #include "core/ButtonFunctionText.h"
 #include "core/Catalogue.h"
 #include "core/ConfigExportFile.h"
+#include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
 #include "core/DpiLockCodes.h"
 #include "core/DriverSensorFile.h"
@@ -165,6 +166,40 @@ namespace
                                               {"VolumeUp_16", 400},  {"VolumeUp_15", 500},  {"VolumeUp_19", 600},
                                               {"VolumeUp_20", 700},  {"VolumeUp_22", 800},  {"VolumeUp_18", 900},
                                               {"VolumeUp_24", 1000}, {"VolumeUp_23", 1100}, {"VolumeUp_21", 1200}};
+
+    // Where each language text goes, by its position in the page's row.
+    struct TextPlace
+    {
+        int position;
+        const char* widget;
+    };
+    const TextPlace TextPlaces[] = {
+        {1, "Reset"},          {2, "ImportData"},     {3, "OutputData"},     {4, "FireKey"},
+        {4, "LeftKey_3"},      {5, "RightKey"},       {5, "RightKey_3"},     {6, "BackKey"},
+        {6, "MidKey"},         {7, "StartPause"},     {7, "ForWardKey"},     {8, "TopMusic"},
+        {8, "BackKey_2"},      {9, "BackMusic"},      {9, "VolumeUp_8"},     {10, "Button9"},
+        {10, "Button10"},      {10, "DPI_2"},         {11, "DPI_3"},         {12, "Button11"},
+        {12, "DPI_6"},         {13, "DPI_8"},         {14, "Button12"},      {14, "DPI_5"},
+        {15, "DPI_13"},        {16, "DPI_11"},        {17, "DPI_10"},        {18, "DPI_9"},
+        {19, "DPI_7"},         {20, "DPI_12"},        {21, "DPI_4"},         {22, "Player"},
+        {23, "StartPause_2"},  {24, "BackMusic_2"},   {25, "TopMusic_2"},    {26, "Mute"},
+        {27, "VolumeUp"},      {28, "VolumeDown"},    {29, "VolumeDown_4"},  {30, "VolumeDown_5"},
+        {31, "VolumeDown_6"},  {32, "VolumeDown_3"},  {33, "VolumeDown_9"},  {34, "VolumeDown_7"},
+        {35, "VolumeDown_10"}, {36, "VolumeDown_12"}, {37, "VolumeDown_13"}, {38, "VolumeDown_11"},
+        {39, "VolumeUp_4"},    {40, "VolumeUp_5"},    {41, "VolumeUp_6"},    {42, "VolumeUp_7"},
+        {43, "label_3"},       {44, "VolumeUp_2"},    {45, "VolumeDown_2"},  {46, "VolumeUp_14"},
+        {47, "VolumeDown_14"}, {51, "VolumeDown_8"}};
+
+    // The function list's seventeen options take the language's font.
+    const char* const FunctionListOptions[17] = {
+        "LeftKey_3", "RightKey_3", "MidKey", "BackKey_2", "ForWardKey", "DPI_2", "DPI_3",  "DPI_6", "DPI_8",
+        "DPI_5",     "DPI_13",     "DPI_11", "DPI_4",     "DPI_9",      "DPI_7", "DPI_12", "DPI_10"};
+
+    // Type, value 1 and value 2 of each button as the mouse leaves the factory.
+    const KeyFunction FactoryFunctions[12] = {
+        {KeyMouseButton, 1, 0},      {KeyMouseButton, 2, 0},      {KeyMouseButton, 4, 0}, {KeyMouseButton, 8, 0},
+        {KeyMouseButton, 16, 0},     {KeyDpiSwitch, 1, 0},        {KeyDpiSwitch, 2, 0},   {KeyDpiSwitch, 3, 0},
+        {KeyReportRateSwitch, 0, 0}, {KeyReportRateSwitch, 0, 0}, {KeyFire, 10, 3},       {KeyNone, 0, 0}};
 
     const QString WideScrollBar = QStringLiteral("QScrollBar {width:10px;}");
     const QString HiddenScrollBar = QStringLiteral("QScrollBar {width:0px;}");
@@ -759,16 +794,40 @@ QPoint Buttoninterface::dialogShift() const
 
 void Buttoninterface::SlotAllLanguage(int index)
 {
-    ui->Reset->setText(LanguageText(ButtoninterfaceTexts, index, 1, ui->Reset->text()));
-    ui->ImportData->setText(LanguageText(ButtoninterfaceTexts, index, 2, ui->ImportData->text()));
-    ui->OutputData->setText(LanguageText(ButtoninterfaceTexts, index, 3, ui->OutputData->text()));
+    QFont font(QStringLiteral("微软雅黑"));
+    double points = index == 4 ? 7 : 9;
+    // The first call comes before start-up scales the window's fonts; later ones scale themselves.
+    if (LanguageApplied != 0)
+        points /= LogicalDpiX() / 96.0;
+    font.setPointSizeF(points);
+    for (const char* name : FunctionListOptions)
+        findChild<QWidget*>(QLatin1String(name))->setFont(font);
+    LanguageApplied = 1;
+
+    for (const TextPlace& place : TextPlaces) {
+        QWidget* widget = findChild<QWidget*>(QLatin1String(place.widget));
+        const QString current = widget->property("text").toString();
+        widget->setProperty("text", LanguageText(ButtoninterfaceTexts, index, place.position, current));
+    }
+    ui->Button7->setText(QStringLiteral("DPI+"));
+    ui->Button8->setText(QStringLiteral("DPI-"));
+    ui->ImportData->setToolTip(index == 5 ? ui->ImportData->text() : QString());
+    ui->OutputData->setToolTip(index == 5 ? ui->OutputData->text() : QString());
     MacroPrefix = LanguageText(ButtoninterfaceTexts, index, 48, MacroPrefix);
     ConfigPrefix = LanguageText(ButtoninterfaceTexts, index, 49, ConfigPrefix);
+    const QString unit = LanguageText(ButtoninterfaceTexts, index, 50, QString());
+    for (int entry = 0; entry < 16; ++entry)
+        ui->DebunceButton->SetDebounceItemText(entry, unit);
+
+    FlashDataMap cached;
+    if (!ReadDeviceInfoFile(SelectedCacheName(), cached))
+        return;
+    showButtons(LastOnline ? CurrentDataMap() : cached);
+
     const int current = ui->ProjectChoose->currentIndex();
     fillProfileList(ui->ProjectChoose->count());
     const QSignalBlocker blocker(ui->ProjectChoose);
     ui->ProjectChoose->setCurrentIndex(current);
-    LanguageApplied = 1;
 }
 
 void Buttoninterface::SlotMouseIndex(int)
@@ -776,12 +835,21 @@ void Buttoninterface::SlotMouseIndex(int)
     ui->widget->setStyleSheet(mousePicture(PicturePath, 0));
 }
 
-void Buttoninterface::fillFromRecord(const FlashDataMap& record)
+void Buttoninterface::fillFromRecord(const FlashDataMap& record, bool sensorFirst)
 {
-    PostMsg::Instance()->EmitLightToFrom(record.lightOffTime * 10);
-    const CatalogueModel model = deviceModel();
-    SensorModelName = model.sensor;
-    const int keyNumber = std::clamp(model.keyNumber, 0, 16);
+    if (!sensorFirst)
+        PostMsg::Instance()->EmitLightToFrom(record.lightOffTime * 10);
+    SensorModelName = deviceModel().sensor;
+    if (sensorFirst)
+        PostMsg::Instance()->EmitLightToFrom(record.lightOffTime * 10);
+    showButtons(record);
+    ui->DebunceButton->SetDebounceIndex(record.debounce);
+}
+
+void Buttoninterface::showButtons(const FlashDataMap& record)
+{
+    // The record holds sixteen functions, whatever the catalogue says.
+    const int keyNumber = std::clamp(deviceModel().keyNumber, 0, 16);
     ButtonType.resize(keyNumber);
     ButtonValue1.resize(keyNumber);
     ButtonValue2.resize(keyNumber);
@@ -790,13 +858,19 @@ void Buttoninterface::fillFromRecord(const FlashDataMap& record)
         ButtonValue1[i] = record.keyFunctions[i].value1;
         ButtonValue2[i] = record.keyFunctions[i].value2;
     }
+    for (int i = 0; i < keyNumber; ++i) {
+        // A function no option names shows no text rather than the label of what the button had before.
+        if (QAbstractButton* selector = selectorOf(i))
+            selector->setText(QString());
+        ShowButtonFunction(i, ButtonType.at(i), ButtonValue1.at(i), ButtonValue2.at(i), record);
+    }
 }
 
 void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap DataMap)
 {
     ButtonApplied = false;
     ButtonFilling = true;
-    fillFromRecord(DataMap);
+    fillFromRecord(DataMap, false);
     ButtonApplied = true;
     ButtonFilling = false;
 }
@@ -804,7 +878,7 @@ void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap DataMap)
 void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap DataMap)
 {
     ButtonFilling = true;
-    fillFromRecord(DataMap);
+    fillFromRecord(DataMap, true);
     ButtonFilling = false;
 }
 
@@ -860,6 +934,22 @@ void Buttoninterface::SlotMacroRename(QString, QString)
 
 void Buttoninterface::SlotFormResetButton()
 {
+    ButtonFilling = true;
+    ui->widget->setStyleSheet(mousePicture(PicturePath, 0));
+    PostMsg::Instance()->EmitMouseIndex(0);
+    ui->stackedWidget->setCurrentWidget(ui->page);
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9);
+    ButtonType.clear();
+    ButtonValue1.clear();
+    ButtonValue2.clear();
+    for (const KeyFunction& function : FactoryFunctions) {
+        ButtonType.append(function.type);
+        ButtonValue1.append(function.value1);
+        ButtonValue2.append(function.value2);
+    }
+    ui->DebunceButton->SetDebounceIndex(8);
+    PostMsg::Instance()->EmitLightToFrom(60);
+    ButtonFilling = false;
 }
 
 void Buttoninterface::ExportFlashData(QString path, FlashDataMap record)

@@ -225,7 +225,10 @@ private:
     // One macro button per file in the macro folder, with hidden placeholders below a short list.
     void makeMacroButtons();
     void applySheets();
-    void fillFromRecord(const FlashDataMap& record);
+    // A fill's steps after the flags; the second fill slot reads the sensor model before the light-off time.
+    void fillFromRecord(const FlashDataMap& record, bool sensorFirst);
+    // The vectors and the selectors' labels from the record, for the catalogue's KeyNumber buttons.
+    void showButtons(const FlashDataMap& record);
     // Profile entries ConfigPrefix + 1 .. count, with the combo's signals blocked.
     void fillProfileList(int count);
     // The catalogue model of the selected device.
