@@ -7,6 +7,7 @@
 #include "core/Timing.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/SimDevices.h"
 
 #include <QAbstractButton>
@@ -68,10 +69,7 @@ private:
 
     template <typename T = QWidget> T* child(const QString& name) const
     {
-        T* found = page->findChild<T*>(name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
+        return DialogProbe::child<T>(page, name);
     }
 
     // The page as a fill leaves it, with the function list and a panel open.

@@ -9,6 +9,7 @@
 #include "platform/ScreenDpi.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/SimDevices.h"
 
 #include <QAbstractButton>
@@ -73,10 +74,7 @@ private:
 
     template <typename T = QWidget> T* child(const QString& name) const
     {
-        T* found = page->findChild<T*>(name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
+        return DialogProbe::child<T>(page, name);
     }
     QStringList selectorTexts() const
     {

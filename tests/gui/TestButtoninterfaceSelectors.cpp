@@ -5,6 +5,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
 
@@ -44,10 +45,7 @@ private:
 
     template <typename T = QWidget> T* child(const QString& name) const
     {
-        T* found = page->findChild<T*>(name);
-        if (!found)
-            qFatal("no child %s", qPrintable(name));
-        return found;
+        return DialogProbe::child<T>(page, name);
     }
     QScrollBar* scrollOf(const char* area) const
     {
