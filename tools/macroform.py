@@ -8,6 +8,8 @@ import os
 import sys
 from xml.sax.saxutils import escape
 
+from uiwriter import UiWriter
+
 YAHEI = "微软雅黑"
 
 FRAME_SHEET = """QScrollBar:vertical{
@@ -60,51 +62,9 @@ WIDGETS = [
 ]
 
 
-class Writer:
-    def __init__(self):
-        self.lines = []
-        self.depth = 0
-
-    def put(self, text):
-        self.lines.append(" " * self.depth + text)
-
-    def open(self, text):
-        self.put(text)
-        self.depth += 1
-
-    def close(self, text):
-        self.depth -= 1
-        self.put(text)
-
-    def prop(self, name, body):
-        self.put(f'<property name="{name}">{body}</property>')
-
-    def geometry(self, x, y, w, h):
-        self.prop("geometry", f"<rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect>")
-
-    def size(self, name, w, h):
-        self.prop(name, f"<size><width>{w}</width><height>{h}</height></size>")
-
-    def fixed(self, w, h):
-        self.size("minimumSize", w, h)
-        self.size("maximumSize", w, h)
-
-    def policy(self, kind):
-        self.prop("sizePolicy", f'<sizepolicy hsizetype="{kind}" vsizetype="{kind}"><horstretch>0</horstretch>'
-                                f"<verstretch>0</verstretch></sizepolicy>")
-
+class Writer(UiWriter):
     def font(self, points, family=YAHEI):
-        self.prop("font", f"<font><family>{family}</family><pointsize>{points}</pointsize></font>")
-
-    def text(self, text, name="text"):
-        self.prop(name, f"<string>{escape(text)}</string>" if text else "<string/>")
-
-    def enum(self, name, value):
-        self.prop(name, f"<enum>{value}</enum>")
-
-    def flag(self, name, value):
-        self.prop(name, f"<bool>{'true' if value else 'false'}</bool>")
-
+        super().font(points, family)
 
 def child(w, kind, name, place, s):
     cls = {"label": "QLabel", "textlabel": "QLabel", "list": "QListWidget", "tool": "QToolButton",
