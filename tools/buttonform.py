@@ -7,7 +7,6 @@ Objects are written in creation order: uic creates them, and declares their memb
 """
 import os
 import sys
-from xml.sax.saxutils import escape
 
 from uiwriter import UiWriter
 
