@@ -3,6 +3,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 
@@ -39,9 +40,6 @@ namespace
         return HIDUsbSim::callNames().count(QStringLiteral("ProtocolDataUpdate"));
     }
 
-    void noEvents(const uint8_t*, int, const uint8_t*, int)
-    {
-    }
 
     KeyRecord sampleKeyRecord()
     {
@@ -79,7 +77,7 @@ private:
     {
         const QByteArray path = HIDUsbSim::path(handle);
         SetCurrentDevicePath(path);
-        UsbServerC_Start(path.constData(), path.constData(), noEvents);
+        UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent);
     }
 
 private Q_SLOTS:

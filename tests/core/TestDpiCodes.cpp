@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 
@@ -35,9 +36,6 @@ namespace
         return QByteArray(bytes, 3);
     }
 
-    void noEvents(const uint8_t*, int, const uint8_t*, int)
-    {
-    }
 
     // A table model: 800 and 1600 DPI, 3200 for doubled values, and one code too wide for a byte.
     const QStringList tableNames{"SENSOR_9800_ID", "SENSOR_9800_DPI_800", "SENSOR_9800_DPI_1600",
@@ -247,7 +245,7 @@ private Q_SLOTS:
         const int cable = HIDUsbSim::attach(HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid));
         const QByteArray path = HIDUsbSim::path(cable);
         SetCurrentDevicePath(path);
-        UsbServerC_Start(path.constData(), path.constData(), noEvents);
+        UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent);
         const FlashDataMap before = HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid);
         SetCurrentDataMap(before);
         RecordLoaded = true;

@@ -9,6 +9,7 @@
 #include "core/Worker.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
@@ -35,11 +36,6 @@ namespace
         record.keyFunctions[0] = {1, 1, 0};
         record.keyFunctions[5] = {2, 1, 0};
         return record;
-    }
-
-    QByteArray bytes(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), sizeof(record));
     }
 } // namespace
 
@@ -138,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(fileCaptions, QStringList{"FileSave File(*.bin)"});
         FlashDataMap read;
         QCOMPARE(ReadConfigExportFile(nextFile, "3395", 8, read), 0);
-        QCOMPARE(bytes(read), bytes(sampleRecord(1)));
+        QCOMPARE(read, sampleRecord(1));
         nextFile.clear();
         click("OutputData"); // cancelled: nothing happens
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
@@ -168,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(textIndexWhileWaiting, 1);
         QVERIFY(!ParamDialogBusy);
         QCOMPARE(WaitTextIndex.load(), 0);
-        QCOMPARE(bytes(CurrentDataMap()), bytes(sampleRecord(9)));
+        QCOMPARE(CurrentDataMap(), sampleRecord(9));
         QCOMPARE(HIDUsbSim::callNames().count("ProtocolDataUpdate"), 1);
         QCOMPARE(fills, QStringList{"UIC"});
         QCOMPARE(page->ButtonType.size(), 6); // the page filled itself from the imported record
@@ -186,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(fileCaptions.size(), 1); // offline: no file dialog at all
         QCOMPARE(offline, QList<int>{0});
         QVERIFY(modal.shown.isEmpty());
-        QCOMPARE(bytes(CurrentDataMap()), bytes(sampleRecord(1)));
+        QCOMPARE(CurrentDataMap(), sampleRecord(1));
     }
 
     void resetCallOrder()

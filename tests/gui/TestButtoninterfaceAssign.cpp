@@ -5,6 +5,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "core/Timing.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
@@ -20,13 +21,6 @@
 
 namespace
 {
-    FlashDataMap emptyRecord()
-    {
-        FlashDataMap record;
-        std::memset(&record, 0, sizeof(record));
-        return record;
-    }
-
     // The record as a multimedia key leaves it: press and release of the usage, 10 ms each.
     QByteArray mediaRecordBytes(int usage)
     {
@@ -44,9 +38,6 @@ namespace
         return QByteArray(reinterpret_cast<const char*>(&record.keyRecords[button]), sizeof(KeyRecord));
     }
 
-    void noEvents(const uint8_t*, int, const uint8_t*, int)
-    {
-    }
 
     QVector<int> factoryTypes()
     {
@@ -124,7 +115,7 @@ private Q_SLOTS:
         cableHandle = SimDevices::selectPid(HIDUsbSim::CablePidModel1);
         QVERIFY(cableHandle >= 0);
         const QByteArray path = HIDUsbSim::path(cableHandle);
-        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), noEvents));
+        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
         page = new Buttoninterface(nullptr);
         connect(PostMsg::Instance(), &PostMsg::SigMouseOffLineo, this, [this](int i) { offline << i; });
     }
@@ -139,7 +130,7 @@ private Q_SLOTS:
         offline.clear();
         ResetProcessState();
         SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
-        SetCurrentDataMap(emptyRecord());
+        SetCurrentDataMap(zeroRecord());
         RecordLoaded = true;
         page->SensorModelName.clear();
         HIDUsbSim::clearCalls();
@@ -245,7 +236,7 @@ private Q_SLOTS:
         FlashDataMap onDevice;
         QCOMPARE(sent.first().bytes.size(), int(sizeof(onDevice)));
         std::memcpy(&onDevice, sent.first().bytes.constData(), sizeof(onDevice));
-        FlashDataMap expected = emptyRecord();
+        FlashDataMap expected = zeroRecord();
         expected.keyFunctions[button] = KeyFunction{uint8_t(type), uint8_t(value1), 0};
         if (usage != 0)
             std::memcpy(&expected.keyRecords[button], mediaRecordBytes(usage).constData(), sizeof(KeyRecord));
@@ -288,7 +279,7 @@ private Q_SLOTS:
         SetCurrentDevicePath("unplugged");
         child<QAbstractButton>(option)->click();
         QVERIFY(sentDataMaps().isEmpty());
-        QCOMPARE(CurrentDataMap(), emptyRecord());
+        QCOMPARE(CurrentDataMap(), zeroRecord());
         QCOMPARE(child<QAbstractButton>(selector)->text(), QStringLiteral("was %1").arg(button));
         QCOMPARE(page->ButtonType, factoryTypes());
         QCOMPARE(page->ButtonValue1, factoryValues1());
@@ -307,7 +298,7 @@ private Q_SLOTS:
         openOn(QString());
         child<QAbstractButton>(option)->click();
         QVERIFY(HIDUsbSim::sentRecords().isEmpty());
-        QCOMPARE(CurrentDataMap(), emptyRecord());
+        QCOMPARE(CurrentDataMap(), zeroRecord());
         for (int i = 0; i < 12; ++i)
             QCOMPARE(child<QAbstractButton>(selectorNames().at(i))->text(), QStringLiteral("was %1").arg(i));
         QCOMPARE(page->ButtonType, factoryTypes());

@@ -8,6 +8,7 @@
 #include "core/ProcessState.h"
 #include "platform/ScreenDpi.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/SimDevices.h"
@@ -56,9 +57,6 @@ namespace
         return row;
     }
 
-    void noEvents(const uint8_t*, int, const uint8_t*, int)
-    {
-    }
 } // namespace
 
 class TestButtoninterfaceFill : public QObject
@@ -128,7 +126,7 @@ private Q_SLOTS:
         cableHandle = SimDevices::selectPid(HIDUsbSim::CablePidModel1);
         QVERIFY(cableHandle >= 0);
         const QByteArray path = HIDUsbSim::path(cableHandle);
-        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), noEvents));
+        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
         page = new Buttoninterface(nullptr);
         connect(PostMsg::Instance(), &PostMsg::SigLightToFrom, this, [this](int seconds) { lightOff << seconds; });
         connect(PostMsg::Instance(), &PostMsg::SigMouseIndex, this, [this](int index) { mouseIndexes << index; });

@@ -4,6 +4,7 @@
 #include "core/MacroFiles.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -26,12 +27,6 @@ namespace
     const char* const Selectors[12] = {"FireKey", "RightKey", "BackKey", "TopMusic", "StartPause", "BackMusic",
                                        "Button7", "Button8",  "Button9", "Button10", "Button11",   "Button12"};
 
-    FlashDataMap emptyRecord()
-    {
-        FlashDataMap record;
-        std::memset(&record, 0, sizeof(record));
-        return record;
-    }
 } // namespace
 
 class TestButtoninterfaceSelectors : public QObject
@@ -126,7 +121,7 @@ private Q_SLOTS:
         offline.clear();
         ResetProcessState();
         SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
-        SetCurrentDataMap(emptyRecord());
+        SetCurrentDataMap(zeroRecord());
         page->SensorModelName.clear();
         page->MacroPrefix.clear();
         factoryPage();
@@ -262,7 +257,7 @@ private Q_SLOTS:
         QFETCH(int, mediaScroll);
         page->ButtonType[3] = type;
         page->ButtonValue1[3] = value;
-        FlashDataMap record = emptyRecord();
+        FlashDataMap record = zeroRecord();
         record.keyRecords[3].count = 2;
         record.keyRecords[3].events[0] = KeyEvent{0, uint8_t(eventKind), uint16_t(eventCode), 10};
         SetCurrentDataMap(record);

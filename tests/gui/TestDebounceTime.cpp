@@ -6,6 +6,7 @@
 #include "core/ProcessState.h"
 #include "platform/Paths.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -19,9 +20,6 @@
 
 namespace
 {
-    void noEvents(const uint8_t*, int, const uint8_t*, int)
-    {
-    }
 
     constexpr int StartValue = 10;
 } // namespace
@@ -52,7 +50,7 @@ private Q_SLOTS:
         mouse = SimDevices::selectPid(HIDUsbSim::CablePidModel1);
         QVERIFY(mouse >= 0);
         const QByteArray path = HIDUsbSim::path(mouse);
-        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), noEvents));
+        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
     }
     void cleanupTestCase()
     {

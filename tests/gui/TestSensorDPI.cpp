@@ -7,6 +7,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "sensor/SensorDPI.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/BindingWarnings.h"
@@ -31,9 +32,6 @@ namespace
     const QStringList LevelNames{"BlueButton",  "BrightRedButton", "RedButton",       "YellowButton",
                                  "GreenButton", "PurpleButton",    "LightBlueButton", "LightYellowButton"};
 
-    void noEvents(const uint8_t*, int, const uint8_t*, int)
-    {
-    }
 } // namespace
 
 // The DPI level editor on a simulated cable mouse whose whole image has arrived.
@@ -147,7 +145,7 @@ private Q_SLOTS:
         mouse = SimDevices::selectPid(HIDUsbSim::Receiver4kPid);
         QVERIFY(mouse >= 0);
         const QByteArray path = HIDUsbSim::path(mouse);
-        UsbServerC_Start(path.constData(), path.constData(), noEvents);
+        UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent);
     }
     void cleanupTestCase()
     {

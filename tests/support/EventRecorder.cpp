@@ -98,3 +98,7 @@ int EventRecorder::maxConcurrent()
 {
     return mostRunning;
 }
+
+void EventRecorder::ignoreEvent(const uint8_t*, int, const uint8_t*, int)
+{
+}

@@ -26,6 +26,8 @@ namespace EventRecorder
 
     void eventCallback(const uint8_t* header, int headerLen, const uint8_t* payload, int payloadLen);
     void upgradeCallback(const uint8_t* packet);
+    // An event callback that keeps nothing, for a connection whose events the test does not read.
+    void ignoreEvent(const uint8_t* header, int headerLen, const uint8_t* payload, int payloadLen);
 
     QVector<Event> events();
     QVector<Event> eventsOfKind(int kind);

@@ -5,10 +5,20 @@
 #include <QByteArray>
 #include <QtTest>
 
+#include <cstring>
+
 // The bytes of a record as the device and the cache files hold them.
 inline QByteArray recordBytes(const FlashDataMap& record)
 {
     return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
+}
+
+// A record of zero bytes, padding included, so records compare byte for byte.
+inline FlashDataMap zeroRecord()
+{
+    FlashDataMap record;
+    std::memset(&record, 0, sizeof record);
+    return record;
 }
 
 // Every macro block in use and full: a record beyond what the device's flash image holds.
