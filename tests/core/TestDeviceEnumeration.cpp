@@ -17,10 +17,10 @@ namespace
     }
 
     // "cable/<index>" or "<kHz>k/<index>" (a receiver of that class) per device, at catalogue index <index>.
-    QList<DeviceAllInfo> devices(const QString& spec)
+    QList<DeviceAllInfo> devices(const QString& shorthand)
     {
         QList<DeviceAllInfo> list;
-        for (const QString& item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QString& item : shorthand.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             DeviceAllInfo device;
             const QString kind = item.section(QLatin1Char('/'), 0, 0);
             device.wired = kind == QLatin1String("cable");
@@ -33,7 +33,8 @@ namespace
         return list;
     }
 
-    QString spec(const QList<DeviceAllInfo>& list)
+    // The same shorthand for a list, in its order.
+    QString shorthand(const QList<DeviceAllInfo>& list)
     {
         QStringList items;
         for (const DeviceAllInfo& device : list)
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QList<DeviceAllInfo> list = devices(attached);
         QCOMPARE(ListsDuplicates(list), duplicate);
         DropReceiversBehindCables(list, 2);
-        QCOMPARE(spec(list), listed);
+        QCOMPARE(shorthand(list), listed);
     }
 
     // The selection page's scan asks for five paths per product id and lists in order what it may list.
