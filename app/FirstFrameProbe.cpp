@@ -42,9 +42,14 @@ void FirstFrameProbe::report()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const double seconds = std::chrono::duration<double>(now).count() - m_since;
-    timespec cpu{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    std::printf("first-frame %.4f %.4f\n", seconds, double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9);
+    const auto cpuSeconds = [](clockid_t clock) {
+        timespec cpu{};
+        clock_gettime(clock, &cpu);
+        return double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
+    };
+    // Runs on the main thread: its own processor time is the part a helper thread cannot take over.
+    std::printf("first-frame %.4f %.4f %.4f\n", seconds, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID),
+                cpuSeconds(CLOCK_THREAD_CPUTIME_ID));
     std::fflush(stdout);
     // Only the way to the first frame is measured: end at once, as the tray's exit does.
     ::_exit(0);

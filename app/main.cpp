@@ -1,4 +1,5 @@
 #include "app/DialogMain.h"
+#include "app/ImagePluginPreload.h"
 #include "app/StartUpWindow.h"
 #include "common/WindowLook.h"
 #include "core/BindingAllowances.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Exception")));
 
     QApplication app(argc, argv);
+    const ImagePluginPreload imagePlugins;
     StartUpWindow::prepareApplication();
     const double fontFactor = WindowLook::fontFactor();
 

@@ -4,7 +4,9 @@
 # runs times each (default 30), under QT_QPA_PLATFORM=offscreen and under Xvfb; the script prints the
 # medians and their ratio per platform. Each program times itself from the launch time handed to it in
 # VVM_FIRST_FRAME_SINCE to the end of its first expose event (app/FirstFrameProbe), then ends at once;
-# it also gives the processor time its threads used until then, which a busy machine distorts less.
+# it also gives the processor time all its threads used until then, and the main thread's own, which a
+# busy machine distorts least (the way to the first frame runs on the main thread; helper threads work
+# beside it).
 # A benchmark, not a test: run it on an otherwise idle machine and compare ratios, not seconds.
 set -euo pipefail
 export LC_ALL=C # $EPOCHREALTIME and printf use the locale's decimal separator
@@ -62,17 +64,19 @@ measure() {
         empty+=("$e")
         real+=("$r")
     done
-    local ew rw ec rc
-    ew=$(printf '%s\n' "${empty[@]}" | cut -d' ' -f1 | median)
-    rw=$(printf '%s\n' "${real[@]}" | cut -d' ' -f1 | median)
-    ec=$(printf '%s\n' "${empty[@]}" | cut -d' ' -f2 | median)
-    rc=$(printf '%s\n' "${real[@]}" | cut -d' ' -f2 | median)
-    printf '%-10s %5d %14.4f %10.4f %8.2f %14.4f %10.4f %8.2f\n' "$name" "$runs" "$ew" "$rw" \
-        "$(awk -v a="$rw" -v b="$ew" 'BEGIN { print a / b }')" "$ec" "$rc" "$(awk -v a="$rc" -v b="$ec" 'BEGIN { print a / b }')"
+    local column e r line="$name $runs"
+    # Per column: the empty window's median, the program's median and their ratio.
+    for column in 1 2 3; do
+        e=$(printf '%s\n' "${empty[@]}" | cut -d' ' -f$column | median)
+        r=$(printf '%s\n' "${real[@]}" | cut -d' ' -f$column | median)
+        line+=" $e $r $(awk -v a="$r" -v b="$e" 'BEGIN { print a / b }')"
+    done
+    # shellcheck disable=SC2086 # the line is split into printf's arguments on purpose
+    printf '%-10s %5d %9.4f %9.4f %6.2f %9.4f %9.4f %6.2f %9.4f %9.4f %6.2f\n' $line
 }
 
-printf '%-10s %5s %14s %10s %8s %14s %10s %8s\n' platform runs "empty window" program ratio "empty cpu" "program cpu" \
-    "cpu ratio"
+printf '%-10s %5s %9s %9s %6s %9s %9s %6s %9s %9s %6s\n' platform runs "empty" program ratio "empty cpu" \
+    "cpu" ratio "empty main" "main" ratio
 QT_QPA_PLATFORM=offscreen measure offscreen
 
 if command -v Xvfb >/dev/null; then
