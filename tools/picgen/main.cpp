@@ -13,10 +13,11 @@
 //   glyph=NAME       a symbol drawn over the body; fg=COLOUR its colour; gs=N its size in percent (default 60)
 //   level=N          fill level in percent for glyph=battery
 //   text="..."       a text drawn centred; ts=N its pixel size; fg=COLOUR its colour
+//   colours=256      more than 256 colours are reduced to 256, so the picture is written with a palette
 // COLOUR is #rgb, #rrggbb, #aarrggbb, "none" or a palette name prefixed with @ (see palette()).
 // Lines starting with # and blank lines are skipped; a later line for the same file replaces an earlier one.
 // A picture of at most 256 colours is written with a palette: the same pixels, a fraction of the work to
-// decode (the 1020x700 backgrounds are decoded while the program starts).
+// decode (the 1020x700 backgrounds and the device tiles are decoded while the program starts).
 
 #include <QDir>
 #include <QFile>
@@ -401,21 +402,97 @@ namespace
         return ok;
     }
 
-    // The same pixels with a palette when they hold at most 256 colours; otherwise as they are.
-    QImage withPalette(const QImage& image)
+    // A palette of at most `count` colours for the given ones (colour -> pixel count), by median cut in
+    // ARGB: the box with the widest channel is split at its weighted median until there are enough boxes;
+    // each box gives its weighted mean. Fully transparent pixels keep one exact entry.
+    QVector<QRgb> medianCut(const QHash<QRgb, int>& histogram, int count)
+    {
+        using Box = QVector<QPair<QRgb, int>>;
+        Box all;
+        for (auto it = histogram.cbegin(); it != histogram.cend(); ++it)
+            all.append({it.key(), it.value()});
+        std::sort(all.begin(), all.end()); // the same file from the same table on every build
+        const auto channel = [](QRgb colour, int c) { return int((colour >> (8 * c)) & 0xff); };
+        const auto widest = [&](const Box& box, int* range) {
+            int best = 0;
+            *range = -1;
+            for (int c = 0; c < 4; ++c) {
+                int low = 255, high = 0;
+                for (const auto& entry : box) {
+                    low = std::min(low, channel(entry.first, c));
+                    high = std::max(high, channel(entry.first, c));
+                }
+                if (high - low > *range) {
+                    *range = high - low;
+                    best = c;
+                }
+            }
+            return best;
+        };
+        QVector<Box> boxes{all};
+        while (boxes.size() < count) {
+            int pick = -1, pickRange = 0, pickChannel = 0;
+            for (int i = 0; i < boxes.size(); ++i) {
+                int range = 0;
+                const int c = widest(boxes[i], &range);
+                if (boxes[i].size() > 1 && range > pickRange) {
+                    pick = i;
+                    pickRange = range;
+                    pickChannel = c;
+                }
+            }
+            if (pick < 0)
+                break;
+            Box box = boxes[pick];
+            std::stable_sort(box.begin(), box.end(), [&](const auto& a, const auto& b) {
+                return channel(a.first, pickChannel) < channel(b.first, pickChannel);
+            });
+            qint64 total = 0;
+            for (const auto& entry : box)
+                total += entry.second;
+            qint64 seen = 0;
+            int cut = 1;
+            for (; cut < box.size() - 1; ++cut) {
+                seen += box[cut - 1].second;
+                if (2 * seen >= total)
+                    break;
+            }
+            boxes[pick] = box.mid(0, cut);
+            boxes.append(box.mid(cut));
+        }
+        QVector<QRgb> table;
+        for (const Box& box : boxes) {
+            double sum[4] = {0, 0, 0, 0};
+            qint64 weight = 0;
+            for (const auto& entry : box) {
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += double(channel(entry.first, c)) * entry.second;
+                weight += entry.second;
+            }
+            QRgb mean = 0;
+            for (int c = 0; c < 4; ++c)
+                mean |= QRgb(qRound(sum[c] / double(weight))) << (8 * c);
+            table.append(qAlpha(mean) == 0 ? 0u : mean);
+        }
+        std::sort(table.begin(), table.end());
+        table.erase(std::unique(table.begin(), table.end()), table.end());
+        return table;
+    }
+
+    // The same pixels with a palette when they hold at most 256 colours; otherwise as they are, unless
+    // `reduce` allows reducing them to 256 colours (a palette picture decodes several times faster).
+    QImage withPalette(const QImage& image, bool reduce)
     {
         const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-        QSet<QRgb> colours;
+        QHash<QRgb, int> histogram;
         for (int y = 0; y < argb.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            for (int x = 0; x < argb.width(); ++x) {
-                colours.insert(line[x]);
-                if (colours.size() > 256)
-                    return image;
-            }
+            for (int x = 0; x < argb.width(); ++x)
+                ++histogram[qAlpha(line[x]) == 0 ? 0u : line[x]];
         }
-        QVector<QRgb> table(colours.cbegin(), colours.cend());
-        std::sort(table.begin(), table.end()); // the same file from the same table on every build
+        if (histogram.size() > 256 && !reduce)
+            return image;
+        QVector<QRgb> table = medianCut(histogram, 256);
         return argb.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither | Qt::AvoidDither);
     }
 } // namespace
@@ -435,7 +512,7 @@ int main(int argc, char** argv)
     for (const Picture& picture : pictures) {
         const QString target = out.filePath(picture.file);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!withPalette(draw(picture)).save(target, "PNG")) {
+        if (!withPalette(draw(picture), picture.keys.value("colours") == "256").save(target, "PNG")) {
             std::fprintf(stderr, "picgen: cannot write %s\n", qPrintable(target));
             ok = false;
         }
