@@ -13,7 +13,10 @@
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QListView>
+#include <QMouseEvent>
 #include <QSizePolicy>
+
+#include <iterator>
 
 namespace
 {
@@ -32,6 +35,38 @@ namespace
                                        RoundedPicture + QStringLiteral("background-color:rgb(") + colourText
                                            + QStringLiteral(");"));
     }
+
+    // One colour component from two hexadecimal characters at `at`; anything else reads 0.
+    int hexPair(const QString& text, int at)
+    {
+        const QString pair = text.mid(at, 2);
+        if (pair.size() != 2)
+            return 0;
+        for (const QChar c : pair) {
+            if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+                return 0;
+        }
+        return pair.toInt(nullptr, 16);
+    }
+
+    // Where a drop may land, by the distance from the current level's marker point: each window moves the
+    // current level by `shift` levels. Both ends belong to the window.
+    struct DropWindow
+    {
+        int from;
+        int to;
+        int shift;
+    };
+    constexpr DropWindow DropWindows[] = {
+        {78, 129, 1},     {-102, -51, -1},  {168, 214, 2},    {-192, -144, -2}, {264, 317, 3},
+        {-284, -236, -3}, {361, 389, 4},    {-369, -327, -4}, {443, 495, 5},    {-465, -411, -5},
+        {538, 591, 6},    {-556, -504, -6}, {623, 669, 7},    {-646, -599, -7},
+    };
+    // The rightmost drop position by the level-count combo's index; none with all eight levels in use.
+    constexpr int RightLimits[] = {69, 160, 251, 342, 433, 524, 612};
+    constexpr int DropLeftmost = 15;
+    constexpr int DropRightmost = 706;
+    constexpr int MarkerStep = 91;
 
     void keepSizeWhenHidden(QWidget* widget)
     {
@@ -68,6 +103,7 @@ SensorDPI::SensorDPI(QWidget* parent)
     levelGroup->setExclusive(true);
     swatchGroup->setExclusive(true);
     colourDialog = new QColorDialog(this);
+    colourDialog->setObjectName(QStringLiteral("colorDialog"));
     connect(colourDialog, SIGNAL(colorSelected(QColor)), this, SLOT(SetColor(QColor)));
 
     const QString& P = PicturePath;
@@ -234,9 +270,123 @@ void SensorDPI::RestyleSwatch(int level)
 {
     if (level < 0 || level >= Levels)
         return;
-    const QString picture = swatches[level]->isChecked() ? QStringLiteral("MaxB.png") : QStringLiteral("MinB.png");
-    swatches[level]->setStyleSheet(
-        swatchSheet(QStringLiteral("QToolButton"), LevelColours.at(level), PicturePath + picture));
+    styleSwatch(level, swatches[level]->isChecked());
+}
+
+void SensorDPI::SetLevelColour(int level, QString colour)
+{
+    if (level < 0 || level >= Levels)
+        return;
+    LevelColours[level] =
+        QStringLiteral("%1,%2,%3").arg(hexPair(colour, 1)).arg(hexPair(colour, 3)).arg(hexPair(colour, 5));
+}
+
+void SensorDPI::UpDataLevelStyles(int selected)
+{
+    for (int n = 0; n < Levels; ++n) {
+        if (n == selected) {
+            styleSwatch(n, true);
+            continue;
+        }
+        swatches[n]->setGeometry(swatchGeometries[n]);
+        styleSwatch(n, false);
+    }
+}
+
+void SensorDPI::ResetDpiDefaults()
+{
+    const CatalogueModel model = Catalogue::load().model(CurrentDeviceInfo().driveIndex);
+    const QStringList& colours = model.dpiColor;
+    // Three items a level; an incomplete last group leaves its level as it was.
+    for (int i = 0; i + 2 < colours.size() && i / 3 < Levels; i += 3)
+        LevelColours[i / 3] = colours.mid(i, 3).join(QLatin1Char(','));
+    const QStringList& grades = model.dpiGrade;
+    if (grades.size() < Levels)
+        return;
+    for (int n = 0; n < Levels; ++n) {
+        swatches[n]->setGeometry(swatchGeometries[n]);
+        styleSwatch(n, false);
+        levelButtons[n]->setText(grades.at(n));
+    }
+}
+
+bool SensorDPI::SelectDroppedLevel(int n)
+{
+    if (!SensorFilling && offline()) {
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return false;
+    }
+    SendArmed = false;
+    if (n >= 0 && n < Levels)
+        levelButtons[n]->setChecked(true);
+    // The selection's value change was shown, not sent (or there was none): the user's next one is sent.
+    SendArmed = true;
+    return true;
+}
+
+int SensorDPI::dropLevel(int x) const
+{
+    const int d = x - MarkerPoints[CurrentLevel].x();
+    for (const DropWindow& window : DropWindows) {
+        if (d < window.from || d > window.to)
+            continue;
+        const int level = CurrentLevel + window.shift;
+        return level >= 0 && level < Levels ? level : -1;
+    }
+    return -1;
+}
+
+void SensorDPI::mousePressEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::NoButton || !ui->label_8->geometry().contains(event->pos()))
+        return;
+    Dragging = true;
+    dragOffset = event->pos() - ui->label_8->pos();
+}
+
+void SensorDPI::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::NoButton || !Dragging)
+        return;
+    if (!dragArea.contains(event->pos())) {
+        mouseReleaseEvent(event);
+        return;
+    }
+    ui->label_8->move(event->pos() - dragOffset);
+}
+
+void SensorDPI::mouseReleaseEvent(QMouseEvent* event)
+{
+    Dragging = false;
+    const QPoint home = MarkerPoints[CurrentLevel];
+    const int x = event->pos().x();
+    if (!ui->label_8->geometry().contains(event->pos()) || x < DropLeftmost || x > DropRightmost) {
+        ui->label_8->move(home);
+        return;
+    }
+    const int countIndex = ui->ChooseEvent->currentIndex();
+    if (countIndex >= 0 && countIndex < int(std::size(RightLimits)) && x > RightLimits[countIndex]) {
+        ui->label_8->move(home);
+        if (UiMaySend)
+            SetDPIIndex(CurrentLevel);
+        return;
+    }
+    const int level = dropLevel(x);
+    if (level < 0) {
+        ui->label_8->move(home);
+        return;
+    }
+    const int previous = CurrentLevel;
+    ui->label_8->move(home.x() + MarkerStep * (level - previous), home.y());
+    CurrentLevel = level;
+    if (!SelectDroppedLevel(CurrentLevel)) {
+        // Offline the buttons keep the old level; the marker and later writes must name it too.
+        CurrentLevel = previous;
+        ui->label_8->move(home);
+        return;
+    }
+    if (UiMaySend)
+        SetDPIIndex(CurrentLevel);
 }
 
 void SensorDPI::BlockAllDpiSignals(bool block)
@@ -287,6 +437,13 @@ bool SensorDPI::offline() const
 int SensorDPI::levelValue(int level) const
 {
     return levelButtons[level]->text().toInt();
+}
+
+void SensorDPI::styleSwatch(int level, bool selected)
+{
+    const QString picture = selected ? QStringLiteral("MaxB.png") : QStringLiteral("MinB.png");
+    swatches[level]->setStyleSheet(
+        swatchSheet(QStringLiteral("QToolButton"), LevelColours.at(level), PicturePath + picture));
 }
 
 void SensorDPI::styleLevelButton(int level, bool selected)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QMouseEvent;
 class QColorDialog;
 class QToolButton;
 
@@ -52,6 +53,17 @@ public:
     void MoveLevelMarker(int position);
     // The swatch's look with its level's colour, selected or not as it is checked; no geometry change.
     void RestyleSwatch(int level);
+    // Stores a level's colour given as "#rrggbb"; a pair that is not hexadecimal reads 0. Nothing is
+    // restyled or sent; a level outside 0-7 changes nothing.
+    void SetLevelColour(int level, QString colour);
+    // Swatch `selected` takes the selected look in its geometry, every other one the unselected look in
+    // its designer geometry. A level outside 0-7 marks none selected.
+    void UpDataLevelStyles(int selected);
+    // The colours and level texts of the device's catalogue entry; sends nothing.
+    void ResetDpiDefaults();
+    // Selects level n after a marker drop, unless the device is found offline (then the notice is raised);
+    // whether the level was selected.
+    bool SelectDroppedLevel(int n);
 
     // Nothing calls these: signals of the buttons, slider and number box; of the buttons, slider and combo.
     void BlockAllDpiSignals(bool block);
@@ -102,6 +114,11 @@ private Q_SLOTS:
     void on_ChooseEvent_currentIndexChanged(int index);
     void SetColor(QColor color);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
 private:
     static constexpr int Levels = 8;
 
@@ -110,6 +127,9 @@ private:
     void swatchToggled(int level, bool checked);
     void swatchClicked(int level);
     void styleLevelButton(int level, bool selected);
+    void styleSwatch(int level, bool selected);
+    // The level a drop at x moves the marker to, or -1 when it goes back.
+    int dropLevel(int x) const;
     // Moves the slider to a level's value without sending it; the next change is the user's and is sent.
     void showLevelValue(int level);
     void stepTo(int value);

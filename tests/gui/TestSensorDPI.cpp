@@ -7,6 +7,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "sensor/SensorDPI.h"
+#include "tests/support/CatalogueFixture.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -31,6 +33,10 @@ namespace
 {
     const QStringList LevelNames{"BlueButton",  "BrightRedButton", "RedButton",       "YellowButton",
                                  "GreenButton", "PurpleButton",    "LightBlueButton", "LightYellowButton"};
+    const QList<int> MarkerX{27, 118, 209, 300, 391, 483, 573, 664};
+    const QStringList StartColours{"255,0,0",   "0,255,0",   "0,0,255",     "255,255,0",
+                                   "0,255,255", "255,0,255", "255,255,255", "0,212,252"};
+    const QString DesignedSwatch = QStringLiteral("QToolButton{border:0px;border-radius:3px;");
 
 } // namespace
 
@@ -91,6 +97,47 @@ private:
         frame->SelectLevel(current);
         frame->BlockSliderSignals(false);
         SensorFilling = false;
+    }
+
+    QLabel* marker() const
+    {
+        return child<QLabel>("label_8");
+    }
+    QStringList colours() const
+    {
+        QStringList all;
+        for (int n = 0; n < 8; ++n)
+            all << frame->levelColour(n);
+        return all;
+    }
+    QRect designedSwatch(int level) const
+    {
+        return QRect(17 + 91 * level, 141, 50, 12);
+    }
+
+    // A mouse event on the frame itself, as the marker's drag gets them.
+    void pointer(QEvent::Type type, QPoint at, Qt::MouseButtons held)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, frame->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.get(), &event);
+    }
+    // Takes the marker at its left edge and drops it d pixels right of where it was taken.
+    void dragMarker(int d)
+    {
+        const QPoint grip = marker()->pos() + QPoint(0, 6);
+        pointer(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        pointer(QEvent::MouseMove, grip + QPoint(d / 2, 0), Qt::LeftButton);
+        pointer(QEvent::MouseMove, grip + QPoint(d, 0), Qt::LeftButton);
+        pointer(QEvent::MouseButtonRelease, grip + QPoint(d, 0), Qt::NoButton);
+    }
+    // The device's current level in every record it received, in order.
+    static QList<int> sentCurrentLevels()
+    {
+        QList<int> levels;
+        for (const FlashDataMap& map : sentMaps())
+            levels << map.currentDpiLevel;
+        return levels;
     }
 
     int sends() const
@@ -441,6 +488,371 @@ private Q_SLOTS:
         QCOMPARE(after, before);
         QCOMPARE(HIDUsbSim::callNames(), QStringList{});
         QCOMPARE(notices.count(), 0);
+    }
+
+    void colourFromDialog_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("maySend");
+        QTest::addColumn<bool>("filling");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("online: stored, shown and sent") << true << true << false << 1 << 0;
+        QTest::newRow("offline: stored and shown, the notice instead") << false << true << false << 0 << 1;
+        QTest::newRow("while the page shows a device change: not sent") << true << false << false << 0 << 0;
+        QTest::newRow("while the page fills itself: not sent, no notice") << false << true << true << 0 << 0;
+    }
+    // A colour confirmed in the dialog goes to the selected level: its text, its swatch and the device.
+    void colourFromDialog()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, maySend);
+        QFETCH(bool, filling);
+        QFETCH(int, sent);
+        QFETCH(int, notices);
+        QTest::mouseClick(swatch(3), Qt::LeftButton);
+        auto* dialog = child<QColorDialog>("colorDialog");
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        HIDUsbSim::clearCalls();
+        HIDUsbSim::clearSentRecords();
+        HIDUsbSim::setPower(mouse, online);
+        UiMaySend = maySend;
+        SensorFilling = filling;
+        QSignalSpy offlineNotices(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+        const FlashDataMap before = CurrentDataMap();
+
+        emit dialog->colorSelected(QColor(5, 200, 16));
+        SensorFilling = false;
+
+        QCOMPARE(frame->levelColour(3), QStringLiteral("5,200,16"));
+        QStringList expected = StartColours;
+        expected[3] = QStringLiteral("5,200,16");
+        QCOMPARE(colours(), expected);
+        QVERIFY(swatch(3)->styleSheet().contains("background-color:rgb(5,200,16);"));
+        QVERIFY(swatch(3)->styleSheet().contains("MaxB.png"));
+        QCOMPARE(sentMaps().size(), sent);
+        QCOMPARE(offlineNotices.count(), notices);
+        FlashDataMap changed = before;
+        if (sent > 0) {
+            changed.dpiLevels[3].red = 5;
+            changed.dpiLevels[3].green = 200;
+            changed.dpiLevels[3].blue = 16;
+            QCOMPARE(sentMaps().last(), changed);
+        }
+        QCOMPARE(CurrentDataMap(), changed);
+        dialog->hide();
+    }
+
+    // The dialog stays open beside the editor: the colour goes to the level selected when it is confirmed.
+    void colourGoesToTheLevelSelectedAtConfirmation()
+    {
+        QTest::mouseClick(swatch(2), Qt::LeftButton);
+        QTest::mouseClick(levelButton(5), Qt::LeftButton);
+        HIDUsbSim::clearSentRecords();
+        emit child<QColorDialog>("colorDialog")->colorSelected(QColor(1, 2, 3));
+        QCOMPARE(frame->levelColour(5), QStringLiteral("1,2,3"));
+        QCOMPARE(frame->levelColour(2), StartColours.at(2));
+        QCOMPARE(sentMaps().size(), 1);
+        QCOMPARE(sentMaps().last().dpiLevels[5].blue, uint8_t(3));
+        child<QColorDialog>("colorDialog")->hide();
+    }
+
+    // Without a selected swatch a confirmed colour has nowhere to go.
+    void colourWithoutSelection()
+    {
+        frame = std::make_unique<SensorDPI>(nullptr);
+        emit child<QColorDialog>("colorDialog")->colorSelected(QColor(1, 2, 3));
+        QCOMPARE(colours(), StartColours);
+        QCOMPARE(sends(), 0);
+    }
+
+    void colourFromPage_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("stored"); // level 3's text afterwards
+        QTest::newRow("hash and six hexadecimal digits") << 3 << "#0a0b0c"
+                                                         << "10,11,12";
+        QTest::newRow("upper case") << 3 << "#FF80aB"
+                                    << "255,128,171";
+        QTest::newRow("a pair that is not hexadecimal reads 0") << 3 << "#zz0b0c"
+                                                                << "0,11,12";
+        QTest::newRow("a sign is no hexadecimal digit") << 3 << "#+a0b0c"
+                                                        << "0,11,12";
+        QTest::newRow("a short text: the missing pair reads 0") << 3 << "#0a0b"
+                                                                << "10,11,0";
+        QTest::newRow("level 8 changes nothing") << 8 << "#0a0b0c" << StartColours.at(3);
+        QTest::newRow("level -1 changes nothing") << -1 << "#0a0b0c" << StartColours.at(3);
+    }
+    // The page passes a record's colour bytes in; they are stored, not shown until restyled, not sent.
+    void colourFromPage()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, colour);
+        QFETCH(QString, stored);
+        QStringList sheets;
+        for (int n = 0; n < 8; ++n)
+            sheets << swatch(n)->styleSheet();
+        frame->SetLevelColour(level, colour);
+        QStringList expected = StartColours;
+        expected[3] = stored;
+        QCOMPARE(colours(), expected);
+        for (int n = 0; n < 8; ++n)
+            QCOMPARE(swatch(n)->styleSheet(), sheets.at(n));
+        QCOMPARE(sends(), 0);
+        frame->RestyleSwatch(3);
+        QVERIFY(swatch(3)->styleSheet().contains("background-color:rgb(" + stored + ");"));
+    }
+
+    void levelStyles_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::newRow("level 2") << 2;
+        QTest::newRow("level 7") << 7;
+        QTest::newRow("level 8 marks none") << 8;
+        QTest::newRow("level -1 marks none") << -1;
+    }
+    // Every swatch but the selected one goes back to its designer geometry and the unselected look, each
+    // in its level's colour; the selected one keeps its geometry.
+    void levelStyles()
+    {
+        QFETCH(int, selected);
+        QTest::mouseClick(levelButton(4), Qt::LeftButton); // swatch 4 enlarged
+        frame->findChild<QColorDialog*>()->hide();
+        HIDUsbSim::clearCalls();
+        for (int n = 0; n < 8; ++n)
+            frame->SetLevelColour(n, QStringLiteral("#0000%1").arg(n, 2, 16, QLatin1Char('0')));
+        const QRect selectedGeometry = selected >= 0 && selected < 8 ? swatch(selected)->geometry() : QRect();
+
+        frame->UpDataLevelStyles(selected);
+
+        for (int n = 0; n < 8; ++n) {
+            const QString sheet = swatch(n)->styleSheet();
+            QVERIFY2(sheet.startsWith(DesignedSwatch), qPrintable(sheet));
+            QVERIFY2(sheet.contains(QStringLiteral("background-color:rgb(0,0,%1);").arg(n)), qPrintable(sheet));
+            if (n == selected) {
+                QVERIFY(sheet.contains("MaxB.png"));
+                QCOMPARE(swatch(n)->geometry(), selectedGeometry);
+            } else {
+                QVERIFY(sheet.contains("MinB.png"));
+                QCOMPARE(swatch(n)->geometry(), designedSwatch(n));
+            }
+        }
+        QCOMPARE(sends(), 0);
+    }
+
+    void catalogueDefaults_data()
+    {
+        QTest::addColumn<QString>("colourList"); // DPIColor, or "-" for none
+        QTest::addColumn<QString>("gradeList");  // DPIGrade, or "-" for none
+        QTest::addColumn<QStringList>("coloursAfter");
+        QTest::addColumn<bool>("texts"); // level texts and swatch looks taken from the catalogue
+
+        QStringList numbers;
+        QStringList all;
+        for (int n = 0; n < 8; ++n) {
+            numbers << QString::number(n) << QString::number(10 + n) << QString::number(100 + n);
+            all << QStringLiteral("%1,%2,%3").arg(n).arg(10 + n).arg(100 + n);
+        }
+        const QString grades = QStringLiteral("100,200,300,400,500,600,700,800");
+        QStringList seven = all;
+        seven[7] = StartColours.at(7);
+        QTest::newRow("24 numbers, 8 values") << numbers.join(',') << grades << all << true;
+        QTest::newRow("21 numbers: level 7 keeps its colour")
+            << numbers.mid(0, 21).join(',') << grades << seven << true;
+        QTest::newRow("23 numbers: the incomplete last group is skipped")
+            << numbers.mid(0, 23).join(',') << grades << seven << true;
+        QTest::newRow("22 numbers: the incomplete last group is skipped")
+            << numbers.mid(0, 22).join(',') << grades << seven << true;
+        QTest::newRow("27 numbers: those past the eighth level are ignored")
+            << (numbers + QStringList{"1", "2", "3"}).join(',') << grades << all << true;
+        QTest::newRow("7 values: no text, no swatch look changes")
+            << numbers.join(',') << "100,200,300,400,500,600,700" << all << false;
+        QTest::newRow("neither key: nothing changes") << "-"
+                                                      << "-" << StartColours << false;
+    }
+    // The page's factory look takes the colours and level values of the device's catalogue entry.
+    void catalogueDefaults()
+    {
+        QFETCH(QString, colourList);
+        QFETCH(QString, gradeList);
+        QFETCH(QStringList, coloursAfter);
+        QFETCH(bool, texts);
+        CatalogueText text = CatalogueText::models({2});
+        if (colourList != QLatin1String("-"))
+            text.drive(1, "DPIColor", colourList);
+        if (gradeList != QLatin1String("-"))
+            text.drive(1, "DPIGrade", gradeList);
+        CatalogueFixture catalogue;
+        QVERIFY(catalogue.load(text));
+        EditCurrentDeviceInfo([](DeviceAllInfo& info) { info.driveIndex = 0; });
+        QTest::mouseClick(levelButton(4), Qt::LeftButton); // swatch 4 enlarged
+        frame->findChild<QColorDialog*>()->hide();
+        HIDUsbSim::clearCalls();
+        QStringList textsBefore;
+        QStringList sheetsBefore;
+        for (int n = 0; n < 8; ++n) {
+            textsBefore << levelButton(n)->text();
+            sheetsBefore << swatch(n)->styleSheet();
+        }
+
+        frame->ResetDpiDefaults();
+
+        QCOMPARE(colours(), coloursAfter);
+        for (int n = 0; n < 8; ++n) {
+            if (texts) {
+                QCOMPARE(levelButton(n)->text(), QString::number(100 * (n + 1)));
+                QCOMPARE(swatch(n)->geometry(), designedSwatch(n));
+                QVERIFY(swatch(n)->styleSheet().contains("MinB.png"));
+                QVERIFY(swatch(n)->styleSheet().contains("rgb(" + coloursAfter.at(n) + ")"));
+            } else {
+                QCOMPARE(levelButton(n)->text(), textsBefore.at(n));
+                QCOMPARE(swatch(n)->styleSheet(), sheetsBefore.at(n));
+            }
+        }
+        QVERIFY(levelButton(4)->isChecked());
+        QCOMPARE(frame->currentLevel(), 4);
+        QCOMPARE(HIDUsbSim::callNames(), QStringList{});
+    }
+
+    void markerDrop_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("d");
+        QTest::addColumn<int>("level"); // the current level afterwards; the start level when put back
+        struct Window
+        {
+            int from;
+            int to;
+            int shift;
+        };
+        const QList<Window> windows{{78, 129, 1},  {-102, -51, -1},  {168, 214, 2}, {-192, -144, -2},
+                                    {264, 317, 3}, {-284, -236, -3}, {361, 389, 4}, {-369, -327, -4},
+                                    {443, 495, 5}, {-465, -411, -5}, {538, 591, 6}, {-556, -504, -6},
+                                    {623, 669, 7}, {-646, -599, -7}};
+        for (const Window& w : windows) {
+            const int start = w.shift > 0 ? 0 : 7;
+            const QByteArray name = QByteArray::number(w.shift) + " level(s)";
+            QTest::newRow(name + ", near edge") << start << (w.shift > 0 ? w.from : w.to) << start + w.shift;
+            QTest::newRow(name + ", far edge") << start << (w.shift > 0 ? w.to : w.from) << start + w.shift;
+            QTest::newRow(name + ", short of it: back") << start << (w.shift > 0 ? w.from - 1 : w.to + 1) << start;
+            QTest::newRow(name + ", past it: back") << start << (w.shift > 0 ? w.to + 1 : w.from - 1) << start;
+        }
+        QTest::newRow("gap from 130") << 0 << 130 << 0;
+        QTest::newRow("gap to 167") << 0 << 167 << 0;
+        QTest::newRow("gap, middle") << 3 << 150 << 3;
+        QTest::newRow("one left from the middle") << 4 << -60 << 3;
+        QTest::newRow("two right from the middle") << 4 << 180 << 6;
+    }
+    // With all eight levels in use, a drop inside a window moves the current level by its shift and the
+    // device hears of it twice (the selection and the drop); any other drop puts the marker back silently.
+    void markerDrop()
+    {
+        QFETCH(int, start);
+        QFETCH(int, d);
+        QFETCH(int, level);
+        fill({400, 800, 1600, 3200, 6400, 12800, 20000, 24000}, start, 8);
+        HIDUsbSim::clearCalls();
+        HIDUsbSim::clearSentRecords();
+        QSignalSpy offlineNotices(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+
+        dragMarker(d);
+
+        QCOMPARE(frame->currentLevel(), level);
+        QCOMPARE(marker()->pos(), QPoint(MarkerX.at(level), 154));
+        QVERIFY(levelButton(level)->isChecked());
+        QCOMPARE(sentCurrentLevels(), (level == start ? QList<int>{} : QList<int>{level, level}));
+        QCOMPARE(slider()->value(), levelButton(level)->text().toInt());
+        QCOMPARE(offlineNotices.count(), 0);
+    }
+
+    // Five levels in use: 100 pixels right of level 2 is level 3; the slider shows its value unsent.
+    void markerDropOneRight()
+    {
+        fill({400, 800, 1600, 3200, 6400, 12800, 20000, 24000}, 2, 5);
+        const FlashDataMap before = CurrentDataMap();
+        HIDUsbSim::clearSentRecords();
+        dragMarker(100);
+        QCOMPARE(frame->currentLevel(), 3);
+        QCOMPARE(marker()->pos(), QPoint(300, 154));
+        QCOMPARE(slider()->value(), 3200);
+        QCOMPARE(numberBox()->value(), 3200);
+        QCOMPARE(sentCurrentLevels(), (QList<int>{3, 3}));
+        FlashDataMap expected = before;
+        expected.currentDpiLevel = 3;
+        QCOMPARE(sentMaps().last(), expected);
+        // The drop left the editor ready to send the user's next value.
+        HIDUsbSim::clearSentRecords();
+        slider()->setValue(3500);
+        QCOMPARE(sentValue(3), 3500);
+    }
+
+    void markerBeyondLastLevel_data()
+    {
+        QTest::addColumn<bool>("maySend");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("the unchanged level is sent again") << true << QList<int>{2};
+        QTest::newRow("while the page shows a device change: nothing") << false << QList<int>{};
+    }
+    // Five levels in use: a drop right of the fifth level's place puts the marker back.
+    void markerBeyondLastLevel()
+    {
+        QFETCH(bool, maySend);
+        QFETCH(QList<int>, sent);
+        fill({400, 800, 1600, 3200, 6400, 12800, 20000, 24000}, 2, 5);
+        HIDUsbSim::clearCalls();
+        HIDUsbSim::clearSentRecords();
+        UiMaySend = maySend;
+        dragMarker(264); // three levels right: level 5, not in use
+        QCOMPARE(frame->currentLevel(), 2);
+        QCOMPARE(marker()->pos(), QPoint(209, 154));
+        QVERIFY(levelButton(2)->isChecked());
+        QCOMPARE(sentCurrentLevels(), sent);
+        if (!maySend)
+            QCOMPARE(HIDUsbSim::callNames(), QStringList{});
+    }
+
+    // Offline, a drop is undone: marker, current level and buttons all stay on the level shown.
+    void markerDropOffline()
+    {
+        fill({400, 800, 1600, 3200, 6400, 12800, 20000, 24000}, 2, 5);
+        HIDUsbSim::setPower(mouse, false);
+        HIDUsbSim::clearSentRecords();
+        QSignalSpy offlineNotices(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+        dragMarker(100);
+        QCOMPARE(frame->currentLevel(), 2);
+        QCOMPARE(marker()->pos(), QPoint(209, 154));
+        QVERIFY(levelButton(2)->isChecked());
+        QVERIFY(!levelButton(3)->isChecked());
+        QCOMPARE(offlineNotices.count(), 1);
+        QCOMPARE(sends(), 0);
+        // Back online, the next drop starts from the level shown.
+        HIDUsbSim::setPower(mouse, true);
+        dragMarker(-100);
+        QCOMPARE(frame->currentLevel(), 1);
+        QCOMPARE(sentCurrentLevels(), (QList<int>{1, 1}));
+    }
+
+    // Only a press on the marker starts a drag; a move that leaves the frame ends it as a release.
+    void markerDragStartAndEnd()
+    {
+        const QPoint home(118, 154);
+        pointer(QEvent::MouseButtonPress, home + QPoint(-8, 6), Qt::LeftButton);
+        pointer(QEvent::MouseMove, home + QPoint(100, 6), Qt::LeftButton);
+        QCOMPARE(marker()->pos(), home);
+        pointer(QEvent::MouseButtonRelease, home + QPoint(100, 6), Qt::NoButton);
+        QCOMPARE(marker()->pos(), home);
+
+        pointer(QEvent::MouseButtonPress, home + QPoint(5, 6), Qt::LeftButton);
+        pointer(QEvent::MouseMove, home + QPoint(45, 6), Qt::LeftButton);
+        QCOMPARE(marker()->pos(), home + QPoint(40, 0));
+        pointer(QEvent::MouseMove, QPoint(200, 200), Qt::LeftButton); // below the frame
+        QCOMPARE(marker()->pos(), home);
+        pointer(QEvent::MouseMove, home + QPoint(105, 6), Qt::LeftButton);
+        QCOMPARE(marker()->pos(), home);
+        QCOMPARE(frame->currentLevel(), 1);
+        QCOMPARE(sends(), 0);
     }
 
     // The slots the form binds and the colour slot, in the order the editor declares them.
