@@ -27,6 +27,8 @@ namespace
               "on_pushButton_10_clicked()", "on_label_linkHovered(QString)"}},
             {"DialogMain", {"on_pushButton_clicked()"}},
             {"Macro", {"on_InsertEvent_released()", "on_pushButton_clicked()"}},
+            // The check-box layout of the DPI light keeps the list's slot and has no list.
+            {"SensorEffectB", {"on_Model_currentIndexChanged(int)"}},
         };
         return table;
     }

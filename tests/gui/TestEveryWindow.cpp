@@ -26,8 +26,20 @@
 #include "macro/Macro.h"
 #include "macro/QuestionDialog.h"
 #include "macro/addKey.h"
+#include "sensor/MotionSync.h"
+#include "sensor/MotionSyncB.h"
+#include "sensor/RippeControl.h"
+#include "sensor/RippeControlB.h"
 #include "sensor/Sensor.h"
 #include "sensor/SensorDPI.h"
+#include "sensor/SensorEffect.h"
+#include "sensor/SensorEffectB.h"
+#include "sensor/SensorLOD.h"
+#include "sensor/SensorLODB.h"
+#include "sensor/SensorRate.h"
+#include "sensor/SensorRateB.h"
+#include "sensor/StraightLine.h"
+#include "sensor/StraightLineB.h"
 #include "settings/FormSetting.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
@@ -84,6 +96,18 @@ private:
         QTest::newRow("addKey") << build<addKey>() << QStringList{"addKey"};
         QTest::newRow("Sensor") << build<Sensor>() << QStringList{"Sensor", "SensorDPI"};
         QTest::newRow("SensorDPI") << build<SensorDPI>() << QStringList{"SensorDPI"};
+        QTest::newRow("SensorRate") << build<SensorRate>() << QStringList{"SensorRate"};
+        QTest::newRow("SensorRateB") << build<SensorRateB>() << QStringList{"SensorRateB"};
+        QTest::newRow("RippeControl") << build<RippeControl>() << QStringList{"RippeControl"};
+        QTest::newRow("RippeControlB") << build<RippeControlB>() << QStringList{"RippeControlB"};
+        QTest::newRow("StraightLine") << build<StraightLine>() << QStringList{"StraightLine"};
+        QTest::newRow("StraightLineB") << build<StraightLineB>() << QStringList{"StraightLineB"};
+        QTest::newRow("MotionSync") << build<MotionSync>() << QStringList{"MotionSync"};
+        QTest::newRow("MotionSyncB") << build<MotionSyncB>() << QStringList{"MotionSyncB"};
+        QTest::newRow("SensorLOD") << build<SensorLOD>() << QStringList{"SensorLOD"};
+        QTest::newRow("SensorLODB") << build<SensorLODB>() << QStringList{"SensorLODB"};
+        QTest::newRow("SensorEffect") << build<SensorEffect>() << QStringList{"SensorEffect"};
+        QTest::newRow("SensorEffectB") << build<SensorEffectB>() << QStringList{"SensorEffectB"};
         QTest::newRow("FormSetting") << build<FormSetting>()
                                      << QStringList{"FormSetting", "UpDateWarning", "UpDateRepair"};
         QTest::newRow("Match") << build<Match>() << QStringList{"Match"};

@@ -1,0 +1,40 @@
+#include "ReportRates.h"
+
+#include "core/DeviceSetters.h"
+#include "core/Globals.h"
+#include "core/PostMsg.h"
+
+namespace
+{
+    // Visibility of the 2000, 4000 and 8000 Hz buttons by layout.
+    constexpr bool FastShown[4][3] = {
+        {false, false, false},
+        {true, true, false},
+        {true, false, false},
+        {true, true, true},
+    };
+} // namespace
+
+void ReportRates::showRate(const QList<QAbstractButton*>& buttons, int index)
+{
+    if (index < 0 || index >= buttons.size())
+        return;
+    buttons.at(index)->setChecked(true);
+}
+
+void ReportRates::showLayout(const QList<QAbstractButton*>& buttons, int layout)
+{
+    if (layout < 0 || layout >= 4 || buttons.size() != Count)
+        return;
+    for (int fast = 0; fast < 3; ++fast)
+        buttons.at(FirstFast + fast)->setVisible(FastShown[layout][fast]);
+}
+
+void ReportRates::clicked(int index, bool checked)
+{
+    if (!checked || !UiMaySend || index < 0 || index >= Count)
+        return;
+    if (!SetReportRate(Codes[index]))
+        return;
+    PostMsg::Instance()->EmitHideModel(index >= FirstFast ? 1 : 0);
+}

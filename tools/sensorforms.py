@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Writes the designer forms of the sensor page's option frames and their second layouts.
+
+Usage: tools/sensorforms.py [forms folder]   (default: forms/ beside tools/)
+Frames: SensorRate(B), RippeControl(B), StraightLine(B), MotionSync(B), SensorLOD(B), SensorEffect(B).
+Objects are written in creation order: uic creates them, and declares their members, in file order.
+"""
+import os
+import sys
+
+from uiwriter import UiWriter
+
+YAHEI = "微软雅黑"
+WHITE = "color: rgb(255, 255, 255);"
+RATES = [125, 250, 500, 1000, 2000, 4000, 8000]
+
+# The switch family: class, switch object name, designer label text.
+SWITCHES = [("RippeControl", "RippeControl_2", "波纹控制"),
+            ("StraightLine", "StraightLine_2", "直线修正"),
+            ("MotionSync", "MotionSync_2", "motion sync")]
+
+MY_COMBO = ("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h")
+
+
+class Writer(UiWriter):
+    def font(self, points, family=YAHEI, weight=None):
+        family_part = f"<family>{family}</family>" if family else ""
+        weight_part = f"<weight>{weight}</weight><bold>false</bold>" if weight is not None else ""
+        self.prop("font", f"<font>{family_part}<pointsize>{points}</pointsize>{weight_part}</font>")
+
+    def no_focus(self):
+        self.enum("focusPolicy", "Qt::NoFocus")
+
+    def align(self, value):
+        self.prop("alignment", f"<set>{value}</set>")
+
+    def policy2(self, horizontal, vertical):
+        self.prop("sizePolicy", f'<sizepolicy hsizetype="{horizontal}" vsizetype="{vertical}">'
+                                "<horstretch>0</horstretch><verstretch>0</verstretch></sizepolicy>")
+
+    def number(self, name, value):
+        self.prop(name, f"<number>{value}</number>")
+
+    def items(self, texts):
+        for text in texts:
+            self.open("<item>")
+            self.text(text)
+            self.close("</item>")
+
+
+def start(cls, width, height, title=None):
+    w = Writer()
+    w.put('<?xml version="1.0" encoding="UTF-8"?>')
+    w.open('<ui version="4.0">')
+    w.put(f"<class>{cls}</class>")
+    w.widget("QFrame", cls)
+    w.geometry(0, 0, width, height)
+    w.policy("Fixed")
+    w.fixed(width, height)
+    if title:
+        w.text(title, "windowTitle")
+    w.enum("frameShape", "QFrame::StyledPanel")
+    w.enum("frameShadow", "QFrame::Raised")
+    return w
+
+
+def finish(w, custom=()):
+    w.end_widget()
+    if custom:
+        w.open("<customwidgets>")
+        for cls, base, header in custom:
+            w.open("<customwidget>")
+            w.put(f"<class>{cls}</class>")
+            w.put(f"<extends>{base}</extends>")
+            w.put(f"<header>{header}</header>")
+            w.close("</customwidget>")
+        w.close("</customwidgets>")
+    w.put("<resources/>")
+    w.put("<connections/>")
+    w.close("</ui>")
+    return w
+
+
+def label(w, name, x, y, width, height, text, align=None, points=11, sheet=None):
+    w.widget("QLabel", name)
+    w.geometry(x, y, width, height)
+    w.font(points)
+    if sheet:
+        w.sheet(sheet)
+    w.text(text)
+    if align:
+        w.align(align)
+    w.end_widget()
+
+
+def check_box(w, name, x, y, width, text):
+    w.widget("QCheckBox", name)
+    w.geometry(x, y, width, 20)
+    w.minimum(20, 10)
+    w.font(11)
+    w.no_focus()
+    w.text(text)
+    w.end_widget()
+
+
+def rate_form():
+    w = start("SensorRate", 725, 82, "Frame")
+    label(w, "label", 0, 0, 161, 31, "回报率", sheet=WHITE)
+    for i, rate in enumerate(RATES):
+        w.widget("QToolButton", f"Button{rate}HZ")
+        w.geometry(100 * i, 51, 74, 26)
+        w.fixed(74, 26)
+        w.font(10, weight=50)
+        w.no_focus()
+        w.sheet("")
+        w.text(f"{rate}Hz")
+        w.flag("checkable", True)
+        w.enum("toolButtonStyle", "Qt::ToolButtonTextOnly")
+        w.flag("autoRaise", True)
+        w.end_widget()
+    return finish(w)
+
+
+def rate_b_form():
+    w = start("SensorRateB", 820, 38, "Frame")
+    label(w, "label", 0, 0, 100, 31, "回报率", "Qt::AlignLeading|Qt::AlignLeft|Qt::AlignVCenter")
+    for i, rate in enumerate(RATES):
+        w.widget("QCheckBox", f"Button{rate}HZ")
+        w.geometry(100 + 100 * i, 7, 101, 20)
+        w.policy2("Minimum", "Expanding")
+        w.minimum(20, 10)
+        w.font(11)
+        w.no_focus()
+        w.text(f"{rate}HZ")
+        w.end_widget()
+    return finish(w)
+
+
+def switch_form(cls, switch, text, mirrored):
+    w = start(cls + ("B" if mirrored else ""), 204, 31, "Frame")
+
+    def put_switch():
+        w.widget("QToolButton", switch)
+        w.geometry(165 if mirrored else 0, 0, 36, 18)
+        w.fixed(36, 18)
+        w.no_focus()
+        w.text("")
+        w.flag("checkable", True)
+        w.flag("autoRaise", False)
+        w.end_widget()
+
+    def put_label():
+        align = "Qt::AlignRight|Qt::AlignTrailing|Qt::AlignTop" if mirrored else "Qt::AlignLeading|Qt::AlignLeft|Qt::AlignTop"
+        label(w, "label", 0 if mirrored else 40, 0, 161, 31, text, align, sheet=WHITE)
+
+    if mirrored and cls == "MotionSync":
+        put_label()
+        put_switch()
+    else:
+        put_switch()
+        put_label()
+    return finish(w)
+
+
+def lod_form():
+    w = start("SensorLOD", 131, 61, "Frame")
+    label(w, "label", 0, 0, 151, 17, " LOD", "Qt::AlignLeading|Qt::AlignLeft|Qt::AlignVCenter")
+    w.widget("MyConmboBox", "LOD")
+    w.flag("enabled", False)
+    w.geometry(0, 30, 130, 30)
+    w.maximum(130, 30)
+    w.font(11)
+    w.no_focus()
+    w.enum("sizeAdjustPolicy", "QComboBox::AdjustToContentsOnFirstShow")
+    w.items(["1mm", "2mm"])
+    w.end_widget()
+    return finish(w, [MY_COMBO])
+
+
+def lod_b_form():
+    w = start("SensorLODB", 338, 20, "Frame")
+    label(w, "label", 0, 0, 71, 17, " LOD", "Qt::AlignLeading|Qt::AlignLeft|Qt::AlignVCenter")
+    check_box(w, "MM1", 165, 0, 81, "1mm")
+    check_box(w, "MM2", 250, 0, 81, "2mm")
+    check_box(w, "MM0", 80, 0, 81, "0mm")
+    return finish(w)
+
+
+def slider(w, name, x, y, width, maximum):
+    w.widget("QSlider", name)
+    w.geometry(x, y, width, 25)
+    w.no_focus()
+    w.number("minimum", 1)
+    w.number("maximum", maximum)
+    w.number("pageStep", 1)
+    w.flag("tracking", False)
+    w.enum("orientation", "Qt::Horizontal")
+    w.end_widget()
+
+
+def line(w, name, x, y, width):
+    w.widget("Line", name)
+    w.geometry(x, y, width, 3)
+    w.sheet("background-color:  rgb(57, 57, 57);")
+    w.enum("frameShadow", "QFrame::Sunken")
+    w.enum("orientation", "Qt::Horizontal")
+    w.end_widget()
+
+
+def spin_box(w, name, x, y, wrapping):
+    w.widget("QSpinBox", name)
+    w.geometry(x, y, 50, 20)
+    w.minimum(50, 0)
+    w.font(11)
+    w.no_focus()
+    if wrapping:
+        w.flag("wrapping", False)
+    w.align("Qt::AlignCenter")
+    w.flag("readOnly", True)
+    w.enum("buttonSymbols", "QAbstractSpinBox::NoButtons")
+    w.number("minimum", 1)
+    w.number("maximum", 10)
+    w.end_widget()
+
+
+def effect_rows(w, label_x, slider_x, slider_width, spin_x, speed_y, light_y):
+    label(w, "label_14", label_x, speed_y, 81, 20, "速度", "Qt::AlignCenter")
+    label(w, "label_15", label_x, light_y, 81, 20, "亮度", "Qt::AlignCenter")
+    slider(w, "SpeedH", slider_x, speed_y, slider_width, 5)
+    slider(w, "LightH", slider_x, light_y, slider_width, 10)
+    line(w, "line", slider_x, speed_y + 10, slider_width)
+    line(w, "line_2", slider_x, light_y + 10, slider_width)
+    spin_box(w, "SpeedSpinBox", spin_x, speed_y, False)
+    spin_box(w, "LightSpinBox", spin_x, light_y, True)
+
+
+def effect_form():
+    w = start("SensorEffect", 439, 96, "Frame")
+    label(w, "label", 0, 0, 131, 21, "DPI灯效")
+    w.widget("MyConmboBox", "Model")
+    w.geometry(0, 44, 130, 30)
+    w.fixed(130, 30)
+    w.font(11)
+    w.no_focus()
+    w.items(["关闭", "常亮", "呼吸"])
+    w.end_widget()
+    effect_rows(w, 141, 230, 151, 381, 44, 72)
+    return finish(w, [MY_COMBO])
+
+
+def effect_b_form():
+    w = start("SensorEffectB", 400, 143, "Frame")
+    label(w, "label", 0, 0, 181, 21, "DPI灯效")
+    check_box(w, "MM1", 10, 40, 101, "常亮")
+    check_box(w, "MM2", 120, 40, 101, "呼吸")
+    check_box(w, "MM3", 230, 40, 101, "关闭")
+    effect_rows(w, 10, 99, 241, 340, 90, 120)
+    return finish(w)
+
+
+def forms():
+    yield "SensorRate", rate_form()
+    yield "SensorRateB", rate_b_form()
+    for cls, switch, text in SWITCHES:
+        yield cls, switch_form(cls, switch, text, False)
+        yield cls + "B", switch_form(cls, switch, text, True)
+    yield "SensorLOD", lod_form()
+    yield "SensorLODB", lod_b_form()
+    yield "SensorEffect", effect_form()
+    yield "SensorEffectB", effect_b_form()
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
+    for name, writer in forms():
+        with open(os.path.join(folder, name + ".ui"), "w", encoding="utf-8") as f:
+            f.write("\n".join(writer.lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
