@@ -247,6 +247,11 @@ KeyRecord KeyNameToCode(const QString& name, int index, int count, KeyRecord rec
     return record;
 }
 
+QStringList SplitKeyCombination(const QString& text)
+{
+    return splitCombination(text);
+}
+
 KeyRecord ParseKeyCombination(const QString& text)
 {
     QStringList names = splitCombination(text);

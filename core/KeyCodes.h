@@ -50,6 +50,8 @@ KeyRecord KeyNameToCode(const QString& name, int index, int count, KeyRecord rec
 // The names joined by "+" as one record: presses in text order, releases in reverse. "Num+" followed by
 // "+" or the end is one name; of more than three names the first three are kept.
 KeyRecord ParseKeyCombination(const QString& text);
+// The names of a combination text as ParseKeyCombination reads them, all of them ("Num+" is one name).
+QStringList SplitKeyCombination(const QString& text);
 // The name shown for one event of a combination.
 QString KeyCodeToPlainName(int code, int kind);
 // Press and release of the consumer usage high * 256 + low, 10 ms each.

@@ -99,6 +99,26 @@ private Q_SLOTS:
         QCOMPARE(bytes(ParseKeyCombination(text)), combination(presses));
     }
 
+    // The names a combination dialog counts its keys by: every name, as the parser reads them.
+    void splitKeyCombination_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("empty text: one empty name") << "" << QStringList{""};
+        QTest::newRow("three keys") << "A+B+C" << QStringList{"A", "B", "C"};
+        QTest::newRow("four names, none dropped") << "A+B+C+D" << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("keypad plus first") << "Num++A" << QStringList{"Num+", "A"};
+        QTest::newRow("keypad plus last") << "A+Num+" << QStringList{"A", "Num+"};
+        QTest::newRow("keypad plus in the middle") << "A+Num++B" << QStringList{"A", "Num+", "B"};
+        QTest::newRow("Num and A are two names") << "Num+A" << QStringList{"Num", "A"};
+    }
+    void splitKeyCombination()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        QCOMPARE(SplitKeyCombination(text), names);
+    }
+
     void keyNameToCode_data()
     {
         QTest::addColumn<QString>("name");
