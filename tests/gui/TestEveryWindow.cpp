@@ -5,6 +5,8 @@
 #include "app/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
 #include "buttons/DebounceTime.h"
+#include "buttons/FireKey.h"
+#include "buttons/GroupKey.h"
 #include "common/ContainReset.h"
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
@@ -90,6 +92,8 @@ private:
         QTest::newRow("UpDataParam") << build<UpDataParam>() << QStringList{"UpDataParam"};
         QTest::newRow("Buttoninterface") << build<Buttoninterface>() << QStringList{"Buttoninterface", "DebounceTime"};
         QTest::newRow("DebounceTime") << build<DebounceTime>() << QStringList{"DebounceTime"};
+        QTest::newRow("FireKey") << build<FireKey>() << QStringList{"FireKey"};
+        QTest::newRow("GroupKey") << build<GroupKey>() << QStringList{"GroupKey"};
         QTest::newRow("Macro") << build<Macro>() << QStringList{"Macro"};
         QTest::newRow("QuestionDialog") << build<QuestionDialog>() << QStringList{"QuestionDialog"};
         QTest::newRow("AddDelayTime") << build<AddDelayTime>() << QStringList{"AddDelayTime"};
