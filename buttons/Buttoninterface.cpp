@@ -3,6 +3,8 @@
 
 #include "HIDUsb.h"
 #include "app/UpDataParam.h"
+#include "buttons/FireKey.h"
+#include "buttons/GroupKey.h"
 #include "common/ContainReset.h"
 #include "common/FilePicker.h"
 #include "common/LeftButtonOnly.h"
@@ -1172,8 +1174,16 @@ void Buttoninterface::on_DPI_3_clicked(bool checked)
     assignPlain(QStringLiteral("DPI_3"), checked);
 }
 
-void Buttoninterface::on_DPI_6_clicked(bool)
+void Buttoninterface::on_DPI_6_clicked(bool checked)
 {
+    // The press's clicked(false) assigns nothing; a confirmed dialog, a double click and the restore path do.
+    if (!checked)
+        return;
+    ClearOptionChecks();
+    const int interval = FireInterval;
+    const int count = FireCount;
+    assign(ui->DPI_6->text(), KeyFire, interval, count,
+           [=](int button) { return SetKeyFunction(button, KeyFire, interval, count); });
 }
 
 void Buttoninterface::on_DPI_5_clicked(bool checked)
@@ -1456,10 +1466,48 @@ void Buttoninterface::on_VolumeDown_14_clicked(bool checked)
 
 void Buttoninterface::on_DPI_8_clicked()
 {
+    GroupKey dialog(nullptr);
+    ModalRunner::exec(dialog, this, QPoint(-50, -70));
+    if (!dialog.IsConfirm)
+        return;
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9);
+    ClearOptionChecks();
+    // Looked up after the dialog: a fill may have come in while it ran.
+    const int button = selectedButton();
+    if (button >= 0) {
+        const QString text = dialog.KeyText;
+        const KeyFunction function{KeyCombination, 0, 0};
+        if (SetKeyEvent(button, function, ParseKeyCombination(text))) {
+            SaveButtonFunction(button, KeyCombination, 0, 0);
+            if (QAbstractButton* selector = selectorOf(button))
+                selector->setText(text);
+        }
+    }
+    // Unlike every other assignment, the function list stays shown.
+    ui->stackedWidget->setCurrentWidget(ui->page_2);
+    ui->scrollArea_11->verticalScrollBar()->setStyleSheet(WideScrollBar);
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9);
 }
 
 void Buttoninterface::on_DPI_6_clicked()
 {
+    if (!deviceOnline() && !ButtonFilling) {
+        ui->stackedWidget->setCurrentWidget(ui->page);
+        ui->stackedWidget_2->setCurrentWidget(ui->page_9);
+        return;
+    }
+    const int button = selectedButton();
+    const QAbstractButton* selector = selectorOf(button);
+    const bool hasFireKey = selector && selector->text() == ui->DPI_6->text();
+    FireKey dialog(nullptr);
+    dialog.SetInterval(hasFireKey ? ButtonValue1.value(button, 10) : 10);
+    dialog.SetCount(hasFireKey ? ButtonValue2.value(button, 3) : 3);
+    ModalRunner::exec(dialog, this, QPoint(-50, -70));
+    if (!dialog.IsConfirm)
+        return;
+    FireInterval = dialog.FireInterval;
+    FireCount = dialog.FireCount;
+    on_DPI_6_clicked(true);
 }
 
 void Buttoninterface::slotButtonClicked(bool)
