@@ -15,6 +15,7 @@
 #include "tests/support/gui/SimDevices.h"
 #include "sensor/MyConmboBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -258,6 +259,24 @@ private Q_SLOTS:
         QCOMPARE(profiles->currentIndex(), 3); // while the page fills itself: left alone, no notice
         QCOMPARE(offline, QList<int>{0});
         QCOMPARE(HIDUsbSim::callNames().count("UsbServer_SetCurrentConfig"), 1);
+    }
+
+    // The user choosing the entry that is already current sends the profile again; a change made by the
+    // program sends nothing.
+    void currentProfileChosenAgain()
+    {
+        profilesFromTheLibrary(4, 2, true);
+        auto* profiles = page->findChild<MyConmboBox*>("ProjectChoose");
+        profiles->showPopup();
+        QTRY_VERIFY(profiles->view()->isVisible());
+        QCOMPARE(profiles->view()->currentIndex().row(), 2);
+        QTest::keyClick(profiles->view(), Qt::Key_Return);
+        QCOMPARE(HIDUsbSim::callNames().count("UsbServer_SetCurrentConfig"), 1);
+        QCOMPARE(HIDUsbSim::calls().constLast().args, QStringList{"2"});
+        QCOMPARE(profiles->currentIndex(), 2);
+        profiles->setCurrentIndex(1);
+        QCOMPARE(HIDUsbSim::callNames().count("UsbServer_SetCurrentConfig"), 1);
+        QVERIFY(offline.isEmpty());
     }
 
     void resetDeclinedOrOffline()

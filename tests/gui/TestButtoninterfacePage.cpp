@@ -17,6 +17,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -291,6 +292,41 @@ private Q_SLOTS:
         QCOMPARE(page->ButtonValue1, values1);
         QCOMPARE(page->ButtonValue2, values2);
         QVERIFY(HIDUsbSim::callNames().isEmpty());
+    }
+
+    // Offline, a profile chosen by keyboard gives way to the entry current at the last mouse press on the
+    // list, 0 when it was never pressed; the offline notice is raised and nothing is sent.
+    void profileByKeyboardWhileOffline_data()
+    {
+        QTest::addColumn<int>("pressedAt"); // -1: never pressed
+        QTest::addColumn<int>("restored");
+        QTest::newRow("never pressed: entry 0") << -1 << 0;
+        QTest::newRow("pressed on entry 1") << 1 << 1;
+    }
+    void profileByKeyboardWhileOffline()
+    {
+        QFETCH(int, pressedAt);
+        QFETCH(int, restored);
+        auto* profiles = child<QComboBox>("ProjectChoose");
+        QSignalSpy offline(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+        if (pressedAt >= 0) {
+            QVERIFY(QMetaObject::invokeMethod(page.get(), "SlotUpDataConfigUI", Q_ARG(int, 4), Q_ARG(int, pressedAt),
+                                              Q_ARG(bool, true)));
+            QTest::mousePress(profiles, Qt::LeftButton);
+            profiles->hidePopup();
+        }
+        // The device reports its current profile as the third.
+        QVERIFY(QMetaObject::invokeMethod(page.get(), "SlotUpDataConfigUI", Q_ARG(int, 4), Q_ARG(int, 2),
+                                          Q_ARG(bool, true)));
+        QCOMPARE(profiles->currentIndex(), 2);
+        QSignalSpy activated(profiles, SIGNAL(activated(int)));
+        QTest::keyClick(profiles, Qt::Key_Down);
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(activated.first().first().toInt(), 3);
+        QCOMPARE(profiles->currentIndex(), restored);
+        QCOMPARE(offline.count(), 1);
+        QCOMPARE(offline.first().first().toInt(), 0);
+        QVERIFY(!HIDUsbSim::callNames().contains("UsbServer_SetCurrentConfig"));
     }
 
     void languageChangeKeepsTheProfile()
