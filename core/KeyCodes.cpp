@@ -406,6 +406,11 @@ void SetMacroEventCode(const QString& name, int index, MacroBlock& block, Functi
 
 QString VirtualKeyToName(int virtualKey, bool withSideModifiers)
 {
+    return VirtualKeyName(virtualKey, withSideModifiers).value_or(QString());
+}
+
+std::optional<QString> VirtualKeyName(int virtualKey, bool withSideModifiers)
+{
     for (const KeyTableRow& row : KeyTable()) {
         if (row.virtualKey == virtualKey)
             return row.name;
@@ -416,5 +421,5 @@ QString VirtualKeyToName(int virtualKey, bool withSideModifiers)
                 return row.sideName;
         }
     }
-    return {};
+    return std::nullopt;
 }

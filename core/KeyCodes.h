@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // The one key vocabulary: key names, HID keyboard usages, modifier and mouse-button bits, macro-file
@@ -83,3 +84,5 @@ void SetMacroEventCode(const QString& name, int index, MacroBlock& block, Functi
 
 // The key named by a virtual key; with side modifiers the modifier keys count too. Others: empty.
 QString VirtualKeyToName(int virtualKey, bool withSideModifiers);
+// The same, but none for a key in no table, so a key without a name differs from the empty name (12).
+std::optional<QString> VirtualKeyName(int virtualKey, bool withSideModifiers);

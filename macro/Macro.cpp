@@ -4,20 +4,28 @@
 #include "app/UpDataParam.h"
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
+#include "common/KeyNumberLimit.h"
 #include "common/KeyboardHook.h"
+#include "common/MenuRunner.h"
 #include "common/ModalRunner.h"
+#include "common/SameMacro.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
+#include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/KeyCodes.h"
 #include "core/LanguageTables.h"
 #include "core/MacroFiles.h"
 #include "core/PostMsg.h"
+#include "core/Timing.h"
 #include "macro/AddDelayTime.h"
+#include "macro/QuestionDialog.h"
 #include "macro/addKey.h"
-#include "platform/Paths.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QCursor>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +33,11 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QSaveFile>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 
 Macro::Macro(QWidget* parent)
     : QWidget(parent)
@@ -43,6 +55,7 @@ Macro::Macro(QWidget* parent)
     ui->listWidgetHong->setStyleSheet(listLook);
     ui->listWidgetKey->setStyleSheet(listLook);
     LoadMacroList();
+    connect(ui->listWidgetHong, &QListWidget::currentRowChanged, this, &Macro::currentMacroChanged);
 
     DelayModeGroup = new QButtonGroup(this);
     RepeatModeGroup = new QButtonGroup(this);
@@ -100,11 +113,17 @@ QPoint Macro::dialogShift() const
 
 void Macro::LoadMacroList()
 {
+    const QScopedValueRollback<bool> own(m_selectingItself, true);
     ui->listWidgetHong->clear();
-    const QFileInfoList files =
-        QDir(MacroFolder).entryInfoList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
-    for (const QFileInfo& file : files)
-        ui->listWidgetHong->addItem(file.completeBaseName());
+    // Hidden files too: a name starting with a dot (the empty name's ".ini" among them) is a macro as well.
+    const QFileInfoList files = QDir(MacroFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                                                                QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        if (name.contains(QLatin1String("xml")))
+            continue;
+        ui->listWidgetHong->addItem(QString(name).remove(QStringLiteral(".ini")));
+    }
 }
 
 QString Macro::listSheet() const
@@ -198,12 +217,13 @@ bool Macro::refuseWhileRecording()
     return true;
 }
 
-void Macro::stopRecording()
+void Macro::endRecordingLook()
 {
-    MacroRecording = false;
     ui->StopRecord->hide();
     ui->StartRecord->show();
-    PostMsg::Instance()->EmitStartRecord(1);
+    ui->DelayTime->show();
+    ui->NumberEdit->show();
+    ui->listWidgetHong->setEnabled(true);
 }
 
 QStringList Macro::KeyNameToHexCode(QString name)
@@ -226,32 +246,135 @@ void Macro::SetMacroKeyCode(QString name, int index, MacroBlock& block)
     SetMacroEventCode(name, index, block, FunctionKeyLookup::AfterMouseNames);
 }
 
-void Macro::SlotButtonToMacro(FlashDataMap, int)
+void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
 {
+    if (KeyNumer < 0 || KeyNumer > 15)
+        return;
+    const MacroBlock& block = DataMap.macroBlocks[KeyNumer];
+    const QString name = MacroBlockName(block).remove(QChar(0));
+    {
+        const QScopedValueRollback<bool> own(m_selectingItself, true);
+        QListWidget* macros = ui->listWidgetHong;
+        ui->listWidgetKey->clear();
+        QListWidgetItem* found = nullptr;
+        for (int row = 0; row < macros->count() && !found; ++row) {
+            if (macros->item(row)->text() == name)
+                found = macros->item(row);
+        }
+        if (found) {
+            macros->setCurrentItem(found);
+        } else if (macros->currentRow() >= 0) {
+            macros->insertItem(macros->currentRow() + 1, name);
+        } else {
+            macros->addItem(name);
+            macros->setCurrentRow(macros->count() - 1);
+        }
+        // Shown in a list that belongs to no macro of the list, so no load runs in between.
+        const QVector<MacroItem> rows = MacroFile::BlockItems(block);
+        for (const MacroItem& row : rows) {
+            if (row.isDelay())
+                AppendDelayItem(row.text.chopped(2).toDouble());
+            else
+                AppendKeyItem(row.text, row.type == 0);
+        }
+        CurrentMacroFile = MacroFilePath(name);
+        AppendDeviceMacroToFile(name);
+        macros->setCurrentRow(-1);
+    }
     PostMsg::Instance()->EmitAddMacroButton();
+    ui->listWidgetKey->clear();
+}
+
+void Macro::AppendDeviceMacroToFile(QString name)
+{
+    const QString path = MacroFilePath(name);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(MacroFile::ItemLines(eventItems(), "\n"));
 }
 
 void Macro::SlotMacroDownLoadData(QString MacroName, int index)
 {
+    if (index < 0 || index > 15)
+        return;
+    const KeyFunction function = CurrentDataMap().keyFunctions[index];
     MacroName.remove(QChar(0));
     const QListWidgetItem* current = ui->listWidgetHong->currentItem();
-    if (!current || current->text() != MacroName || !UiMaySend || index < 0 || index > 15)
+    if (!current || current->text() != MacroName || !UiMaySend)
         return;
-    // Turning the event list into device key codes comes with the key vocabulary; nothing is sent before.
+    SetKeyMacro(index, function, MacroFile::BuildBlock(MacroName, eventItems()));
 }
 
 void Macro::SlotSetMacroPage()
 {
-    if (MacroRecording)
-        stopRecording();
-    ui->StopRecord->hide();
-    ui->StartRecord->show();
+    PostMsg::Instance()->EmitStartRecord(1);
+    KeyHook->RemoveKeyHook();
+    endRecordingLook();
+    MacroRecording = false;
+    ui->ChooseEvent->setEnabled(true);
+    LastKeyCode = -1;
     DisableSave();
+}
+
+void Macro::CreateMewMacro()
+{
+    on_NewHong_clicked();
 }
 
 void Macro::on_NewHong_clicked()
 {
-    refuseWhileRecording();
+    if (refuseWhileRecording())
+        return;
+    QuestionDialog prompt(nullptr);
+    prompt.SetQuestionText(false);
+    ModalRunner::exec(prompt, this, dialogShift());
+    const QString name = prompt.EnteredName;
+    // A name that names no file (a pasted "/") is refused as an empty one.
+    if (name.isEmpty() || MacroFilePath(name).isEmpty())
+        return;
+    if (nameExists(name)) {
+        SameMacro notice(nullptr);
+        ModalRunner::exec(notice, this, dialogShift());
+        return;
+    }
+    {
+        const QScopedValueRollback<bool> own(m_selectingItself, true);
+        ui->listWidgetHong->addItem(name);
+        ui->listWidgetHong->setCurrentRow(ui->listWidgetHong->count() - 1);
+    }
+    CreateMacroFile();
+    ui->listWidgetKey->clear();
+    ui->ReNumber->setChecked(true);
+    ui->NumberEdit->setValue(1);
+}
+
+bool Macro::nameExists(const QString& name) const
+{
+    for (int row = 0; row < ui->listWidgetHong->count(); ++row) {
+        if (ui->listWidgetHong->item(row)->text() == name)
+            return true;
+    }
+    return false;
+}
+
+void Macro::CreateMacroFile()
+{
+    const QListWidgetItem* current = ui->listWidgetHong->currentItem();
+    if (current)
+        ClearMacroFile(MacroFilePath(current->text()));
+}
+
+void Macro::ClearMacroFile(QString path)
+{
+    if (path.isEmpty())
+        return;
+    CurrentMacroFile = path;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.commit();
 }
 
 void Macro::on_Amend_clicked()
@@ -355,7 +478,12 @@ QListWidgetItem* Macro::keyItem(const QString& name, bool down) const
 
 QListWidgetItem* Macro::delayItem(double ms) const
 {
-    return new QListWidgetItem(QIcon(PictureFolder + QStringLiteral("MacroTime.png")), delayText(ms), nullptr, 0);
+    return delayItem(delayText(ms));
+}
+
+QListWidgetItem* Macro::delayItem(const QString& text) const
+{
+    return new QListWidgetItem(QIcon(PictureFolder + QStringLiteral("MacroTime.png")), text, nullptr, 0);
 }
 
 QPoint Macro::entryShift() const
@@ -452,7 +580,86 @@ void Macro::SetDelayItem(double ms)
 
 void Macro::on_Save_clicked()
 {
-    refuseWhileRecording();
+    if (refuseWhileRecording())
+        return;
+    DisableSave();
+    const QListWidgetItem* current = ui->listWidgetHong->currentItem();
+    if (!current)
+        return;
+    const QString name = current->text();
+    WaitWithEvents(Timing::scaled(100));
+    // The wait serves the device and the user: a device fill leaves no current macro, and another macro
+    // shown by then has its own events. Either way this macro's file keeps what it held.
+    current = ui->listWidgetHong->currentItem();
+    if (!current || current->text() != name)
+        return;
+    if (!SaveMacroFile(QString::number(repeatValue())))
+        return;
+    if (EventsChanged) {
+        PostMsg::Instance()->EmitUpDataMacro(name, 0);
+        EventsChanged = false;
+    }
+    if (RepeatChanged) {
+        PostMsg::Instance()->EmitUpDataMacro(name, 1);
+        RepeatChanged = false;
+    }
+}
+
+bool Macro::SaveMacroFile(QString repeatText)
+{
+    const QListWidgetItem* current = ui->listWidgetHong->currentItem();
+    if (!current)
+        return false;
+    const QString path = MacroFilePath(current->text());
+    if (path.isEmpty())
+        return false;
+    CurrentMacroFile = path;
+    // Emptied and written in one step: the file holds the old macro or the new one, never nothing.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(MacroFile::Text(repeatText, eventItems()));
+    return file.commit();
+}
+
+int Macro::repeatValue() const
+{
+    if (ui->ReUntil->isChecked())
+        return 253;
+    if (ui->ReUntilLoose->isChecked())
+        return 254;
+    if (ui->ReUntilClick->isChecked())
+        return 255;
+    return ui->NumberEdit->value();
+}
+
+void Macro::setRepeatValue(int value)
+{
+    if (value == 254) {
+        ui->ReUntilLoose->setChecked(true);
+    } else if (value == 255) {
+        ui->ReUntilClick->setChecked(true);
+    } else if (value == 253) {
+        ui->ReUntil->setChecked(true);
+    } else {
+        ui->ReNumber->setChecked(true);
+        ui->NumberEdit->setValue(value);
+    }
+}
+
+QVector<MacroItem> Macro::eventItems() const
+{
+    QVector<MacroItem> items;
+    for (int row = 0; row < ui->listWidgetKey->count(); ++row) {
+        const QListWidgetItem* item = ui->listWidgetKey->item(row);
+        items.append({item->text(), item->type()});
+    }
+    return items;
+}
+
+void Macro::appendRow(const MacroItem& row)
+{
+    ui->listWidgetKey->addItem(row.isDelay() ? delayItem(row.text) : keyItem(row.text, row.type == 0));
 }
 
 void Macro::on_DeleteHong_clicked()
@@ -470,10 +677,101 @@ void Macro::on_DeleteHong_clicked()
     const QString path = MacroFilePath(name);
     if (!path.isEmpty())
         QFile::remove(path);
-    PostMsg::Instance()->EmitDeleteMacroButton(name);
+    // The button page finds the macro's buttons by their label: the macro prefix and the name.
+    PostMsg::Instance()->EmitDeleteMacroButton(MacroReal + name);
+    const QScopedValueRollback<bool> own(m_selectingItself, true);
     delete ui->listWidgetHong->takeItem(ui->listWidgetHong->row(current));
     ui->listWidgetKey->clear();
     ui->listWidgetHong->setCurrentRow(-1);
+}
+
+void Macro::DeleteMacro()
+{
+    on_DeleteHong_clicked();
+}
+
+void Macro::RenameMacro()
+{
+    QListWidgetItem* current = ui->listWidgetHong->currentItem();
+    if (!current)
+        return;
+    QuestionDialog prompt(nullptr);
+    prompt.SetQuestionText(true);
+    ModalRunner::exec(prompt, this, dialogShift());
+    const QString name = prompt.EnteredName;
+    const QString old = current->text();
+    if (name.isEmpty() || MacroFilePath(name).isEmpty())
+        return;
+    if (nameExists(name)) {
+        SameMacro notice(nullptr);
+        ModalRunner::exec(notice, this, dialogShift());
+        return;
+    }
+    current->setText(name);
+    const QString oldPath = MacroFilePath(old);
+    if (!oldPath.isEmpty())
+        QFile::rename(oldPath, MacroFilePath(name)); // never replaces an existing file
+    PostMsg::Instance()->EmitMacroRename(old, name);
+}
+
+void Macro::on_listWidgetHong_customContextMenuRequested(QPoint pos)
+{
+    QMenu menu(this);
+    const auto entry = [this, &menu](const QString& text, void (Macro::*slot)()) {
+        QAction* action = menu.addAction(text);
+        action->setFont(ui->listWidgetHong->font());
+        connect(action, &QAction::triggered, this, slot);
+    };
+    if (ui->listWidgetHong->itemAt(pos)) {
+        entry(ExportText, &Macro::ExPortMacro);
+        entry(RenameText, &Macro::RenameMacro);
+        entry(DeleteText, &Macro::DeleteMacro);
+    } else {
+        entry(NewText, &Macro::CreateMewMacro);
+        entry(ImportText, &Macro::InPortMacro);
+    }
+    MenuRunner::exec(menu, QCursor::pos());
+}
+
+void Macro::on_listWidgetHong_clicked(QModelIndex)
+{
+    showCurrentMacro();
+}
+
+void Macro::currentMacroChanged()
+{
+    // Only the page itself leaves the list without a current macro, and it sets the event list then.
+    if (!m_selectingItself && ui->listWidgetHong->currentRow() >= 0)
+        showCurrentMacro();
+}
+
+void Macro::showCurrentMacro()
+{
+    DisableSave();
+    ui->listWidgetKey->clear();
+    const QSignalBlocker quietModes(RepeatModeGroup);
+    const QSignalBlocker quietCount(ui->NumberEdit);
+    LoadMacroFile();
+}
+
+void Macro::LoadMacroFile()
+{
+    const QListWidgetItem* current = ui->listWidgetHong->currentItem();
+    if (!current)
+        return;
+    ui->listWidgetKey->clear();
+    const QString path = MacroFilePath(current->text());
+    if (path.isEmpty())
+        return;
+    CurrentMacroFile = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const MacroFileContent content = MacroFile::Parse(file.readAll());
+    if (content.hasRepeatLine)
+        setRepeatValue(content.repeat);
+    for (const MacroItem& row : content.items)
+        appendRow(row);
 }
 
 void Macro::on_StartRecord_clicked()
@@ -484,16 +782,74 @@ void Macro::on_StartRecord_clicked()
         ModalRunner::exec(notice, this, dialogShift());
         return;
     }
-    MacroRecording = true;
+    PostMsg::Instance()->EmitStartRecord(0);
+    RecordedKeyCount = 0;
+    ui->ChooseEvent->setEnabled(false);
+    EventsChanged = true;
+    KeyHook->InstallKeyHook();
+    KeyHook->KeyCallback = [this](int keyCode, bool downOrUp, bool aotu) { UpdateCapslockTip(keyCode, downOrUp, aotu); };
     ui->StartRecord->hide();
     ui->StopRecord->show();
-    PostMsg::Instance()->EmitStartRecord(0);
+    MacroRecording = true;
+    FirstEventPending = true;
+    ui->listWidgetKey->clear();
+    ui->DelayTime->hide();
+    ui->NumberEdit->hide();
+    ui->listWidgetHong->setEnabled(false);
+    LastKeyCode = -1;
 }
 
 void Macro::on_StopRecord_clicked()
 {
-    if (MacroRecording)
-        stopRecording();
+    PostMsg::Instance()->EmitStartRecord(1);
+    KeyHook->RemoveKeyHook();
+    RecordedKeyCount = 0;
+    endRecordingLook();
+    MacroRecording = false;
+    ui->ChooseEvent->setEnabled(true);
+    EnableSave();
+    LastKeyCode = -1;
+}
+
+void Macro::UpdateCapslockTip(int keyCode, bool downOrUp, bool)
+{
+    if (!MacroRecording) {
+        RecordTimer.restart();
+        return;
+    }
+    // A key held down repeats its press: only the first counts. Its release lets the next press count.
+    if (keyCode == LastKeyCode) {
+        if (downOrUp)
+            return;
+        LastKeyCode = 0;
+    } else {
+        LastKeyCode = keyCode;
+    }
+    if (FirstEventPending) {
+        RecordTimer.restart();
+        FirstEventPending = false;
+    } else {
+        const qint64 delay = ui->AutoInsertDelay->isChecked() ? RecordTimer.elapsed() : ui->DelayTime->value();
+        qDebug() << "delay" << delay;
+        AppendDelayItem(double(delay));
+        RecordTimer.restart();
+    }
+    const std::optional<QString> name = VirtualKeyName(keyCode, true);
+    qDebug() << "key" << downOrUp << (name ? *name : QStringLiteral("-"));
+    if (!name) {
+        // The delay stays; the next key gets none before it, so keys and delays keep alternating.
+        FirstEventPending = true;
+        return;
+    }
+    ++RecordedKeyCount;
+    AppendKeyItem(*name, downOrUp);
+    if (RecordedKeyCount == 70) {
+        MacroRecording = false;
+        RecordedKeyCount = 0;
+        KeyHook->RemoveKeyHook();
+        KeyNumberLimit notice(nullptr);
+        ModalRunner::exec(notice, this, dialogShift());
+    }
 }
 
 void Macro::SlotAllLanguage(int index)
@@ -623,31 +979,7 @@ void Macro::on_listWidgetKey_itemChanged(QListWidgetItem*)
     EventsChanged = true;
 }
 
-void Macro::UpdateCapslockTip(int, bool, bool)
-{
-}
-
-void Macro::on_listWidgetHong_clicked(QModelIndex)
-{
-}
-
-void Macro::on_listWidgetHong_customContextMenuRequested(QPoint)
-{
-}
-
 void Macro::ExPortMacro()
-{
-}
-
-void Macro::RenameMacro()
-{
-}
-
-void Macro::DeleteMacro()
-{
-}
-
-void Macro::CreateMewMacro()
 {
 }
 

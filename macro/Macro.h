@@ -2,11 +2,13 @@
 
 #include "core/ElapsedTimer.h"
 #include "core/FlashDataMap.h"
+#include "core/MacroFile.h"
 
 #include <QModelIndex>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include <memory>
@@ -47,6 +49,15 @@ public:
     static QString KeyCodeToName(int code, int kind);
     static QString MouseCodeToName(int bits);
     static void SetMacroKeyCode(QString name, int index, MacroBlock& block);
+
+    // The macro files: the current macro (the macro list's current item) and its file.
+    void CreateMacroFile();
+    void LoadMacroFile();
+    void ClearMacroFile(QString path);
+    // Writes the current macro's file whole; false, with the file as it was, when it cannot.
+    bool SaveMacroFile(QString repeatText);
+    // Appends the event list's lines, ended by LF, to an existing macro file.
+    void AppendDeviceMacroToFile(QString name);
 
     KeyboardHook* KeyHook = nullptr;
     QString MacroFolder;
@@ -109,13 +120,22 @@ private Q_SLOTS:
 private:
     void RepeatToggled(int id, bool checked);
     void LoadMacroList();
+    // The current macro changed by a click, a key or a right-click: it is shown as a click shows it.
+    void currentMacroChanged();
+    void showCurrentMacro();
+    int repeatValue() const;
+    void setRepeatValue(int value);
+    QVector<MacroItem> eventItems() const;
+    void appendRow(const MacroItem& row);
+    bool nameExists(const QString& name) const;
+    // The page's own idle look after a recording ends, whichever way it ended.
+    void endRecordingLook();
     QString listSheet() const;
     void applyLooks(const CatalogueOption& option);
     // Tool buttons that can act: their picture, a hover and a pressed picture, in the button colour.
     QString activeLook() const;
     // True (after telling the user) while a recording runs: most actions must wait for its end.
     bool refuseWhileRecording();
-    void stopRecording();
     // Notices of this page sit over it, shifted up and left; the key and delay dialogs less so.
     QPoint dialogShift() const;
     QPoint entryShift() const;
@@ -125,6 +145,9 @@ private:
     static QString delayText(double ms);
     QListWidgetItem* keyItem(const QString& name, bool down) const;
     QListWidgetItem* delayItem(double ms) const;
+    QListWidgetItem* delayItem(const QString& text) const;
 
     const std::unique_ptr<Ui::Macro> ui;
+    // Set while the page moves the current macro itself: only the user's moves load a macro.
+    bool m_selectingItself = false;
 };

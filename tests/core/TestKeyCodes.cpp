@@ -387,6 +387,32 @@ private Q_SLOTS:
         QCOMPARE(VirtualKeyToName(virtualKey, withSides), name);
     }
 
+    // A recorder tells a key without a name (nothing to record) from keypad 5, whose name is empty.
+    void virtualKeyName_data()
+    {
+        QTest::addColumn<int>("virtualKey");
+        QTest::addColumn<bool>("withSides");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("keypad 5 without NumLock: the empty name") << 12 << true << true << "";
+        QTest::newRow("F13: none") << 0x7C << true << false << "";
+        QTest::newRow("generic Shift: none") << 0x10 << true << false << "";
+        QTest::newRow("unmapped key: none") << 0xFF << true << false << "";
+        QTest::newRow("left Shift without sides: none") << 160 << false << false << "";
+        QTest::newRow("left Shift") << 160 << true << true << "LShift";
+        QTest::newRow("A") << 0x41 << false << true << "A";
+    }
+    void virtualKeyName()
+    {
+        QFETCH(int, virtualKey);
+        QFETCH(bool, withSides);
+        QFETCH(bool, named);
+        QFETCH(QString, name);
+        const std::optional<QString> found = VirtualKeyName(virtualKey, withSides);
+        QCOMPARE(found.has_value(), named);
+        QCOMPARE(found.value_or(QString()), name);
+    }
+
     void keyRows_data()
     {
         QTest::addColumn<QString>("name");

@@ -1,5 +1,7 @@
 #include "common/ExeIsRun.h"
+#include "common/KeyboardHook.h"
 #include "core/Globals.h"
+#include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "macro/Macro.h"
@@ -62,6 +64,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QDir().mkpath(AppDataFolder() + "/usersetting/MacroPage");
+        QStringList macroRow;
+        for (int i = 0; i < 25; ++i)
+            macroRow << QString("text %1").arg(i);
+        macroRow[19] = "Macro-"; // MacroReal: the label prefix of a macro's buttons
+        MacroTexts.append(macroRow);
         ExeIsRun stop;
         stop.SetStopFirstText();
         stopFirstText = stop.findChild<QLabel*>("label")->text();
@@ -109,7 +116,7 @@ private Q_SLOTS:
         click("DeleteHong");
         QCOMPARE(modal.classNames(), QStringList{"DeleteConfirm"});
         QCOMPARE(QFile::exists(macroFile("b")), !confirm);
-        QCOMPARE(hubEvents->entries(), confirm ? QStringList{"DeleteMacroButton(b)"} : QStringList{});
+        QCOMPARE(hubEvents->entries(), confirm ? QStringList{"DeleteMacroButton(Macro-b)"} : QStringList{});
         QStringList left;
         for (int i = 0; i < macroList()->count(); ++i)
             left << macroList()->item(i)->text();
@@ -184,12 +191,15 @@ private Q_SLOTS:
             QVERIFY(!page->findChild<QWidget*>("Save")->isEnabled());
     }
 
-    void backArrowWithoutRecordingSendsNothing()
+    // The back arrow resets the page whether or not a recording runs; the host enables its buttons again.
+    void backArrowWithoutRecording()
     {
         page->EnableSave();
         emit PostMsg::Instance()->SigSetMacroPage();
-        QVERIFY(hubEvents->entries().isEmpty());
+        QCOMPARE(hubEvents->entries(), QStringList{"StartRecord(1)"});
         QVERIFY(!page->findChild<QWidget*>("Save")->isEnabled());
+        QVERIFY(!page->KeyHook->IsInstalled());
+        QVERIFY(!page->findChild<QWidget*>("StartRecord")->isHidden());
     }
 
     void buttonPageHandsAMacroButton()

@@ -70,6 +70,10 @@ public:
         listen("AddMacroButton", &PostMsg::SigAddMacroButton, pass, [] { return QStringLiteral("AddMacroButton"); });
         listen("DeleteMacroButton", &PostMsg::SigDeleteMacroButton, pass,
                [](QString name) { return QStringLiteral("DeleteMacroButton(%1)").arg(name); });
+        listen("UpDataMacro", &PostMsg::SigUpDataMacro, pass,
+               [](QString name, int index) { return QStringLiteral("UpDataMacro(%1,%2)").arg(name).arg(index); });
+        listen("MacroRename", &PostMsg::SigMacroRename, pass,
+               [](QString from, QString to) { return QStringLiteral("MacroRename(%1,%2)").arg(from, to); });
         listen("StartRecord", &PostMsg::SigStartRecord, pass, numbered("StartRecord"));
         listen("AllLanguage", &PostMsg::SigAllLanguage, pass, numbered("AllLanguage"));
         listen("LanguageSameA", &PostMsg::SigLanguageSameA, pass, numbered("LanguageSameA"));

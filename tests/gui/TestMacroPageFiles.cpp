@@ -1,0 +1,482 @@
+#include "core/Globals.h"
+#include "core/LanguageTables.h"
+#include "core/MacroFiles.h"
+#include "core/ProcessState.h"
+#include "core/Timing.h"
+#include "macro/Macro.h"
+#include "platform/Paths.h"
+#include "tests/support/HubLog.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MenuRecorder.h"
+#include "tests/support/gui/ModalRecorder.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+    QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Every file below the per-user folder, so a write outside the macro folder shows.
+    QStringList filesUnder(const QString& folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(folder).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+    QStringList textsOf(const QListWidget* list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    // Rows written as "A+" (a press), "A-" (a release) and "10ms" (a delay).
+    QStringList rowsOf(const QListWidget* list)
+    {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem* item = list->item(i);
+            rows << (item->text().contains("ms") ? item->text() : item->text() + (item->type() == 0 ? "+" : "-"));
+        }
+        return rows;
+    }
+
+    QStringList macroRow()
+    {
+        QStringList row;
+        for (int i = 0; i < 25; ++i)
+            row << QString("text %1").arg(i);
+        row[19] = "Macro-";
+        row[20] = "Export";
+        row[21] = "Rename";
+        row[22] = "Delete";
+        row[23] = "New";
+        row[24] = "Import";
+        return row;
+    }
+} // namespace
+
+// The macro files of the page: the listing, loading, saving, creating, renaming and deleting a macro, and
+// the macro list's context menu.
+class TestMacroPageFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> window;
+    Macro* page = nullptr;
+    std::unique_ptr<HubLog> hub;
+
+    template <typename T = QWidget> T* child(const char* name) const
+    {
+        return DialogProbe::child<T>(page, QLatin1String(name));
+    }
+    QListWidget* macros() const
+    {
+        return child<QListWidget>("listWidgetHong");
+    }
+    QListWidget* events() const
+    {
+        return child<QListWidget>("listWidgetKey");
+    }
+    QString file(const QString& name) const
+    {
+        return MacroFolderPath() + "/" + name + ".ini";
+    }
+    void buildPage()
+    {
+        window = std::make_unique<QWidget>();
+        page = new Macro(window.get());
+        window->resize(page->size());
+        window->show();
+        // Active before any test step: a later focus-in would make the first macro current.
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void select(const QString& name)
+    {
+        const QList<QListWidgetItem*> found = macros()->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        const QRect area = macros()->visualItemRect(found.first());
+        QTest::mouseClick(macros()->viewport(), Qt::LeftButton, {}, area.center());
+        QCOMPARE(macros()->currentItem(), found.first());
+    }
+    void fill(const QStringList& rows)
+    {
+        for (const QString& row : rows) {
+            if (row.endsWith("ms"))
+                page->AppendDelayItem(row.chopped(2).toDouble());
+            else
+                page->AppendKeyItem(row.chopped(1), row.endsWith('+'));
+        }
+    }
+    // The name prompt answered as a user who pasted the name and confirmed it (a paste skips the key filter).
+    void answerPrompt(ModalRecorder& modal, const QString& name)
+    {
+        modal.answerWith("QuestionDialog", [name](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("lineEdit")->setText(name);
+            QTest::mouseClick(dialog.findChild<QToolButton*>("NewHong"), Qt::LeftButton);
+            return dialog.result();
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Timing::setScale(0.01);
+        MacroTexts.append(macroRow());
+        hub = std::make_unique<HubLog>(QStringList{"UpDataMacro", "MacroRename", "DeleteMacroButton", "AddMacroButton"});
+    }
+    void cleanupTestCase()
+    {
+        window.reset();
+        hub.reset();
+        Timing::setScale(1.0);
+    }
+    void init()
+    {
+        ResetProcessState();
+        QDir(AppDataFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(MacroFolderPath()));
+        // a, b and c each hold a press of their own key: A (usage 4), B or C.
+        QVERIFY(TestFiles::write(file("a"), "7\r\n0x04 1 0\r\n"));
+        QVERIFY(TestFiles::write(file("b"), "7\r\n0x05 1 0\r\n"));
+        QVERIFY(TestFiles::write(file("c"), "7\r\n0x06 1 0\r\n"));
+        buildPage();
+        hub->clear();
+    }
+    void cleanup()
+    {
+        window.reset();
+    }
+
+    void listing()
+    {
+        window.reset();
+        QDir(MacroFolderPath()).removeRecursively();
+        QVERIFY(QDir().mkpath(MacroFolderPath() + "/sub.ini"));
+        for (const char* name : {"c.ini.bak", "B.ini", "list.xml.ini", "a.ini", "sub.ini/inner.ini", "x.ini.ini"})
+            QVERIFY(TestFiles::write(MacroFolderPath() + "/" + name, "1\r\n"));
+        QVERIFY(QFile::link(MacroFolderPath() + "/a.ini", MacroFolderPath() + "/link.ini"));
+        buildPage();
+        QCOMPARE(textsOf(macros()), (QStringList{"a", "B", "c.bak", "x"}));
+        QCOMPARE(macros()->currentRow(), -1);
+    }
+
+    // The repeat line sets the repeat controls without marking the repeat setting changed.
+    void repeatLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("checked");
+        QTest::addColumn<int>("count");
+        QTest::newRow("0") << QByteArray("0") << "ReNumber" << 1;
+        QTest::newRow("251") << QByteArray("251") << "ReNumber" << 1;
+        QTest::newRow("-3") << QByteArray("-3") << "ReNumber" << 1;
+        QTest::newRow("a word") << QByteArray("abc") << "ReNumber" << 1;
+        QTest::newRow("blank") << QByteArray("") << "ReNumber" << 1;
+        QTest::newRow("250") << QByteArray("250") << "ReNumber" << 250;
+        QTest::newRow("253") << QByteArray("253") << "ReUntil" << 5;
+        QTest::newRow("254") << QByteArray("254") << "ReUntilLoose" << 5;
+        QTest::newRow("255") << QByteArray("255") << "ReUntilClick" << 5;
+    }
+    void repeatLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, checked);
+        QFETCH(int, count);
+        QVERIFY(TestFiles::write(file("b"), line + "\r\n0x04 1 0\r\n"));
+        child<QSpinBox>("NumberEdit")->setValue(5);
+        child<QCheckBox>("ReUntilClick")->setChecked(true);
+        page->RepeatChanged = false;
+        select("b");
+        QVERIFY(child<QCheckBox>(qPrintable(checked))->isChecked());
+        QCOMPARE(child<QSpinBox>("NumberEdit")->value(), count);
+        QCOMPARE(rowsOf(events()), QStringList{"A+"});
+        QVERIFY(!page->RepeatChanged);
+        QVERIFY(!child("Save")->isEnabled());
+    }
+
+    void lineEndsReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("CR LF") << QByteArray("254\r\n0x04 1 0\r\n10ms\r\nword\r\n0x04 1 2\r\n0x04 1\r\n0x04 1 1\r\n");
+        QTest::newRow("LF") << QByteArray("254\n0x04 1 0\n10ms\nword\n0x04 1 2\n0x04 1\n0x04 1 1\n");
+    }
+    void lineEndsReadAlike()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(TestFiles::write(file("b"), bytes));
+        select("b");
+        // The bad direction and the two-field line are skipped; the lone word is a row of its own.
+        QCOMPARE(rowsOf(events()), (QStringList{"A+", "10ms", "word+", "A-"}));
+        QVERIFY(child<QCheckBox>("ReUntilLoose")->isChecked());
+    }
+
+    void emptyFileKeepsTheRepeatControls()
+    {
+        QVERIFY(TestFiles::write(file("b"), ""));
+        child<QCheckBox>("ReUntil")->setChecked(true);
+        page->RepeatChanged = false;
+        select("b");
+        QVERIFY(events()->count() == 0);
+        QVERIFY(child<QCheckBox>("ReUntil")->isChecked());
+        QVERIFY(!page->RepeatChanged);
+        // A later change is the user's.
+        child<QCheckBox>("ReUntilLoose")->click();
+        QVERIFY(page->RepeatChanged);
+        QVERIFY(child("Save")->isEnabled());
+    }
+
+    // Save writes the rows as the file format has them and tells the button page what changed, events first.
+    void save_data()
+    {
+        QTest::addColumn<bool>("eventsChanged");
+        QTest::addColumn<bool>("repeatChanged");
+        QTest::addColumn<QStringList>("signalled");
+        QTest::newRow("both") << true << true << QStringList{"UpDataMacro(b,0)", "UpDataMacro(b,1)"};
+        QTest::newRow("events only") << true << false << QStringList{"UpDataMacro(b,0)"};
+        QTest::newRow("repeat only") << false << true << QStringList{"UpDataMacro(b,1)"};
+        QTest::newRow("neither") << false << false << QStringList{};
+    }
+    void save()
+    {
+        QFETCH(bool, eventsChanged);
+        QFETCH(bool, repeatChanged);
+        QFETCH(QStringList, signalled);
+        select("b");
+        events()->clear();
+        fill({"A+", "10ms", "A-"});
+        child<QCheckBox>("ReUntilClick")->setChecked(true);
+        page->EventsChanged = eventsChanged;
+        page->RepeatChanged = repeatChanged;
+        page->EnableSave();
+        QTest::mouseClick(child("Save"), Qt::LeftButton);
+        QCOMPARE(contentOf(file("b")), QByteArray("255\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n"));
+        QCOMPARE(hub->entries(), signalled);
+        QVERIFY(!page->EventsChanged);
+        QVERIFY(!page->RepeatChanged);
+        QVERIFY(!child("Save")->isEnabled());
+        QCOMPARE(page->CurrentMacroFile, file("b"));
+    }
+
+    // A key moves the current macro without a click: the macro shown is then that one, so saving writes
+    // its own events under its own name.
+    void arrowKeyThenSave()
+    {
+        QVERIFY(TestFiles::write(file("b"), "3\r\n0x05 1 0\r\n20ms\r\n0x05 1 1\r\n"));
+        const QByteArray before = contentOf(file("a"));
+        select("a");
+        events()->clear();
+        fill({"Z+"}); // an unsaved edit of a
+        page->EventsChanged = true;
+        macros()->setFocus();
+        QTest::keyClick(macros(), Qt::Key_Down);
+        QCOMPARE(macros()->currentItem()->text(), "b");
+        QCOMPARE(rowsOf(events()), (QStringList{"B+", "20ms", "B-"}));
+        QCOMPARE(child<QSpinBox>("NumberEdit")->value(), 3);
+        page->EnableSave();
+        QTest::mouseClick(child("Save"), Qt::LeftButton);
+        QCOMPARE(contentOf(file("b")), QByteArray("3\r\n0x05 1 0\r\n20ms\r\n0x05 1 1\r\n"));
+        QCOMPARE(contentOf(file("a")), before);
+    }
+
+    // A device fill during the save's wait leaves no current macro: the file keeps what it held.
+    void deviceFillDuringTheSaveWait()
+    {
+        const QByteArray before = contentOf(file("b"));
+        select("b");
+        events()->clear();
+        fill({"Z+"});
+        page->EventsChanged = true;
+        FlashDataMap record;
+        std::memset(&record, 0, sizeof record);
+        std::memcpy(record.macroBlocks[4].name, "c", 1);
+        // Runs inside the save's wait, which serves events.
+        QTimer::singleShot(0, page, [record] { emit PostMsg::Instance()->SigButtonToMacro(record, 4); });
+        page->EnableSave();
+        QTest::mouseClick(child("Save"), Qt::LeftButton);
+        QCOMPARE(hub->entries(), QStringList{"AddMacroButton"});
+        QCOMPARE(contentOf(file("b")), before);
+        QVERIFY(page->EventsChanged); // not saved, so still to be sent
+        QCOMPARE(macros()->currentRow(), -1);
+    }
+
+    void saveWithoutAMacroWritesNothing()
+    {
+        page->EnableSave();
+        QTest::mouseClick(child("Save"), Qt::LeftButton);
+        QVERIFY(hub->entries().isEmpty());
+        QVERIFY(!child("Save")->isEnabled());
+    }
+
+    void create_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("files");
+        const QStringList abc{"usersetting/MacroPage/a.ini", "usersetting/MacroPage/b.ini",
+                              "usersetting/MacroPage/c.ini"};
+        QTest::newRow("new name") << "m" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c", "m"}
+                                  << abc + QStringList{"usersetting/MacroPage/m.ini"};
+        QTest::newRow("listed name") << "b" << QStringList{"QuestionDialog", "SameMacro"}
+                                     << QStringList{"a", "b", "c"} << abc;
+        QTest::newRow("cancelled") << "" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"} << abc;
+        QTest::newRow("pasted parent folder") << "../x" << QStringList{"QuestionDialog"}
+                                              << QStringList{"a", "b", "c"} << abc;
+        QTest::newRow("pasted sub-folder") << "b/x" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"}
+                                           << abc;
+    }
+    void create()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, dialogs);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, files);
+        QVERIFY(QDir().mkpath(MacroFolderPath() + "/b"));
+        select("b");
+        child<QSpinBox>("NumberEdit")->setValue(9);
+        page->RepeatChanged = false;
+        ModalRecorder modal;
+        answerPrompt(modal, name);
+        QTest::mouseClick(child("NewHong"), Qt::LeftButton);
+        QCOMPARE(modal.classNames(), dialogs);
+        QCOMPARE(textsOf(macros()), listed);
+        QCOMPARE(filesUnder(AppDataFolder()), files);
+        const bool created = listed.size() == 4;
+        QCOMPARE(macros()->currentItem()->text(), created ? name : QString("b"));
+        QCOMPARE(events()->count(), created ? 0 : 1);
+        QCOMPARE(child<QSpinBox>("NumberEdit")->value(), created ? 1 : 9);
+        QVERIFY(child<QCheckBox>("ReNumber")->isChecked());
+        // Setting the count back is a change of its own, as if the user made it.
+        QCOMPARE(page->RepeatChanged, created);
+        if (created)
+            QCOMPARE(contentOf(file(name)), QByteArray());
+        QCOMPARE(modal.shown.first().pos, page->mapToGlobal(QPoint((page->width() - 300) / 2 - 100,
+                                                                   (page->height() - 140) / 2 - 50)));
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("signalled");
+        QTest::newRow("new name") << "z" << QStringList{"QuestionDialog"} << QStringList{"a", "z", "c"}
+                                  << QStringList{"MacroRename(b,z)"};
+        QTest::newRow("its own name") << "b" << QStringList{"QuestionDialog", "SameMacro"}
+                                      << QStringList{"a", "b", "c"} << QStringList{};
+        QTest::newRow("another macro's name") << "c" << QStringList{"QuestionDialog", "SameMacro"}
+                                              << QStringList{"a", "b", "c"} << QStringList{};
+        QTest::newRow("cancelled") << "" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"}
+                                   << QStringList{};
+        QTest::newRow("pasted parent folder") << "../x" << QStringList{"QuestionDialog"}
+                                              << QStringList{"a", "b", "c"} << QStringList{};
+    }
+    void rename()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, dialogs);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, signalled);
+        const QByteArray content = contentOf(file("b"));
+        select("b");
+        ModalRecorder modal;
+        answerPrompt(modal, name);
+        MenuRecorder menus;
+        menus.choose("Rename");
+        const QPoint onB = macros()->visualItemRect(macros()->item(1)).center();
+        emit macros()->customContextMenuRequested(onB);
+        QCOMPARE(menus.picked, QStringList{"Rename"});
+        QCOMPARE(modal.classNames(), dialogs);
+        QCOMPARE(textsOf(macros()), listed);
+        QCOMPARE(hub->entries(), signalled);
+        const bool renamed = !signalled.isEmpty();
+        QCOMPARE(QFile::exists(file("b")), !renamed);
+        QCOMPARE(contentOf(file(renamed ? name : "b")), content);
+        QStringList expected{"usersetting/MacroPage/a.ini", "usersetting/MacroPage/b.ini",
+                             "usersetting/MacroPage/c.ini"};
+        if (renamed)
+            expected = QStringList{"usersetting/MacroPage/a.ini", "usersetting/MacroPage/c.ini",
+                                   "usersetting/MacroPage/z.ini"};
+        QCOMPARE(filesUnder(AppDataFolder()), expected);
+    }
+
+    // A right-click moves the current macro and shows it; the menu acts on that macro.
+    void contextMenu_data()
+    {
+        QTest::addColumn<bool>("onItem");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("on a macro") << true << QStringList{"Export", "Rename", "Delete"};
+        QTest::newRow("on empty space") << false << QStringList{"New", "Import"};
+    }
+    void contextMenu()
+    {
+        QFETCH(bool, onItem);
+        QFETCH(QStringList, entries);
+        select("a");
+        const QPoint pos = onItem ? macros()->visualItemRect(macros()->item(2)).center()
+                                  : QPoint(10, macros()->viewport()->height() - 5);
+        QTest::mouseClick(macros()->viewport(), Qt::RightButton, {}, pos);
+        if (onItem) {
+            QCOMPARE(macros()->currentItem()->text(), "c");
+            QCOMPARE(rowsOf(events()), QStringList{"C+"});
+        }
+        MenuRecorder menus;
+        emit macros()->customContextMenuRequested(pos);
+        QCOMPARE(menus.shown.size(), 1);
+        QCOMPARE(menus.shown.first().entries, entries);
+    }
+
+    void deleteFromTheMenu()
+    {
+        select("a");
+        ModalRecorder modal;
+        modal.answer("DeleteConfirm", "NewHong");
+        MenuRecorder menus;
+        menus.choose("Delete");
+        emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->item(0)).center());
+        QCOMPARE(modal.classNames(), QStringList{"DeleteConfirm"});
+        QCOMPARE(hub->entries(), QStringList{"DeleteMacroButton(Macro-a)"});
+        QVERIFY(!QFile::exists(file("a")));
+        QCOMPARE(textsOf(macros()), (QStringList{"b", "c"}));
+        QCOMPARE(macros()->currentRow(), -1);
+        QCOMPARE(events()->count(), 0);
+    }
+
+    void newFromTheMenu()
+    {
+        ModalRecorder modal;
+        answerPrompt(modal, "n");
+        MenuRecorder menus;
+        menus.choose("New");
+        emit macros()->customContextMenuRequested(QPoint(10, macros()->viewport()->height() - 5));
+        QCOMPARE(textsOf(macros()), (QStringList{"a", "b", "c", "n"}));
+        QVERIFY(QFile::exists(file("n")));
+    }
+};
+
+VVM_TEST_MAIN(TestMacroPageFiles)
+#include "TestMacroPageFiles.moc"
