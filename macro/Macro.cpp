@@ -357,7 +357,8 @@ bool Macro::nameExists(const QString& name) const
         if (ui->listWidgetHong->item(row)->text() == name)
             return true;
     }
-    return false;
+    // A file the list leaves out (its name holds "xml") is a macro's all the same: never emptied or replaced.
+    return QFileInfo::exists(MacroFilePath(name));
 }
 
 void Macro::CreateMacroFile()

@@ -127,6 +127,7 @@ private:
     void setRepeatValue(int value);
     QVector<MacroItem> eventItems() const;
     void appendRow(const MacroItem& row);
+    // Listed, or its file exists.
     bool nameExists(const QString& name) const;
     // The page's own idle look after a recording ends, whichever way it ended.
     void endRecordingLook();

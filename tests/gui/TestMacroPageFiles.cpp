@@ -323,6 +323,28 @@ private Q_SLOTS:
         QCOMPARE(macros()->currentRow(), -1);
     }
 
+    // A save that could not write tells the button page nothing; the changes wait for the next save.
+    void failedSaveKeepsChangesPending()
+    {
+        select("b");
+        page->EventsChanged = true;
+        page->RepeatChanged = true;
+        QVERIFY(QFile::remove(file("b")));
+        QVERIFY(QDir().mkpath(file("b"))); // a folder where the file was: it cannot be written
+        page->EnableSave();
+        QTest::mouseClick(child("Save"), Qt::LeftButton);
+        QVERIFY(hub->entries().isEmpty());
+        QVERIFY(page->EventsChanged);
+        QVERIFY(page->RepeatChanged);
+        QVERIFY(QDir().rmdir(file("b")));
+        QTest::mouseClick(child("Save"), Qt::LeftButton); // disabled: nothing
+        QVERIFY(hub->entries().isEmpty());
+        page->EnableSave();
+        QTest::mouseClick(child("Save"), Qt::LeftButton);
+        QCOMPARE(hub->entries(), (QStringList{"UpDataMacro(b,0)", "UpDataMacro(b,1)"}));
+        QCOMPARE(contentOf(file("b")), QByteArray("7\r\n0x05 1 0\r\n"));
+    }
+
     void saveWithoutAMacroWritesNothing()
     {
         page->EnableSave();
@@ -348,6 +370,9 @@ private Q_SLOTS:
                                               << QStringList{"a", "b", "c"} << abc;
         QTest::newRow("pasted sub-folder") << "b/x" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"}
                                            << abc;
+        QTest::newRow("a file the list leaves out") << "x.xml" << QStringList{"QuestionDialog", "SameMacro"}
+                                                    << QStringList{"a", "b", "c"}
+                                                    << abc + QStringList{"usersetting/MacroPage/x.xml.ini"};
     }
     void create()
     {
@@ -356,6 +381,8 @@ private Q_SLOTS:
         QFETCH(QStringList, listed);
         QFETCH(QStringList, files);
         QVERIFY(QDir().mkpath(MacroFolderPath() + "/b"));
+        if (name == "x.xml")
+            QVERIFY(TestFiles::write(file(name), "5\r\n"));
         select("b");
         child<QSpinBox>("NumberEdit")->setValue(9);
         page->RepeatChanged = false;
@@ -374,6 +401,8 @@ private Q_SLOTS:
         QCOMPARE(page->RepeatChanged, created);
         if (created)
             QCOMPARE(contentOf(file(name)), QByteArray());
+        if (name == "x.xml")
+            QCOMPARE(contentOf(file(name)), QByteArray("5\r\n"));
         QCOMPARE(modal.shown.first().pos, page->mapToGlobal(QPoint((page->width() - 300) / 2 - 100,
                                                                    (page->height() - 140) / 2 - 50)));
     }
@@ -384,6 +413,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("signalled");
+        QTest::newRow("a file the list leaves out") << "x.xml" << QStringList{"QuestionDialog", "SameMacro"}
+                                                    << QStringList{"a", "b", "c"} << QStringList{};
         QTest::newRow("new name") << "z" << QStringList{"QuestionDialog"} << QStringList{"a", "z", "c"}
                                   << QStringList{"MacroRename(b,z)"};
         QTest::newRow("its own name") << "b" << QStringList{"QuestionDialog", "SameMacro"}
@@ -402,6 +433,8 @@ private Q_SLOTS:
         QFETCH(QStringList, listed);
         QFETCH(QStringList, signalled);
         const QByteArray content = contentOf(file("b"));
+        if (name == "x.xml")
+            QVERIFY(TestFiles::write(file(name), "5\r\n"));
         select("b");
         ModalRecorder modal;
         answerPrompt(modal, name);
@@ -421,6 +454,10 @@ private Q_SLOTS:
         if (renamed)
             expected = QStringList{"usersetting/MacroPage/a.ini", "usersetting/MacroPage/c.ini",
                                    "usersetting/MacroPage/z.ini"};
+        if (name == "x.xml") {
+            expected << "usersetting/MacroPage/x.xml.ini";
+            QCOMPARE(contentOf(file(name)), QByteArray("5\r\n"));
+        }
         QCOMPARE(filesUnder(AppDataFolder()), expected);
     }
 
