@@ -26,6 +26,9 @@ namespace
               "on_pushButton_7_clicked()", "on_pushButton_8_clicked()", "on_pushButton_9_clicked()",
               "on_pushButton_10_clicked()", "on_label_linkHovered(QString)"}},
             {"DialogMain", {"on_pushButton_clicked()"}},
+            // The firmware update calls these two itself; the other two have no widget at all.
+            {"FormSetting",
+             {"on_Receive_clicked()", "on_Mouse_clicked()", "on_toolButton_4_clicked()", "on_pushButton_5_clicked()"}},
             {"Macro", {"on_InsertEvent_released()", "on_pushButton_clicked()"}},
             // The check-box layout of the DPI light keeps the list's slot and has no list.
             {"SensorEffectB", {"on_Model_currentIndexChanged(int)"}},

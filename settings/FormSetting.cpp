@@ -1,21 +1,88 @@
 #include "FormSetting.h"
 #include "ui_FormSetting.h"
 
+#include "HIDUsb.h"
+#include "common/ModalRunner.h"
 #include "common/UpDateWarning.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
+#include "core/DeviceEvents.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
 #include "core/Worker.h"
-#include "HIDUsb.h"
+#include "platform/Autostart.h"
 #include "platform/Paths.h"
+#include "platform/SystemMouseSettings.h"
+#include "platform/WebLink.h"
+#include "settings/Match.h"
 #include "settings/UpDateRepair.h"
 
-#include <QDesktopServices>
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QListView>
+#include <QScrollBar>
 #include <QSignalBlocker>
-#include <QUrl>
+#include <QTimer>
+
+#include <array>
+
+QPointer<QTimer> DongleCheckTimer;
+QPointer<QTimer> MouseCheckTimer;
+
+namespace
+{
+    const QString NoFeature = QStringLiteral("-1");
+    const QString YaHei = QStringLiteral("微软雅黑");
+
+    // Idle light-off times in seconds as the hub carries them; the index is the combo item.
+    constexpr std::array<int, 11> IdleSeconds{10, 30, 60, 300, 600, 900, 1200, 1500, 1800, 2100, 2400};
+
+    // Where the version values and the update button stand for a language: its text lengths differ.
+    struct VersionPlaces
+    {
+        QPoint receiverValue;
+        QPoint updateButton; // null: left where it is
+        QPoint mouseValue;
+    };
+
+    VersionPlaces versionPlaces(int language)
+    {
+        switch (language) {
+        case 0:
+            return {{200, 155}, {280, 170}, {200, 185}};
+        case 1:
+            return {{150, 155}, {280, 170}, {150, 185}};
+        case 2:
+            return {{150, 155}, {330, 170}, {150, 185}};
+        case 3:
+            return {{170, 155}, {280, 170}, {170, 185}};
+        case 4:
+            return {{280, 155}, {330, 170}, {280, 185}};
+        case 5:
+            return {{280, 155}, {}, {280, 185}};
+        default:
+            return {{235, 155}, {285, 155}, {235, 185}};
+        }
+    }
+
+    QString linkSheet(const QString& labelColour, const char* align)
+    {
+        return QStringLiteral("QPushButton{border:none;background:transparent;") + WindowLook::textColour(labelColour)
+               + QStringLiteral("text-align : ") + QLatin1String(align) + QStringLiteral(";padding-right:1px;}");
+    }
+
+    QString checkBoxSheet(const QString& name, const QString& folder)
+    {
+        const QString id = QLatin1Char('#') + name;
+        return id + QStringLiteral("{color: rgb(255, 255, 255);}")
+               + WindowLook::pictureRule(id + QStringLiteral("::indicator:unchecked"), QStringLiteral("image"), folder,
+                                         QStringLiteral("CheckBox.png"))
+               + WindowLook::pictureRule(id + QStringLiteral("::indicator:checked"), QStringLiteral("image"), folder,
+                                         QStringLiteral("CheckBoxChecked.png"));
+    }
+} // namespace
 
 FormSetting::FormSetting(QWidget* parent)
     : QWidget(parent)
@@ -23,6 +90,30 @@ FormSetting::FormSetting(QWidget* parent)
     , noticeDialog(std::make_unique<UpDateWarning>(nullptr))
 {
     ui->setupUi(this);
+    ui->NewLabel->hide();
+    ui->Receive_2->hide();
+
+    // The rows from the Other section down stand rowShift lower than the section markers above them.
+    rowShift = 80;
+    ui->TitleButton_5->move(40, 430);
+    ui->checkBox->move(40, rowShift + 380);
+    ui->label_10->move(70, rowShift + 380);
+    ui->label_9->move(70, rowShift + 343);
+    ui->toolButton->move(40, rowShift + 420);
+    ui->pushButton->move(60, rowShift + 420);
+    ui->TitleButton_6->move(40, rowShift + 480);
+    ui->label_11->move(70, rowShift + 473);
+    ui->checkBox_2->move(40, rowShift + 510);
+    ui->TitleButton_7->move(40, rowShift + 560);
+    ui->label_14->move(70, rowShift + 553);
+    ui->ReUntil->move(70, rowShift + 580);
+    ui->ReUntil_2->move(70, rowShift + 620);
+    ui->ReUntil_3->move(70, rowShift + 660);
+    ui->textEdit->move(65, rowShift + 505);
+    ui->textEdit_2->move(90, rowShift + 580);
+    ui->textEdit_3->move(90, rowShift + 620);
+    ui->textEdit_4->move(90, rowShift + 660);
+
     PostMsg* hub = PostMsg::Instance();
     connect(hub, SIGNAL(SigLanguageSameB(int)), this, SLOT(SlotLanguageSameB(int)));
     connect(hub, SIGNAL(SigSetNewVer()), this, SLOT(SetVerText()));
@@ -40,32 +131,253 @@ FormSetting::FormSetting(QWidget* parent)
     // SigButtonCheck has no slot of this page: its close buttons belong to panels nobody shows.
     connect(hub, SIGNAL(SigUpdateFrame(bool)), this, SLOT(SlotUpdateFrame(bool)));
     connect(hub, SIGNAL(SigContinue(int)), this, SLOT(SlotContinue(int)));
+    connect(ui->scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &FormSetting::SlotScroolChange);
+
     picturePath = ProgramFolder() + QStringLiteral("/Picture/FormSetting/");
-    const QString labelColour = Catalogue::load().option().labelColor;
-    for (QLabel* label : {ui->label, ui->label_5, ui->label_7})
-        label->setStyleSheet(WindowLook::labelColour(labelColour));
-    const QString linkLook = QStringLiteral("QPushButton{border:none;background:transparent;color: rgb(") + labelColour
-                             + QStringLiteral(";);text-align : right;padding-right:1px;}");
-    ui->pushButton_3->setStyleSheet(linkLook);
-    ui->pushButton_4->setStyleSheet(linkLook);
     // The process's one update and repair dialog: no parent, kept for the whole run, never deleted.
     auto* repairDialog = new UpDateRepair(nullptr);
     repairDialog->hide();
     UpdateRepairDialog = repairDialog;
     SetUpdateRepairDialogShown([] { return UpdateRepairDialog && UpdateRepairDialog->isVisible(); });
+
+    ledGroup = new QButtonGroup(this);
+    ledGroup->setExclusive(true);
+
+    const CatalogueOption option = Catalogue::load().option();
+    const QString L = option.labelColor;
+    const QString T = option.comboxTextColor;
+    const QString G = option.comboxBackGroundColor;
+    const QString S = option.comboxSelectColor;
+    buttonColor = option.buttonColor;
+    const QString& P = picturePath;
+
+    for (QLabel* label : {ui->label, ui->label_2, ui->label_3, ui->label_4, ui->label_5, ui->label_6, ui->label_7,
+                          ui->label_8, ui->label_9, ui->label_11, ui->label_14, ui->label_10})
+        label->setStyleSheet(WindowLook::labelColour(L));
+    ui->pushButton_2->setStyleSheet(WindowLook::pictureRule(
+        QStringLiteral("QPushButton"), QStringLiteral("background-image"), P, QStringLiteral("PariButton.png"),
+        WindowLook::CentredPicture + WindowLook::textColour(buttonColor)));
+    ui->pushButton->setStyleSheet(linkSheet(L, "left"));
+    ui->pushButton_3->setStyleSheet(linkSheet(L, "right"));
+    ui->pushButton_4->setStyleSheet(linkSheet(L, "right"));
+    for (QToolButton* marker : {ui->TitleButton_2, ui->TitleButton_3, ui->TitleButton_4, ui->TitleButton_5,
+                                ui->TitleButton_6, ui->TitleButton_7, ui->TitleButton_8})
+        marker->setStyleSheet(WindowLook::pictureRule(QLatin1Char('#') + marker->objectName(),
+                                                      QStringLiteral("border-image"), P, QStringLiteral("Title.png")));
+    ui->toolButton->setStyleSheet(
+        WindowLook::pictureRule(QStringLiteral("#toolButton"), QStringLiteral("border-image"), P, "Mouse.png"));
+    ui->comboBox->setStyleSheet(WindowLook::comboBoxSheet(P, T, S, G)
+                                + QStringLiteral("QComboBox:disabled{color: rgb(63, 63, 63);}"));
+    ui->checkBox->setStyleSheet(checkBoxSheet(QStringLiteral("checkBox"), P));
+    ui->checkBox_2->setStyleSheet(checkBoxSheet(QStringLiteral("checkBox_2"), P));
+    const QString ledSheet = QStringLiteral("QCheckBox{") + WindowLook::textColour(L) + QLatin1Char('}')
+                             + WindowLook::pictureRule(QStringLiteral("QCheckBox:indicator::checked "),
+                                                       QStringLiteral("image"), P, QStringLiteral("CheckBoxCheck.png"))
+                             + WindowLook::pictureRule(QStringLiteral("QCheckBox::indicator::unchecked "),
+                                                       QStringLiteral("image"), P, QStringLiteral("CheckBox2.png"));
+    for (QCheckBox* box : {ui->ReUntil, ui->ReUntil_2, ui->ReUntil_3})
+        box->setStyleSheet(ledSheet);
+    for (QTextEdit* edit : {ui->textEdit, ui->textEdit_2, ui->textEdit_3, ui->textEdit_4})
+        edit->setStyleSheet(QLatin1Char('#') + edit->objectName()
+                            + QStringLiteral("{border: transparent;background-color: transparent;")
+                            + WindowLook::textColour(L) + QLatin1Char('}'));
+    for (QToolButton* marker : {ui->toolButton_2, ui->toolButton_3})
+        marker->setStyleSheet(WindowLook::pictureRule(
+            QStringLiteral("QToolButton"), QStringLiteral("background-image"), P, QStringLiteral("Picture.png"),
+            WindowLook::CentredPicture + QStringLiteral("color: rgb(255,106,0);")));
+    ui->toolButton_2->hide();
+    ui->toolButton_3->hide();
+
+    ui->scrollArea->setFrameShape(QFrame::NoFrame);
+    ui->scrollAreaWidgetContents->setStyleSheet(QStringLiteral("background-color:transparent;border:none;"));
+    auto* languageList = new QListView(ui->comboBox);
+    languageList->setStyleSheet(WindowLook::comboListSheet(S));
+    ui->comboBox->setView(languageList);
+    ui->comboBox->setMaxVisibleItems(5);
+
+    DongleCheckTimer = new QTimer(this);
+    MouseCheckTimer = new QTimer(this);
+    connect(DongleCheckTimer, &QTimer::timeout, this, &FormSetting::onDongleCheckTimer);
+    connect(MouseCheckTimer, &QTimer::timeout, this, &FormSetting::onMouseCheckTimer);
+    DongleCheckTimer->setInterval(1000);
+    MouseCheckTimer->setInterval(1000);
+
+    labelHomePos = ui->label->pos();
+    // The box shows the stored choice; whether the autostart entry still exists is not asked.
+    ui->checkBox->setChecked(
+        MacroIni::Instance()->GetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable")).toInt() == 1);
+
+    showLongRangeRows(false);
+    showLedRows(false);
+    applyLayout(false);
+    ledGroup->addButton(ui->ReUntil);
+    ledGroup->addButton(ui->ReUntil_2);
+    ledGroup->addButton(ui->ReUntil_3);
+
     connect(hub, SIGNAL(SigAllLanguage(int)), this, SLOT(SlotAllLanguage(int)));
     SlotAllLanguage(CurrentLanguage);
 }
 
 FormSetting::~FormSetting() = default;
 
+void FormSetting::mousePressEvent(QMouseEvent*)
+{
+    // Kept here: the top window would start moving from a press it received.
+}
+
+QString FormSetting::advancedItem(int item)
+{
+    const QString value = Catalogue::load().model(CurrentDeviceInfo().driveIndex).adveanced.value(item).trimmed();
+    return value.isEmpty() ? NoFeature : value;
+}
+
+void FormSetting::showLongRangeRows(bool shown)
+{
+    for (QWidget* row : std::initializer_list<QWidget*>{ui->TitleButton_6, ui->label_11, ui->checkBox_2, ui->textEdit})
+        row->setVisible(shown);
+}
+
+void FormSetting::showLedRows(bool shown)
+{
+    for (QWidget* row : std::initializer_list<QWidget*>{ui->TitleButton_7, ui->label_14, ui->ReUntil, ui->ReUntil_2,
+                                                        ui->ReUntil_3, ui->textEdit_2, ui->textEdit_3, ui->textEdit_4})
+        row->setVisible(shown);
+}
+
+void FormSetting::applyLayout(bool expanded)
+{
+    const int height = rowShift + (expanded ? 780 : 630);
+    ui->scrollAreaWidgetContents->setMinimumSize(880, height);
+    ui->scrollAreaWidgetContents->setMaximumSize(880, height);
+    ui->pushButton_3->move(610, rowShift + (expanded ? 710 : 540));
+    ui->pushButton_4->move(490, rowShift + (expanded ? 730 : 560));
+}
+
+QComboBox* FormSetting::idleTimeCombo() const
+{
+    return ui->frameClose->findChild<QComboBox*>(QStringLiteral("StopClose"));
+}
+
 void FormSetting::SlotAllLanguage(int index)
 {
-    WiredModeText = LanguageText(FormSettingTexts, index, 14, WiredModeText);
+    QFont updateFont(YaHei, 10);
+    if (languageApplied)
+        updateFont.setPointSizeF(updateFont.pointSizeF() * WindowLook::fontFactor());
+    ui->Receive_2->setFont(updateFont);
+    languageApplied = 1;
+
+    const VersionPlaces places = versionPlaces(index);
+    ui->label_5->move(places.receiverValue);
+    if (!places.updateButton.isNull())
+        ui->Receive_2->move(places.updateButton);
+    ui->toolButton_2->move(460, 160);
+    ui->label_7->move(places.mouseValue);
+    ui->toolButton_3->move(460, 190);
+    if (index == 5) {
+        QFont smaller(YaHei, 7);
+        smaller.setPointSizeF(smaller.pointSizeF() * WindowLook::fontFactor());
+        ui->Receive_2->setFont(smaller);
+    }
+
     // The company texts come from the one row of Net.xml whatever the language.
     const bool chinese = index == 1 || index == 2;
     ui->pushButton_4->setText(LanguageText(NetTexts, 0, chinese ? 1 : 0, ui->pushButton_4->text()));
     ui->pushButton_3->setText(LanguageText(NetTexts, 0, chinese ? 2 : 3, ui->pushButton_3->text()));
+
+    const auto text = [index](int item, const QString& current) {
+        return LanguageText(FormSettingTexts, index, item, current);
+    };
+    QString version = text(0, ui->label->text());
+    version.replace(QStringLiteral("1.2"), QStringLiteral("1.3"));
+    ui->label->setText(version);
+
+    ui->label_2->setText(text(1, ui->label_2->text()));
+    ui->label_3->setText(text(2, ui->label_3->text()));
+    ui->label_4->setText(text(3, ui->label_4->text()));
+    ui->label_6->setText(text(4, ui->label_6->text()));
+    ui->label_8->setText(text(5, ui->label_8->text()));
+    ui->pushButton_2->setText(text(6, ui->pushButton_2->text()));
+    updateButtonText = text(7, updateButtonText);
+    ui->Receive_2->setText(updateButtonText);
+    ui->label_9->setText(text(9, ui->label_9->text()));
+    ui->label_10->setText(text(10, ui->label_10->text()));
+    ui->pushButton->setText(text(11, ui->pushButton->text()));
+    ui->label_11->setText(text(12, ui->label_11->text()));
+    ui->textEdit->setText(text(13, ui->textEdit->toHtml()));
+    WiredModeText = text(14, WiredModeText);
+    noTargetText = text(15, noTargetText);
+    ui->NewLabel->setText(text(16, ui->NewLabel->toHtml()));
+    severalTargetsText = text(17, severalTargetsText);
+    upToDateText = text(18, upToDateText);
+    noMatchingReceiverText = text(23, noMatchingReceiverText);
+    noCableMouseText = text(24, noCableMouseText);
+    noDeviceText = text(25, noDeviceText);
+    severalMiceText = text(26, severalMiceText);
+    severalReceiversText = text(27, severalReceiversText);
+    if (QComboBox* idleTime = idleTimeCombo()) {
+        for (int item = 0; item < idleTime->count() && item < int(IdleSeconds.size()); ++item)
+            idleTime->setItemText(item, text(28 + item, idleTime->itemText(item)));
+    }
+    ui->label_12->setText(text(39, ui->label_12->text()));
+    ui->label_13->setText(text(40, ui->label_13->text()));
+    ui->label_14->setText(text(19, ui->label_14->text()));
+    ui->textEdit_2->setText(text(20, ui->textEdit_2->toHtml()));
+    ui->textEdit_3->setText(text(21, ui->textEdit_3->toHtml()));
+    ui->textEdit_4->setText(text(22, ui->textEdit_4->toHtml()));
+}
+
+void FormSetting::SlotScroolChange(int index)
+{
+    // The driver version stays in the top right corner of what is shown.
+    ui->label->move(labelHomePos.x(), labelHomePos.y() + index + 10);
+}
+
+void FormSetting::SlotForm()
+{
+    const QString longRange = advancedItem(0);
+    const QString led = advancedItem(1);
+    const DeviceAllInfo info = CurrentDeviceInfo();
+    if (led == NoFeature)
+        showLedRows(false);
+    showLongRangeRows(longRange != NoFeature);
+    if ((info.mode & 0xFA) == 0) {
+        showLedRows(false);
+        applyLayout(false);
+    }
+    if (info.wired) {
+        showLongRangeRows(false);
+        showLedRows(false);
+        applyLayout(false);
+    }
+}
+
+void FormSetting::SlotFormB()
+{
+    const QString longRange = advancedItem(0);
+    const QString led = advancedItem(1);
+    const DeviceAllInfo info = CurrentDeviceInfo();
+    if (led == NoFeature)
+        showLedRows(false);
+    if (longRange == NoFeature)
+        showLongRangeRows(false);
+    if ((info.mode & 0xFA) == 0) {
+        showLedRows(false);
+        applyLayout(false);
+    }
+    if (info.wired) {
+        showLongRangeRows(false);
+        showLedRows(false);
+        applyLayout(false);
+    }
+}
+
+void FormSetting::SlotFormResetForm()
+{
+    showLongRangeRows(false);
+    showLedRows(false);
+    // With its handler live, as a user's click: the factory look switches long range off.
+    ui->checkBox_2->setChecked(false);
+    applyLayout(false);
 }
 
 void FormSetting::SlotLanguageSameB(int index)
@@ -82,11 +394,135 @@ void FormSetting::on_comboBox_activated(int index)
     PostMsg::Instance()->EmitLanguageSameA(index);
 }
 
+void FormSetting::on_checkBox_clicked(bool checked)
+{
+    MacroIni::Instance()->SetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable"),
+                                   checked ? QStringLiteral("1") : QStringLiteral("0"));
+    if (checked)
+        Autostart::enable(QCoreApplication::applicationFilePath());
+    else
+        Autostart::disable();
+}
+
+void FormSetting::ledChosen(int meaning, bool checked)
+{
+    if (!UiMaySend)
+        return;
+    const QByteArray path = CurrentDevicePath();
+    if (!UsbFinderC_GetDeviceOnLine(path.constData())) {
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return;
+    }
+    if (!checked)
+        return;
+    // The library's thread writes the record too: change it under the lock and send the copy.
+    const DongleRGB record = EditDongleRGB([meaning](DongleRGB& rgb) { rgb.meaning = uint8_t(meaning); });
+    UsbFinderC_Set4KDongleRGB(path.constData(), &record);
+}
+
+void FormSetting::on_ReUntil_toggled(bool checked)
+{
+    ledChosen(1, checked);
+}
+
+void FormSetting::on_ReUntil_2_toggled(bool checked)
+{
+    ledChosen(2, checked);
+}
+
+void FormSetting::on_ReUntil_3_toggled(bool checked)
+{
+    ledChosen(3, checked);
+}
+
+void FormSetting::SlotRGBValue(DongleRGB* Rgb)
+{
+    if (advancedItem(1) == NoFeature)
+        return;
+    const DeviceAllInfo info = CurrentDeviceInfo();
+    if (info.wired || ReceiverClass(info.mode) != 4)
+        return;
+    showLedRows(true);
+    // Checked with the handlers live: a meaning other than the shown one goes back to the receiver.
+    switch (Rgb ? Rgb->meaning : 0) {
+    case 1:
+        ui->ReUntil->setChecked(true);
+        break;
+    case 2:
+        ui->ReUntil_2->setChecked(true);
+        break;
+    case 3:
+        ui->ReUntil_3->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    applyLayout(true);
+}
+
+void FormSetting::on_checkBox_2_toggled(bool checked)
+{
+    if (!UiMaySend)
+        return;
+    const QByteArray path = CurrentDevicePath();
+    if (!UsbFinderC_GetDeviceOnLine(path.constData())) {
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return;
+    }
+    UsbFinderC_SetLongRangeMode(path.constData(), checked);
+}
+
+void FormSetting::on_checkBox_2_clicked(bool)
+{
+}
+
+void FormSetting::SlotLongRangeMode(bool Select)
+{
+    if (advancedItem(0) == NoFeature)
+        return;
+    showLongRangeRows(true);
+    ui->checkBox_2->setChecked(Select);
+}
+
+void FormSetting::SlotLightToFrom(int index)
+{
+    for (int item = 0; item < int(IdleSeconds.size()); ++item) {
+        if (IdleSeconds[item] != index)
+            continue;
+        if (QComboBox* idleTime = idleTimeCombo()) {
+            const QSignalBlocker blocker(idleTime);
+            idleTime->setCurrentIndex(item);
+        }
+        return;
+    }
+}
+
+void FormSetting::on_pushButton_clicked()
+{
+    SystemMouseSettings::open();
+}
+
 void FormSetting::on_pushButton_3_clicked()
 {
-    const QUrl address = QUrl::fromUserInput(ui->pushButton_3->text());
-    if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"))
-        QDesktopServices::openUrl(address);
+    WebLink::open(ui->pushButton_3->text());
+}
+
+void FormSetting::on_pushButton_2_clicked()
+{
+    Match pairing(nullptr);
+    pairing.InitPairing();
+    ModalRunner::exec(pairing, this, QPoint(-70, -30));
+    StartUsbChanged(Worker::UsbChangedCallback, 600);
+    const QByteArray path = CurrentDevicePath();
+    UsbServerC_Start(path.constData(), path.constData(), DeviceEventCallback);
+}
+
+void FormSetting::on_toolButton_4_clicked()
+{
+}
+
+void FormSetting::on_pushButton_5_clicked()
+{
 }
 
 void FormSetting::SetVer(int index)
@@ -102,31 +538,23 @@ void FormSetting::SlotLabelTextB(QString TextA, QString)
     ui->label_5->setText(TextA);
 }
 
+void FormSetting::on_Receive_clicked()
+{
+}
+
+void FormSetting::on_Mouse_clicked()
+{
+}
+
 void FormSetting::SetVerText()
 {
 }
 
-void FormSetting::on_Start()
+void FormSetting::onDongleCheckTimer()
 {
 }
 
-void FormSetting::SlotLightToFrom(int)
-{
-}
-
-void FormSetting::SlotRGBValue(DongleRGB*)
-{
-}
-
-void FormSetting::SlotLongRangeMode(bool)
-{
-}
-
-void FormSetting::SlotForm()
-{
-}
-
-void FormSetting::SlotFormB()
+void FormSetting::onMouseCheckTimer()
 {
 }
 
@@ -134,11 +562,7 @@ void FormSetting::SlotLabelText(int, QString)
 {
 }
 
-void FormSetting::SlotCheckUpdate()
-{
-}
-
-void FormSetting::SlotFormResetForm()
+void FormSetting::SlotContinue(int)
 {
 }
 
@@ -146,6 +570,19 @@ void FormSetting::SlotUpdateFrame(bool)
 {
 }
 
-void FormSetting::SlotContinue(int)
+void FormSetting::on_Receive_2_clicked()
+{
+}
+
+void FormSetting::on_Start()
+{
+}
+
+bool FormSetting::ChechIsUpDate()
+{
+    return false;
+}
+
+void FormSetting::SlotCheckUpdate()
 {
 }

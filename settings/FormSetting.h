@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 
+class QButtonGroup;
+class QComboBox;
+class QTimer;
 class UpDateWarning;
 struct DongleRGB;
 namespace Ui
@@ -12,8 +17,13 @@ namespace Ui
     class FormSetting;
 }
 
-// The settings page: language, start with the desktop, firmware versions and updates, pairing, the
-// receiver's LED meaning, long range and idle light-off time.
+// The firmware update's two 1000 ms timers; owned by the settings page, not started until an update runs.
+extern QPointer<QTimer> DongleCheckTimer;
+extern QPointer<QTimer> MouseCheckTimer;
+
+// The settings page: language, start with the desktop session, firmware versions and updates, pairing,
+// the receiver's LED meaning, long range and idle light-off time. Everything reaches it through the hub
+// or its own widgets.
 class FormSetting : public QWidget
 {
     Q_OBJECT
@@ -24,30 +34,75 @@ public:
 
     QString picturePath;
 
-public Q_SLOTS:
-    void SetVer(int index);
-    void SetVerText();
-    void on_Start();
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 
 private Q_SLOTS:
+    void on_pushButton_clicked();
+    void on_pushButton_3_clicked();
+    void on_pushButton_2_clicked();
+    void on_Receive_clicked();
+    void on_Mouse_clicked();
+    void SetVerText();
+    void on_comboBox_activated(int index);
     void SlotAllLanguage(int index);
     void SlotLanguageSameB(int index);
-    void on_comboBox_activated(int index);
-    void on_pushButton_3_clicked();
-    void SlotLightToFrom(int index);
     void SlotRGBValue(DongleRGB* Rgb);
+    void SlotLightToFrom(int index);
     void SlotLongRangeMode(bool Select);
+    void onDongleCheckTimer();
+    void onMouseCheckTimer();
+    void SlotLabelText(int index, QString Text);
+    void SlotLabelTextB(QString TextA, QString Text);
+    void SlotScroolChange(int index);
+    void on_toolButton_4_clicked();
+    void SetVer(int index);
     void SlotForm();
     void SlotFormB();
-    void SlotLabelText(int index, QString Text);
-    void SlotCheckUpdate();
-    void SlotLabelTextB(QString TextA, QString Text);
     void SlotFormResetForm();
-    void SlotUpdateFrame(bool IsVis);
     void SlotContinue(int index);
+    void SlotUpdateFrame(bool IsVis);
+    void on_checkBox_clicked(bool checked);
+    void on_pushButton_5_clicked();
+    void on_checkBox_2_toggled(bool checked);
+    void on_ReUntil_toggled(bool checked);
+    void on_ReUntil_2_toggled(bool checked);
+    void on_ReUntil_3_toggled(bool checked);
+    void on_checkBox_2_clicked(bool checked);
+    void on_Receive_2_clicked();
+    void on_Start();
+    bool ChechIsUpDate();
+    void SlotCheckUpdate();
 
 private:
+    // Drive<N>/Adveanced item 0 (long range) or 1 (receiver LED) of the current device's model; a
+    // missing or empty item reads "-1", no such feature.
+    static QString advancedItem(int item);
+    void showLongRangeRows(bool shown);
+    void showLedRows(bool shown);
+    void applyLayout(bool expanded);
+    // The LED boxes' one handler: meaning 1, 2 or 3.
+    void ledChosen(int meaning, bool checked);
+    // The idle light-off combo of frameClose; null while the frame holds none.
+    QComboBox* idleTimeCombo() const;
+
     const std::unique_ptr<Ui::FormSetting> ui;
+    QString buttonColor;
+    int rowShift = 0;
+    QPoint labelHomePos;
+    QButtonGroup* ledGroup = nullptr;
+    int languageApplied = 0;
+    QString updateButtonText;
     // Shown without waiting during firmware updates; kept for the page's lifetime.
     const std::unique_ptr<UpDateWarning> noticeDialog;
+
+    // Texts of the firmware update, from the language row.
+    QString noTargetText;
+    QString severalTargetsText;
+    QString upToDateText;
+    QString noMatchingReceiverText;
+    QString noCableMouseText;
+    QString noDeviceText;
+    QString severalMiceText;
+    QString severalReceiversText;
 };
