@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <iterator>
+
 Sensor::Sensor(QWidget* parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::Sensor>())
@@ -63,6 +65,16 @@ void Sensor::fillFromRecord(const FlashDataMap& record)
     SensorModel = model.sensor;
     sensorModeChoice = record.sensorMode;
     LoadDpiRange(model.dpiRange);
+    // The catalogue may name more levels than a record holds.
+    const int levels = qBound(0, model.dpiMaxGrade, int(std::size(record.dpiLevels)));
+    for (int i = 0; i < levels; ++i) {
+        const DpiLevel& level = record.dpiLevels[i];
+        ui->frameDpi->SetLevelColour(i, QStringLiteral("#%1%2%3")
+                                            .arg(level.red, 2, 16, QLatin1Char('0'))
+                                            .arg(level.green, 2, 16, QLatin1Char('0'))
+                                            .arg(level.blue, 2, 16, QLatin1Char('0')));
+    }
+    ui->frameDpi->UpDataLevelStyles(record.currentDpiLevel);
 }
 
 void Sensor::SlotUpDataSenSorUISensor(FlashDataMap DataMap)
@@ -93,6 +105,9 @@ void Sensor::SlotUpDataReportRate(int)
 
 void Sensor::SlotFormReset()
 {
+    SensorFilling = true;
+    ui->frameDpi->ResetDpiDefaults();
+    SensorFilling = false;
 }
 
 void Sensor::SlotUpDataDPI(int)

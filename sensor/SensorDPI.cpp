@@ -104,6 +104,8 @@ SensorDPI::SensorDPI(QWidget* parent)
     swatchGroup->setExclusive(true);
     colourDialog = new QColorDialog(this);
     colourDialog->setObjectName(QStringLiteral("colorDialog"));
+    // Qt's own dialog: a platform one may be modal or out of the program's hands.
+    colourDialog->setOption(QColorDialog::DontUseNativeDialog);
     connect(colourDialog, SIGNAL(colorSelected(QColor)), this, SLOT(SetColor(QColor)));
 
     const QString& P = PicturePath;

@@ -514,6 +514,7 @@ private Q_SLOTS:
         auto* dialog = child<QColorDialog>("colorDialog");
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->isModal());
+        QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));
         HIDUsbSim::clearCalls();
         HIDUsbSim::clearSentRecords();
         HIDUsbSim::setPower(mouse, online);
