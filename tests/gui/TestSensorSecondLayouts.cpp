@@ -1,8 +1,17 @@
 #include "common/WindowLook.h"
 #include "core/PostMsg.h"
+#include "sensor/MotionSync.h"
+#include "sensor/MotionSyncB.h"
+#include "sensor/RippeControl.h"
+#include "sensor/RippeControlB.h"
+#include "sensor/SensorEffect.h"
 #include "sensor/SensorEffectB.h"
+#include "sensor/SensorLOD.h"
 #include "sensor/SensorLODB.h"
+#include "sensor/SensorRate.h"
 #include "sensor/SensorRateB.h"
+#include "sensor/StraightLine.h"
+#include "sensor/StraightLineB.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/BindingWarnings.h"
@@ -14,7 +23,19 @@
 #include <QSignalSpy>
 #include <QSlider>
 
+#include <functional>
 #include <memory>
+
+using BuildFrame = std::function<std::unique_ptr<QWidget>()>;
+Q_DECLARE_METATYPE(BuildFrame)
+
+namespace
+{
+    template <typename Frame> BuildFrame build()
+    {
+        return [] { return std::unique_ptr<QWidget>(new Frame(nullptr)); };
+    }
+} // namespace
 
 // The check-box layouts of the report rate, lift-off distance and DPI light frames, which no page creates.
 class TestSensorSecondLayouts : public QObject
@@ -49,6 +70,53 @@ private Q_SLOTS:
     void init()
     {
         mouse.reset();
+    }
+
+    void everySlotBound_data()
+    {
+        QTest::addColumn<BuildFrame>("construct");
+        QTest::addColumn<QStringList>("unbound");
+        QTest::addColumn<int>("slotCount");
+        QTest::newRow("SensorRate") << build<SensorRate>() << QStringList{} << 7;
+        QTest::newRow("SensorRateB") << build<SensorRateB>() << QStringList{} << 7;
+        QTest::newRow("RippeControl") << build<RippeControl>() << QStringList{} << 1;
+        QTest::newRow("RippeControlB") << build<RippeControlB>() << QStringList{} << 1;
+        QTest::newRow("StraightLine") << build<StraightLine>() << QStringList{} << 1;
+        QTest::newRow("StraightLineB") << build<StraightLineB>() << QStringList{} << 1;
+        QTest::newRow("MotionSync") << build<MotionSync>() << QStringList{} << 1;
+        QTest::newRow("MotionSyncB") << build<MotionSyncB>() << QStringList{} << 1;
+        QTest::newRow("SensorLOD") << build<SensorLOD>() << QStringList{} << 1;
+        QTest::newRow("SensorLODB") << build<SensorLODB>() << QStringList{} << 3;
+        QTest::newRow("SensorEffect") << build<SensorEffect>() << QStringList{} << 5;
+        QTest::newRow("SensorEffectB") << build<SensorEffectB>() << QStringList{"on_Model_currentIndexChanged(int)"}
+                                       << 8;
+    }
+    // Every frame declares only its by-name slots, and each is connected to its widget's signal, except
+    // the one the check-box layout of the DPI light keeps without a list.
+    void everySlotBound()
+    {
+        QFETCH(BuildFrame, construct);
+        QFETCH(QStringList, unbound);
+        QFETCH(int, slotCount);
+        std::unique_ptr<QWidget> frame;
+        QCOMPARE(BindingWarnings::capture([&] { frame = construct(); }), unbound);
+        const QMetaObject* meta = frame->metaObject();
+        QCOMPARE(meta->methodCount() - meta->methodOffset(), slotCount);
+        QStringList notConnected;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod slot = meta->method(i);
+            QCOMPARE(slot.methodType(), QMetaMethod::Slot);
+            const QString name = QString::fromLatin1(slot.name());
+            const int split = name.lastIndexOf(QLatin1Char('_'));
+            QObject* sender = frame->findChild<QObject*>(name.mid(3, split - 3));
+            const QByteArray signal = QByteArray::number(QSIGNAL_CODE) + name.mid(split + 1).toLatin1() + '('
+                                      + slot.parameterTypes().join(',') + ')';
+            const QByteArray method = QByteArray::number(QSLOT_CODE) + slot.methodSignature();
+            // A connection exists exactly when it can be taken away.
+            if (!sender || !QObject::disconnect(sender, signal.constData(), frame.get(), method.constData()))
+                notConnected << QString::fromLatin1(slot.methodSignature());
+        }
+        QCOMPARE(notConnected, unbound);
     }
 
     // Each builds its form and declares its slots; only the DPI light's list slot finds no widget.
