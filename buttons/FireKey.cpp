@@ -23,17 +23,17 @@ FireKey::FireKey(QWidget* parent)
     ui->label_2->setStyleSheet(labelSheet);
     ui->label_3->setStyleSheet(labelSheet);
     // Confirm and cancel share the pictures.
-    const QString buttonSheet = WindowLook::borderImageButton(option.buttonColor, PictureFolder,
-                                                              QStringLiteral("Confirm.png"),
-                                                              QStringLiteral("ConfirmClick.png"));
+    const QString buttonSheet = WindowLook::borderImageButton(
+        option.buttonColor, PictureFolder, QStringLiteral("Confirm.png"), QStringLiteral("ConfirmClick.png"));
     ui->NewHong->setStyleSheet(buttonSheet);
     ui->NewHong_2->setStyleSheet(buttonSheet);
     const QString spinSheet =
         QStringLiteral("QSpinBox{") + WindowLook::textColour(option.linEditColor) + QLatin1Char('}');
     ui->Count->setStyleSheet(spinSheet);
     ui->Time->setStyleSheet(spinSheet);
-    ui->CloseButton->setStyleSheet(WindowLook::pictureButton(
-        PictureFolder, QStringLiteral("Close.png"), QStringLiteral("CloseHover.png"), QStringLiteral("CloseClick.png")));
+    ui->CloseButton->setStyleSheet(WindowLook::pictureButton(PictureFolder, QStringLiteral("Close.png"),
+                                                             QStringLiteral("CloseHover.png"),
+                                                             QStringLiteral("CloseClick.png")));
     ui->FireKeyA->setStyleSheet(WindowLook::pictureRule(QStringLiteral("#FireKeyA"), QStringLiteral("border-image"),
                                                         PictureFolder, QStringLiteral("BackGround.png"),
                                                         WindowLook::CentredPicture));

@@ -34,7 +34,9 @@ GroupKey::GroupKey(QWidget* parent)
     PictureFolder = NoticeFrame::pictureFolder();
     KeyHook = new KeyboardHook(KeyboardHook::IgnoreSystemKeys, this);
     InstallKeyHook();
-    KeyHook->KeyCallback = [this](int keyCode, bool downOrUp, bool aotu) { UpdateCapslockTip(keyCode, downOrUp, aotu); };
+    KeyHook->KeyCallback = [this](int keyCode, bool downOrUp, bool aotu) {
+        UpdateCapslockTip(keyCode, downOrUp, aotu);
+    };
     // The flags first: setting them re-creates the window, which forgets the focus widget.
     NoticeFrame::dress(*this, PictureFolder, ui->label, ui->CloseButton, ui->groupKeyA, {ui->NewHong, ui->NewHong_2});
     ui->lineEdit->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -110,8 +110,8 @@ private Q_SLOTS:
         QTest::newRow("confirm") << Ending([](QDialog& d) { click(d, "NewHong"); }) << true << 200 << 0;
         QTest::newRow("cancel") << Ending([](QDialog& d) { click(d, "NewHong_2"); }) << false << 10 << 3;
         QTest::newRow("close button") << Ending([](QDialog& d) { click(d, "CloseButton"); }) << false << 10 << 3;
-        QTest::newRow("Escape") << Ending([](QDialog& d) { QTest::keyClick(spin(d, "Time"), Qt::Key_Escape); })
-                                << false << 10 << 3;
+        QTest::newRow("Escape") << Ending([](QDialog& d) { QTest::keyClick(spin(d, "Time"), Qt::Key_Escape); }) << false
+                                << 10 << 3;
         QTest::newRow("window manager's close") << Ending([](QDialog& d) { d.close(); }) << false << 10 << 3;
     }
     void endings()
@@ -206,7 +206,8 @@ private Q_SLOTS:
         const QString button = "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
                                "color: rgb("
                                + option.buttonColor + ";);border-image: url(" + folder
-                               + "Confirm.png);}QToolButton:pressed{border-image: url(" + folder + "ConfirmClick.png); }";
+                               + "Confirm.png);}QToolButton:pressed{border-image: url(" + folder
+                               + "ConfirmClick.png); }";
         QCOMPARE(DialogProbe::child<QToolButton>(&dialog, "NewHong")->styleSheet(), button);
         QCOMPARE(DialogProbe::child<QToolButton>(&dialog, "NewHong_2")->styleSheet(), button);
         QCOMPARE(spin(dialog, "Time")->styleSheet(), "QSpinBox{color: rgb(" + option.linEditColor + ";);}");

@@ -99,22 +99,19 @@ private Q_SLOTS:
             << Steps{down('A'), down('B', 2000)} << QStringList{"A", "A+B"};
         QTest::newRow("the window runs from the first key, not the last")
             << Steps{down('A'), down('B', 1500), down('C', 600)} << QStringList{"A", "A+B", "C"};
-        QTest::newRow("Del, then D is already contained")
-            << Steps{down(VkDel), down('D')} << QStringList{"Del", "Del"};
+        QTest::newRow("Del, then D is already contained") << Steps{down(VkDel), down('D')} << QStringList{"Del", "Del"};
         QTest::newRow("Num1, then 1 is already contained")
             << Steps{down(VkNum1), down('1')} << QStringList{"Num1", "Num1"};
         QTest::newRow("a modifier adds nothing") << Steps{down('A'), down(VkLShift)} << QStringList{"A", "A"};
-        QTest::newRow("a key outside the table adds nothing") << Steps{down('A'), down(VkF13)}
-                                                              << QStringList{"A", "A"};
+        QTest::newRow("a key outside the table adds nothing") << Steps{down('A'), down(VkF13)} << QStringList{"A", "A"};
         QTest::newRow("a modifier clears three keys")
             << Steps{down('A'), down('B'), down('C'), down(VkLCtrl)} << QStringList{"A", "A+B", "A+B+C", ""};
         QTest::newRow("F10 after a released key is not captured")
             << Steps{down('A'), up('A'), sysDown(VkF10)} << QStringList{"A", "A", "A"};
         QTest::newRow("F10 while a key is down is captured")
             << Steps{down('A'), sysDown(VkF10)} << QStringList{"A", "A+F10"};
-        QTest::newRow("Num+ is one key")
-            << Steps{down(VkNumPlus), down('A'), down('B'), down('C')}
-            << QStringList{"Num+", "Num++A", "Num++A+B", "C"};
+        QTest::newRow("Num+ is one key") << Steps{down(VkNumPlus), down('A'), down('B'), down('C')}
+                                         << QStringList{"Num+", "Num++A", "Num++A+B", "C"};
         QTest::newRow("Num+ as the second key")
             << Steps{down('A'), down(VkNumPlus), down('B')} << QStringList{"A", "A+Num+", "A+Num++B"};
         QTest::newRow("after three keys the third may come again")
