@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <array>
+#include <initializer_list>
 
 QPointer<QTimer> DongleCheckTimer;
 QPointer<QTimer> MouseCheckTimer;
@@ -164,8 +165,8 @@ FormSetting::FormSetting(QWidget* parent)
                                 ui->TitleButton_6, ui->TitleButton_7, ui->TitleButton_8})
         marker->setStyleSheet(WindowLook::pictureRule(QLatin1Char('#') + marker->objectName(),
                                                       QStringLiteral("border-image"), P, QStringLiteral("Title.png")));
-    ui->toolButton->setStyleSheet(
-        WindowLook::pictureRule(QStringLiteral("#toolButton"), QStringLiteral("border-image"), P, "Mouse.png"));
+    ui->toolButton->setStyleSheet(WindowLook::pictureRule(QStringLiteral("#toolButton"), QStringLiteral("border-image"),
+                                                          P, QStringLiteral("Mouse.png")));
     ui->comboBox->setStyleSheet(WindowLook::comboBoxSheet(P, T, S, G)
                                 + QStringLiteral("QComboBox:disabled{color: rgb(63, 63, 63);}"));
     ui->checkBox->setStyleSheet(checkBoxSheet(QStringLiteral("checkBox"), P));
