@@ -116,8 +116,8 @@ void Macro::LoadMacroList()
     const QScopedValueRollback<bool> own(m_selectingItself, true);
     ui->listWidgetHong->clear();
     // Hidden files too: a name starting with a dot (the empty name's ".ini" among them) is a macro as well.
-    const QFileInfoList files = QDir(MacroFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                                                                QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files =
+        QDir(MacroFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         const QString name = file.fileName();
         if (name.contains(QLatin1String("xml")))
@@ -788,7 +788,9 @@ void Macro::on_StartRecord_clicked()
     ui->ChooseEvent->setEnabled(false);
     EventsChanged = true;
     KeyHook->InstallKeyHook();
-    KeyHook->KeyCallback = [this](int keyCode, bool downOrUp, bool aotu) { UpdateCapslockTip(keyCode, downOrUp, aotu); };
+    KeyHook->KeyCallback = [this](int keyCode, bool downOrUp, bool aotu) {
+        UpdateCapslockTip(keyCode, downOrUp, aotu);
+    };
     ui->StartRecord->hide();
     ui->StopRecord->show();
     MacroRecording = true;

@@ -96,14 +96,15 @@ private Q_SLOTS:
         QTest::newRow("two fields skipped") << QByteArray("1\r\n0x04 1\r\n20ms\r\n") << QStringList{"20ms"};
         QTest::newRow("four fields skipped") << QByteArray("1\r\n0x04 1 0 0\r\n0x04 1 0 \r\n") << QStringList{};
         QTest::newRow("a word is a delay row") << QByteArray("1\r\nword\r\n") << QStringList{"word+"};
-        QTest::newRow("last key line without an end skipped") << QByteArray("1\r\n0x04 1 0\r\n0x04 1 1")
-                                                              << QStringList{"A+"};
+        QTest::newRow("last key line without an end skipped")
+            << QByteArray("1\r\n0x04 1 0\r\n0x04 1 1") << QStringList{"A+"};
         QTest::newRow("last delay without an end kept") << QByteArray("1\n0x04 1 0\n7ms") << QStringList{"A+", "7ms"};
         QTest::newRow("double blanks split alike") << QByteArray("1\n0x04  1 0\n") << QStringList{"A+"};
-        QTest::newRow("modifier and its side") << QByteArray("1\n0x02 0 0\n0x40 0 1\n")
-                                               << QStringList{"LShift+", "RAlt-"};
+        QTest::newRow("modifier and its side")
+            << QByteArray("1\n0x02 0 0\n0x40 0 1\n") << QStringList{"LShift+", "RAlt-"};
         QTest::newRow("unknown code: the empty name") << QByteArray("1\n0xEE 1 0\n") << QStringList{"+"};
-        QTest::newRow("UTF-8 delay text") << QByteArray("1\n\xe5\xae\x8fms\n") << QStringList{QString(QChar(0x5B8F)) + "ms"};
+        QTest::newRow("UTF-8 delay text")
+            << QByteArray("1\n\xe5\xae\x8fms\n") << QStringList{QString(QChar(0x5B8F)) + "ms"};
     }
     void rows()
     {
@@ -117,13 +118,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("A down, 10 ms, A up") << "255" << QStringList{"A+", "10ms", "A-"}
-                                             << QByteArray("255\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n");
+        QTest::newRow("A down, 10 ms, A up")
+            << "255" << QStringList{"A+", "10ms", "A-"} << QByteArray("255\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n");
         QTest::newRow("no rows") << "1" << QStringList{} << QByteArray("1\r\n");
-        QTest::newRow("modifiers with their side") << "253" << QStringList{"LCtrl+", "RWin-"}
-                                                   << QByteArray("253\r\n0x01 0 0\r\n0x80 0 1\r\n");
-        QTest::newRow("a name without a code: the direction only") << "3" << QStringList{"Nothing+", "Nothing-"}
-                                                                   << QByteArray("3\r\n0\r\n1\r\n");
+        QTest::newRow("modifiers with their side")
+            << "253" << QStringList{"LCtrl+", "RWin-"} << QByteArray("253\r\n0x01 0 0\r\n0x80 0 1\r\n");
+        QTest::newRow("a name without a code: the direction only")
+            << "3" << QStringList{"Nothing+", "Nothing-"} << QByteArray("3\r\n0\r\n1\r\n");
         QTest::newRow("keypad 5's empty name is usage 0") << "3" << QStringList{"+"} << QByteArray("3\r\n0x00 1 0\r\n");
     }
     void written()
@@ -132,7 +133,8 @@ private Q_SLOTS:
         QFETCH(QStringList, items);
         QFETCH(QByteArray, bytes);
         QCOMPARE(MacroFile::Text(repeat, itemsOf(items)), bytes);
-        QCOMPARE(MacroFile::ItemLines(itemsOf(items), "\n"), QByteArray(bytes).replace("\r\n", "\n").mid(repeat.size() + 1));
+        QCOMPARE(MacroFile::ItemLines(itemsOf(items), "\n"),
+                 QByteArray(bytes).replace("\r\n", "\n").mid(repeat.size() + 1));
     }
 
     void mouseRowsRoundTrip()
@@ -166,7 +168,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         const MacroBlock block = MacroFile::BuildBlock(name, {});
         QCOMPARE(int(block.nameLength), stored.size());
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(block.name), 30), stored + QByteArray(30 - stored.size(), '\0'));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(block.name), 30),
+                 stored + QByteArray(30 - stored.size(), '\0'));
         QCOMPARE(int(block.count), 0);
     }
 

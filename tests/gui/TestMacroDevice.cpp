@@ -255,8 +255,8 @@ private Q_SLOTS:
         emit PostMsg::Instance()->SigButtonToMacro(record, 1);
         QCOMPARE(hub->entries(), QStringList{"AddMacroButton"});
         QCOMPARE(contentOf(AppDataFolder() + "/usersetting/x.ini"), QByteArray("1\r\n"));
-        QCOMPARE(filesUnder(AppDataFolder()), (QStringList{"usersetting/MacroPage/a.ini",
-                                                           "usersetting/MacroPage/b.ini", "usersetting/x.ini"}));
+        QCOMPARE(filesUnder(AppDataFolder()),
+                 (QStringList{"usersetting/MacroPage/a.ini", "usersetting/MacroPage/b.ini", "usersetting/x.ini"}));
         // Listed, but loading, saving and deleting it touch nothing.
         QCOMPARE(textsOf(macros()), (QStringList{"a", "b", "../x"}));
         select("../x");
@@ -279,8 +279,7 @@ private Q_SLOTS:
         QTest::newRow("A down, 10 ms, A up") << "m" << QByteArray("1\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n")
                                              << QByteArray("m") << QStringList{"0 1 4 10", "1 1 4 0"};
         QTest::newRow("A down, 10 ms: a second event of zeros")
-            << "m" << QByteArray("1\r\n0x04 1 0\r\n10ms\r\n") << QByteArray("m")
-            << QStringList{"0 1 4 10", "0 0 0 0"};
+            << "m" << QByteArray("1\r\n0x04 1 0\r\n10ms\r\n") << QByteArray("m") << QStringList{"0 1 4 10", "0 0 0 0"};
         QTest::newRow("modifier and mouse rows")
             << "m" << QByteArray("1\r\n0x02 0 0\r\n5ms\r\n0x01 4 0\r\n6ms\r\n0x01 4 1\r\n7ms\r\n0x02 0 1\r\n")
             << QByteArray("m") << QStringList{"0 0 2 5", "0 4 1 6", "1 4 1 7", "1 0 2 0"};
@@ -337,10 +336,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("selected"); // empty: none
         QTest::addColumn<QString>("requested");
         QTest::addColumn<bool>("uiMaySend");
-        QTest::newRow("another macro selected") << "a" << "b" << true;
-        QTest::newRow("no macro selected") << "" << "b" << true;
-        QTest::newRow("sending held back") << "b" << "b" << false;
-        QTest::newRow("button out of range") << "b" << "b" << true;
+        QTest::newRow("another macro selected") << "a"
+                                                << "b" << true;
+        QTest::newRow("no macro selected") << ""
+                                           << "b" << true;
+        QTest::newRow("sending held back") << "b"
+                                           << "b" << false;
+        QTest::newRow("button out of range") << "b"
+                                             << "b" << true;
     }
     void nothingSent()
     {

@@ -147,7 +147,8 @@ private Q_SLOTS:
     {
         Timing::setScale(0.01);
         MacroTexts.append(macroRow());
-        hub = std::make_unique<HubLog>(QStringList{"UpDataMacro", "MacroRename", "DeleteMacroButton", "AddMacroButton"});
+        hub =
+            std::make_unique<HubLog>(QStringList{"UpDataMacro", "MacroRename", "DeleteMacroButton", "AddMacroButton"});
     }
     void cleanupTestCase()
     {
@@ -363,16 +364,16 @@ private Q_SLOTS:
                               "usersetting/MacroPage/c.ini"};
         QTest::newRow("new name") << "m" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c", "m"}
                                   << abc + QStringList{"usersetting/MacroPage/m.ini"};
-        QTest::newRow("listed name") << "b" << QStringList{"QuestionDialog", "SameMacro"}
-                                     << QStringList{"a", "b", "c"} << abc;
+        QTest::newRow("listed name") << "b" << QStringList{"QuestionDialog", "SameMacro"} << QStringList{"a", "b", "c"}
+                                     << abc;
         QTest::newRow("cancelled") << "" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"} << abc;
-        QTest::newRow("pasted parent folder") << "../x" << QStringList{"QuestionDialog"}
-                                              << QStringList{"a", "b", "c"} << abc;
-        QTest::newRow("pasted sub-folder") << "b/x" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"}
-                                           << abc;
-        QTest::newRow("a file the list leaves out") << "x.xml" << QStringList{"QuestionDialog", "SameMacro"}
-                                                    << QStringList{"a", "b", "c"}
-                                                    << abc + QStringList{"usersetting/MacroPage/x.xml.ini"};
+        QTest::newRow("pasted parent folder")
+            << "../x" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"} << abc;
+        QTest::newRow("pasted sub-folder")
+            << "b/x" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"} << abc;
+        QTest::newRow("a file the list leaves out")
+            << "x.xml" << QStringList{"QuestionDialog", "SameMacro"} << QStringList{"a", "b", "c"}
+            << abc + QStringList{"usersetting/MacroPage/x.xml.ini"};
     }
     void create()
     {
@@ -403,8 +404,8 @@ private Q_SLOTS:
             QCOMPARE(contentOf(file(name)), QByteArray());
         if (name == "x.xml")
             QCOMPARE(contentOf(file(name)), QByteArray("5\r\n"));
-        QCOMPARE(modal.shown.first().pos, page->mapToGlobal(QPoint((page->width() - 300) / 2 - 100,
-                                                                   (page->height() - 140) / 2 - 50)));
+        QCOMPARE(modal.shown.first().pos,
+                 page->mapToGlobal(QPoint((page->width() - 300) / 2 - 100, (page->height() - 140) / 2 - 50)));
     }
 
     void rename_data()
@@ -413,18 +414,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("signalled");
-        QTest::newRow("a file the list leaves out") << "x.xml" << QStringList{"QuestionDialog", "SameMacro"}
-                                                    << QStringList{"a", "b", "c"} << QStringList{};
+        QTest::newRow("a file the list leaves out")
+            << "x.xml" << QStringList{"QuestionDialog", "SameMacro"} << QStringList{"a", "b", "c"} << QStringList{};
         QTest::newRow("new name") << "z" << QStringList{"QuestionDialog"} << QStringList{"a", "z", "c"}
                                   << QStringList{"MacroRename(b,z)"};
-        QTest::newRow("its own name") << "b" << QStringList{"QuestionDialog", "SameMacro"}
-                                      << QStringList{"a", "b", "c"} << QStringList{};
-        QTest::newRow("another macro's name") << "c" << QStringList{"QuestionDialog", "SameMacro"}
-                                              << QStringList{"a", "b", "c"} << QStringList{};
+        QTest::newRow("its own name") << "b" << QStringList{"QuestionDialog", "SameMacro"} << QStringList{"a", "b", "c"}
+                                      << QStringList{};
+        QTest::newRow("another macro's name")
+            << "c" << QStringList{"QuestionDialog", "SameMacro"} << QStringList{"a", "b", "c"} << QStringList{};
         QTest::newRow("cancelled") << "" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"}
                                    << QStringList{};
-        QTest::newRow("pasted parent folder") << "../x" << QStringList{"QuestionDialog"}
-                                              << QStringList{"a", "b", "c"} << QStringList{};
+        QTest::newRow("pasted parent folder")
+            << "../x" << QStringList{"QuestionDialog"} << QStringList{"a", "b", "c"} << QStringList{};
     }
     void rename()
     {

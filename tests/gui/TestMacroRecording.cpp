@@ -123,9 +123,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("defaultDelay"); // 0: measured delays
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("A then B, default delay")
-            << 50 << QStringList{"down A", "wait 7", "up A", "down B", "up B"}
-            << QStringList{"A+", "50ms", "A-", "50ms", "B+", "50ms", "B-"};
+        QTest::newRow("A then B, default delay") << 50 << QStringList{"down A", "wait 7", "up A", "down B", "up B"}
+                                                 << QStringList{"A+", "50ms", "A-", "50ms", "B+", "50ms", "B-"};
         QTest::newRow("A then B, measured")
             << 0 << QStringList{"down A", "wait 30", "up A", "wait 100", "down B", "wait 7", "up B"}
             << QStringList{"A+", "30ms", "A-", "100ms", "B+", "7ms", "B-"};
