@@ -594,8 +594,10 @@ void Macro::on_Save_clicked()
     current = ui->listWidgetHong->currentItem();
     if (!current || current->text() != name)
         return;
-    if (!SaveMacroFile(QString::number(repeatValue())))
+    if (!SaveMacroFile(QString::number(repeatValue()))) {
+        EnableSave(); // nothing was written: the user can try again
         return;
+    }
     if (EventsChanged) {
         PostMsg::Instance()->EmitUpDataMacro(name, 0);
         EventsChanged = false;

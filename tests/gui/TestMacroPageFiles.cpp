@@ -337,10 +337,8 @@ private Q_SLOTS:
         QVERIFY(hub->entries().isEmpty());
         QVERIFY(page->EventsChanged);
         QVERIFY(page->RepeatChanged);
+        QVERIFY(child("Save")->isEnabled()); // to try again
         QVERIFY(QDir().rmdir(file("b")));
-        QTest::mouseClick(child("Save"), Qt::LeftButton); // disabled: nothing
-        QVERIFY(hub->entries().isEmpty());
-        page->EnableSave();
         QTest::mouseClick(child("Save"), Qt::LeftButton);
         QCOMPARE(hub->entries(), (QStringList{"UpDataMacro(b,0)", "UpDataMacro(b,1)"}));
         QCOMPARE(contentOf(file("b")), QByteArray("7\r\n0x05 1 0\r\n"));
