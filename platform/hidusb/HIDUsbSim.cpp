@@ -430,6 +430,16 @@ void HIDUsbSim::scriptUpgrade(UpgradeOutcome outcome, int percent)
     library().scriptUpgrade(outcome, percent);
 }
 
+void HIDUsbSim::scriptScreenAnswers(ScreenAnswer answer, int count)
+{
+    library().scriptScreenAnswers(answer, count);
+}
+
+UsbChangedCallback HIDUsbSim::usbChangedCallback()
+{
+    return library().usbChangedCallback();
+}
+
 void HIDUsbSim::setUpgradeStepDelay(int ms)
 {
     library().setUpgradeStepDelay(ms);

@@ -149,6 +149,20 @@ namespace HIDUsbSim
     HIDUSB_API QByteArray firmwareImage(uint8_t kind, uint8_t cid, uint8_t mid, uint32_t version,
                                         const QByteArray& name, uint8_t receiverClassKhz, int payloadLength = 256);
 
+    // Screen devices: UsbFinderC_ReadWriteDeviceData answers the opened device's packet with its bytes and
+    // a valid checksum in the last byte, unless scripted otherwise for the next exchanges.
+    enum class ScreenAnswer
+    {
+        Echo,
+        WrongChecksum, // the echo with a last byte that is not its checksum
+        ChangedByte3,  // byte 3 differs from the packet's; the checksum fits the changed bytes
+    };
+    // The next count exchanges answer this way, then the device echoes again.
+    HIDUSB_API void scriptScreenAnswers(ScreenAnswer answer, int count);
+
+    // The hot-plug callback registered now; null when none.
+    HIDUSB_API UsbChangedCallback usbChangedCallback();
+
     // Every library call, in order.
     struct Call
     {

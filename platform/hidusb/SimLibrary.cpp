@@ -264,6 +264,12 @@ void SimLibrary::postAnswerLocked(std::function<Delivery()> task)
 
 // --- hot-plug ---
 
+UsbChangedCallback SimLibrary::usbChangedCallback() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_usbChanged;
+}
+
 void SimLibrary::startUsbChanged(UsbChangedCallback callback)
 {
     {
@@ -494,8 +500,26 @@ bool SimLibrary::readWrite(const uint8_t* packet, uint8_t* reply, uint8_t length
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!entryLocked(m_opened) || !packet || !reply)
         return false;
-    // The opened device echoes the packet.
+    // The opened device echoes the packet with its own checksum in the last byte: 0x55 less the sum of the others.
     std::memmove(reply, packet, length);
+    const auto seal = [reply, length] {
+        if (length < 2)
+            return;
+        uint8_t sum = 0;
+        for (int i = 0; i < length - 1; ++i)
+            sum = uint8_t(sum + reply[i]);
+        reply[length - 1] = uint8_t(0x55 - sum);
+    };
+    seal();
+    if (m_screenAnswersLeft > 0) {
+        --m_screenAnswersLeft;
+        if (m_screenAnswer == HIDUsbSim::ScreenAnswer::WrongChecksum && length >= 2) {
+            reply[length - 1] = uint8_t(reply[length - 1] + 1);
+        } else if (m_screenAnswer == HIDUsbSim::ScreenAnswer::ChangedByte3 && length >= 5) {
+            reply[3] = uint8_t(reply[3] ^ 0xFF);
+            seal();
+        }
+    }
     return true;
 }
 
@@ -947,6 +971,8 @@ void SimLibrary::reset(const QVector<HIDUsbSim::Device>& devices)
         m_callback = nullptr;
         m_connected = -1;
         m_opened = -1;
+        m_screenAnswer = HIDUsbSim::ScreenAnswer::Echo;
+        m_screenAnswersLeft = 0;
         m_heldFlashRead = false;
         m_answerDelayMs = 5;
         m_pairingDelayMs = 300;
@@ -1118,6 +1144,13 @@ void SimLibrary::setUpgradeStepDelay(int ms)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_upgradeStepMs = std::max(0, ms);
+}
+
+void SimLibrary::scriptScreenAnswers(HIDUsbSim::ScreenAnswer answer, int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_screenAnswer = answer;
+    m_screenAnswersLeft = std::max(0, count);
 }
 
 bool SimLibrary::upgradeRunning() const

@@ -73,6 +73,7 @@ public:
 
     // hot-plug
     void startUsbChanged(UsbChangedCallback callback);
+    UsbChangedCallback usbChangedCallback() const;
     void stopUsbChanged();
 
     // connection
@@ -108,6 +109,7 @@ public:
     void scriptPairing(HIDUsbSim::PairOutcome outcome);
     void scriptUpgrade(HIDUsbSim::UpgradeOutcome outcome, int percent);
     void setUpgradeStepDelay(int ms);
+    void scriptScreenAnswers(HIDUsbSim::ScreenAnswer answer, int count);
     bool upgradeRunning() const;
 
     // See UsbLibrary_Shutdown.
@@ -214,6 +216,8 @@ private:
     int m_connected = -1;
     bool m_heldFlashRead = false;
     int m_opened = -1;
+    HIDUsbSim::ScreenAnswer m_screenAnswer = HIDUsbSim::ScreenAnswer::Echo;
+    int m_screenAnswersLeft = 0;
 
     int m_answerDelayMs = 5;
     int m_pairingDelayMs = 300;
