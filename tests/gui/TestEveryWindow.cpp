@@ -43,6 +43,9 @@
 #include "sensor/StraightLine.h"
 #include "sensor/StraightLineB.h"
 #include "settings/FormSetting.h"
+#include "settings/InputPicA.h"
+#include "settings/InputPicB.h"
+#include "settings/LightModeSet.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
@@ -115,6 +118,9 @@ private:
         QTest::newRow("FormSetting") << build<FormSetting>()
                                      << QStringList{"FormSetting", "UpDateWarning", "UpDateRepair"};
         QTest::newRow("Match") << build<Match>() << QStringList{"Match"};
+        QTest::newRow("InputPicA") << build<InputPicA>() << QStringList{"InputPicA"};
+        QTest::newRow("InputPicB") << build<InputPicB>() << QStringList{"InputPicB"};
+        QTest::newRow("LightModeSet") << build<LightModeSet>() << QStringList{"LightModeSet"};
         QTest::newRow("UpDateRepair") << build<UpDateRepair>() << QStringList{"UpDateRepair"};
         QTest::newRow("DialogChange") << build<DialogChange>() << QStringList{"DialogChange"};
         QTest::newRow("Dialog") << build<Dialog>() << QStringList{"Dialog",        "Buttoninterface", "Macro",

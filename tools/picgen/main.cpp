@@ -6,7 +6,7 @@
 //   Page/File.png  WxH  key=value ...
 // Keys (all optional):
 //   shape=rect|round|circle|none   the body (default rect)
-//   bg=COLOUR        body fill; "a,b" gives a vertical gradient from a to b
+//   bg=COLOUR        body fill; "a,b" gives a vertical gradient from a to b; "spectrum" every hue from left to right
 //   border=COLOUR    body outline; bw=N its width (default 1)
 //   radius=N         corner radius of shape=round
 //   inset=N          body drawn N pixels inside the picture
@@ -308,7 +308,12 @@ namespace
 
         QBrush fill(Qt::transparent);
         const QStringList bg = key("bg").split(',');
-        if (bg.size() == 2) {
+        if (bg.value(0) == "spectrum") {
+            QLinearGradient gradient(body.topLeft(), body.topRight());
+            for (int step = 0; step <= 6; ++step)
+                gradient.setColorAt(step / 6.0, QColor::fromHsv((step * 60) % 360, 255, 255));
+            fill = QBrush(gradient);
+        } else if (bg.size() == 2) {
             QLinearGradient gradient(body.topLeft(), body.bottomLeft());
             gradient.setColorAt(0, parseColour(bg[0]));
             gradient.setColorAt(1, parseColour(bg[1]));
