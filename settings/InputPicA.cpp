@@ -8,7 +8,7 @@
 #include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "HIDUsb.h"
-#include "settings/ScreenPacket.h"
+#include "core/ScreenPacket.h"
 #include "settings/ScreenPanelLook.h"
 
 #include <QButtonGroup>

@@ -1,5 +1,5 @@
 #include "HIDUsbSim.h"
-#include "settings/ScreenPacket.h"
+#include "core/ScreenPacket.h"
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>

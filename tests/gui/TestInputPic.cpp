@@ -8,7 +8,7 @@
 #include "platform/ScreenDpi.h"
 #include "settings/InputPicA.h"
 #include "settings/InputPicB.h"
-#include "settings/ScreenPacket.h"
+#include "core/ScreenPacket.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
