@@ -6,9 +6,9 @@
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
+#include "core/ScreenPacket.h"
 #include "core/Timing.h"
 #include "HIDUsb.h"
-#include "core/ScreenPacket.h"
 #include "settings/ScreenPanelLook.h"
 
 #include <QButtonGroup>
