@@ -1,5 +1,10 @@
 #pragma once
 
+#include "settings/InputPicA.h"
+#include "settings/InputPicB.h"
+#include "settings/LedInfo.h"
+#include "settings/LightModeSet.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -95,6 +100,11 @@ private:
     QString updateButtonText;
     // Shown without waiting during firmware updates; kept for the page's lifetime.
     const std::unique_ptr<UpDateWarning> noticeDialog;
+    // Panels held for the page's lifetime and never shown; each makes its own hub connections.
+    LedInfo ledInfo{nullptr};
+    InputPicA inputPicA{nullptr};
+    InputPicB inputPicB{nullptr};
+    LightModeSet lightModeSet{nullptr};
 
     // Texts of the firmware update, from the language row.
     QString noTargetText;

@@ -45,6 +45,7 @@
 #include "settings/FormSetting.h"
 #include "settings/InputPicA.h"
 #include "settings/InputPicB.h"
+#include "settings/LedInfo.h"
 #include "settings/LightModeSet.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
@@ -116,8 +117,10 @@ private:
         QTest::newRow("SensorEffect") << build<SensorEffect>() << QStringList{"SensorEffect"};
         QTest::newRow("SensorEffectB") << build<SensorEffectB>() << QStringList{"SensorEffectB"};
         QTest::newRow("FormSetting") << build<FormSetting>()
-                                     << QStringList{"FormSetting", "UpDateWarning", "UpDateRepair"};
+                                     << QStringList{"FormSetting", "UpDateWarning", "UpDateRepair", "LedInfo",
+                                                    "InputPicA",   "InputPicB",     "LightModeSet"};
         QTest::newRow("Match") << build<Match>() << QStringList{"Match"};
+        QTest::newRow("LedInfo") << build<LedInfo>() << QStringList{"LedInfo"};
         QTest::newRow("InputPicA") << build<InputPicA>() << QStringList{"InputPicA"};
         QTest::newRow("InputPicB") << build<InputPicB>() << QStringList{"InputPicB"};
         QTest::newRow("LightModeSet") << build<LightModeSet>() << QStringList{"LightModeSet"};
@@ -125,7 +128,9 @@ private:
         QTest::newRow("DialogChange") << build<DialogChange>() << QStringList{"DialogChange"};
         QTest::newRow("Dialog") << build<Dialog>() << QStringList{"Dialog",        "Buttoninterface", "Macro",
                                                                   "Sensor",        "SensorDPI",       "FormSetting",
-                                                                  "UpDateWarning", "UpDateRepair",    "UpDataParam"};
+                                                                  "UpDateWarning", "UpDateRepair",    "UpDataParam",
+                                                                  "LedInfo",       "InputPicA",       "InputPicB",
+                                                                  "LightModeSet"};
         QTest::newRow("DialogMain") << build<DialogMain>() << QStringList{"DialogMain", "DialogChange"};
     }
 

@@ -2,6 +2,7 @@
 #include "core/LanguageLoader.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
+#include "settings/FormSetting.h"
 #include "settings/LedInfo.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/HubLog.h"
@@ -208,6 +209,43 @@ private slots:
         QCOMPARE(DialogProbe::child<QLabel>(&panel, "label_14")->text(), DesignerTitle);
         for (const char* name : {"textEdit_2", "textEdit_3", "textEdit_4"})
             QCOMPARE(DialogProbe::child<QTextEdit>(&panel, name)->toPlainText(), DesignerText);
+    }
+
+    // The settings page holds one of each panel, hidden and without a parent, for its own lifetime; the
+    // LED panel follows the receiver's report beside the page.
+    void settingsPageHoldsThePanels()
+    {
+        const auto held = [] {
+            QStringList names;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                const QString name = window->metaObject()->className();
+                if (QStringList{"LedInfo", "InputPicA", "InputPicB", "LightModeSet"}.contains(name)) {
+                    names << name;
+                    if (!window->isHidden())
+                        names << QStringLiteral("shown");
+                }
+            }
+            names.sort();
+            return names;
+        };
+        CatalogueFixture catalogue;
+        QVERIFY(catalogue.load(CatalogueText::models({0x11}).drive(1, "Adveanced", "1,2")));
+        DeviceAllInfo device;
+        device.mode = 1;
+        SetCurrentDeviceInfo(device);
+        auto page = std::make_unique<FormSetting>(nullptr);
+        QCOMPARE(held(), (QStringList{"InputPicA", "InputPicB", "LedInfo", "LightModeSet"}));
+        LedInfo* panel = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<LedInfo*>(window))
+                panel = found;
+        }
+        QVERIFY(panel);
+        meaningFromTheLibrary(3);
+        QCOMPARE(tickedBoxes(*panel), QStringList{"ReUntil_3"});
+        QVERIFY(panel->isHidden());
+        page.reset();
+        QCOMPARE(held(), QStringList{});
     }
 
     // Flags without the bypass hint (keyboard focus on X11), and the sheets in the label colour.
