@@ -73,7 +73,8 @@ QStringList ScreenDevicesOf(const QString& vid, const QStringList& pids)
     const QByteArray vidText = vid.toLatin1();
     for (const QString& pid : pids) {
         int count = 8;
-        char** found = UsbFinderC_FindHidDevicesByDeviceId(vidText.constData(), pid.toLatin1().constData(), 1, 8, &count);
+        char** found =
+            UsbFinderC_FindHidDevicesByDeviceId(vidText.constData(), pid.toLatin1().constData(), 1, 8, &count);
         // The array belongs to the library: copied at once.
         for (int i = 0; found && i < count; ++i) {
             if (found[i])

@@ -1,6 +1,7 @@
 #include "InputPicA.h"
 #include "ui_InputPicA.h"
 
+#include "HIDUsb.h"
 #include "app/DialogChange.h"
 #include "common/WindowLook.h"
 #include "core/LanguageTables.h"
@@ -8,7 +9,6 @@
 #include "core/ProcessState.h"
 #include "core/ScreenPacket.h"
 #include "core/Timing.h"
-#include "HIDUsb.h"
 #include "settings/ScreenPanelLook.h"
 
 #include <QButtonGroup>

@@ -1,12 +1,12 @@
 #include "LedInfo.h"
 #include "ui_LedInfo.h"
 
+#include "HIDUsb.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
-#include "HIDUsb.h"
 
 #include <QButtonGroup>
 
@@ -23,9 +23,8 @@ LedInfo::LedInfo(QWidget* parent)
     const QString colour = Catalogue::load().option().labelColor;
     const QString& dir = picturePath;
     ui->label_14->setStyleSheet(WindowLook::labelColour(colour));
-    ui->TitleButton_7->setStyleSheet(WindowLook::pictureRule(QStringLiteral("#TitleButton_7"),
-                                                             QStringLiteral("border-image"), dir,
-                                                             QStringLiteral("Title.png")));
+    ui->TitleButton_7->setStyleSheet(WindowLook::pictureRule(
+        QStringLiteral("#TitleButton_7"), QStringLiteral("border-image"), dir, QStringLiteral("Title.png")));
     const QString checkSheet =
         QStringLiteral("QCheckBox{") + WindowLook::textColour(colour) + QLatin1Char('}')
         + WindowLook::pictureRule(QStringLiteral("QCheckBox:indicator::checked "), QStringLiteral("image"), dir,
@@ -42,9 +41,8 @@ LedInfo::LedInfo(QWidget* parent)
                             + QStringLiteral("{border: transparent;background-color: transparent;")
                             + WindowLook::textColour(colour) + QLatin1Char('}'));
     }
-    ui->CloseButton->setStyleSheet(WindowLook::pictureButton(dir, QStringLiteral("Close.png"),
-                                                             QStringLiteral("CloseHover.png"),
-                                                             QStringLiteral("CloseClick.png")));
+    ui->CloseButton->setStyleSheet(WindowLook::pictureButton(
+        dir, QStringLiteral("Close.png"), QStringLiteral("CloseHover.png"), QStringLiteral("CloseClick.png")));
 
     ChoiceGroup->addButton(ui->ReUntil);
     ChoiceGroup->addButton(ui->ReUntil_2);
@@ -61,8 +59,7 @@ void LedInfo::SlotRGBValue(DongleRGB* Rgb)
     if (advanced.size() < 2 || advanced.at(1) == QLatin1String("-1") || device.wired || device.mode != 1)
         return;
     for (QWidget* row : std::initializer_list<QWidget*>{ui->TitleButton_7, ui->label_14, ui->ReUntil, ui->ReUntil_2,
-                                                        ui->ReUntil_3, ui->textEdit_2, ui->textEdit_3,
-                                                        ui->textEdit_4})
+                                                        ui->ReUntil_3, ui->textEdit_2, ui->textEdit_3, ui->textEdit_4})
         row->setVisible(true);
     // The shared record changes on the library's thread too: read it under the state lock.
     const int meaning = Rgb == &DongleRGBBuffer ? CurrentDongleRGB().meaning : Rgb ? Rgb->meaning : 0;

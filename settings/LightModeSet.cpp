@@ -34,9 +34,8 @@ LightModeSet::LightModeSet(QWidget* parent)
                                                     QStringLiteral("Add.png"), {}, WindowLook::CentredPicture));
     ui->LightModeSetframe->setStyleSheet(
         WindowLook::centredPicture(QStringLiteral("LightModeSetframe"), dir, QStringLiteral("Back.png")));
-    ui->CloseButton->setStyleSheet(WindowLook::pictureButton(dir, QStringLiteral("CloseButton.png"),
-                                                             QStringLiteral("CloseHover.png"),
-                                                             QStringLiteral("CloseClick.png")));
+    ui->CloseButton->setStyleSheet(WindowLook::pictureButton(
+        dir, QStringLiteral("CloseButton.png"), QStringLiteral("CloseHover.png"), QStringLiteral("CloseClick.png")));
     const QString spinColour = WindowLook::textColour(option.linEditColorSecond);
     const QString spinSheet = QStringLiteral("QSpinBox{background-color: rgb(0,0,0);") + spinColour
                               + QStringLiteral("border: 1px  solid gray;}QSpinBox:hover{background-color: transparent;")
@@ -44,8 +43,8 @@ LightModeSet::LightModeSet(QWidget* parent)
     for (QSpinBox* spin : {ui->RSpinBox, ui->GSpinBox, ui->BSpinBox})
         spin->setStyleSheet(spinSheet);
     on_LightMod_currentIndexChanged(ui->LightMod->currentIndex());
-    ui->LightMod->setStyleSheet(WindowLook::comboBoxSheet(dir, option.comboxTextColor, option.comboxSelectColor,
-                                                          option.comboxBackGroundColor));
+    ui->LightMod->setStyleSheet(
+        WindowLook::comboBoxSheet(dir, option.comboxTextColor, option.comboxSelectColor, option.comboxBackGroundColor));
     auto* list = new QListView(ui->LightMod);
     list->setStyleSheet(WindowLook::comboListSheet(option.comboxSelectColor));
     ui->LightMod->setView(list);
@@ -56,18 +55,17 @@ LightModeSet::LightModeSet(QWidget* parent)
     ui->labelPreView->setStyleSheet(WindowLook::pictureRule(QStringLiteral("#labelPreView"), image, dir,
                                                             QStringLiteral("PreviewColor.png"), {},
                                                             WindowLook::CentredPicture));
-    const QList<QToolButton*> presets{ui->toolButtonColorA, ui->toolButtonColorB, ui->toolButtonColorC,
-                                      ui->toolButtonColorD, ui->toolButtonColorE, ui->toolButtonColorF,
-                                      ui->toolButtonColorG, ui->toolButtonColorH, ui->toolButtonColorI,
-                                      ui->toolButtonColorJ, ui->toolButtonColorK, ui->toolButtonColorL,
-                                      ui->toolButtonColorM, ui->toolButtonColorN};
+    const QList<QToolButton*> presets{
+        ui->toolButtonColorA, ui->toolButtonColorB, ui->toolButtonColorC, ui->toolButtonColorD, ui->toolButtonColorE,
+        ui->toolButtonColorF, ui->toolButtonColorG, ui->toolButtonColorH, ui->toolButtonColorI, ui->toolButtonColorJ,
+        ui->toolButtonColorK, ui->toolButtonColorL, ui->toolButtonColorM, ui->toolButtonColorN};
     for (QToolButton* preset : presets) {
         const QString letter = preset->objectName().right(1);
         preset->setStyleSheet(
             WindowLook::centredPicture(preset->objectName(), dir, QStringLiteral("Color") + letter + ".png"));
     }
-    ui->label_7->setStyleSheet(WindowLook::centredPicture(QStringLiteral("label_7"), dir,
-                                                          QStringLiteral("ColorBoard.png")));
+    ui->label_7->setStyleSheet(
+        WindowLook::centredPicture(QStringLiteral("label_7"), dir, QStringLiteral("ColorBoard.png")));
     ScaleFonts(this, WindowLook::fontFactor());
 }
 
@@ -96,15 +94,37 @@ void LightModeSet::on_LightMod_currentIndexChanged(int index)
     const bool* shown = layouts[index];
     ui->line->setVisible(shown[0]);
     ui->line_2->setVisible(shown[1]);
-    for (QWidget* editor : std::initializer_list<QWidget*>{
-             ui->label_6,          ui->label_7,          ui->label_8,          ui->labelPreView,
-             ui->label_11,         ui->label_10,         ui->label_12,         ui->ReduceR,
-             ui->RSpinBox,         ui->AddR,             ui->ReduceG,          ui->GSpinBox,
-             ui->AddG,             ui->ReduceB,          ui->BSpinBox,         ui->AddB,
-             ui->label_13,         ui->toolButtonColorA, ui->toolButtonColorB, ui->toolButtonColorC,
-             ui->toolButtonColorD, ui->toolButtonColorE, ui->toolButtonColorF, ui->toolButtonColorG,
-             ui->toolButtonColorH, ui->toolButtonColorI, ui->toolButtonColorJ, ui->toolButtonColorK,
-             ui->toolButtonColorL, ui->toolButtonColorM, ui->toolButtonColorN})
+    for (QWidget* editor : std::initializer_list<QWidget*>{ui->label_6,
+                                                           ui->label_7,
+                                                           ui->label_8,
+                                                           ui->labelPreView,
+                                                           ui->label_11,
+                                                           ui->label_10,
+                                                           ui->label_12,
+                                                           ui->ReduceR,
+                                                           ui->RSpinBox,
+                                                           ui->AddR,
+                                                           ui->ReduceG,
+                                                           ui->GSpinBox,
+                                                           ui->AddG,
+                                                           ui->ReduceB,
+                                                           ui->BSpinBox,
+                                                           ui->AddB,
+                                                           ui->label_13,
+                                                           ui->toolButtonColorA,
+                                                           ui->toolButtonColorB,
+                                                           ui->toolButtonColorC,
+                                                           ui->toolButtonColorD,
+                                                           ui->toolButtonColorE,
+                                                           ui->toolButtonColorF,
+                                                           ui->toolButtonColorG,
+                                                           ui->toolButtonColorH,
+                                                           ui->toolButtonColorI,
+                                                           ui->toolButtonColorJ,
+                                                           ui->toolButtonColorK,
+                                                           ui->toolButtonColorL,
+                                                           ui->toolButtonColorM,
+                                                           ui->toolButtonColorN})
         editor->setVisible(shown[2]);
     ui->horizontalLight->setVisible(shown[3]);
     ui->horizontalSpeed->setVisible(shown[4]);
@@ -112,11 +132,10 @@ void LightModeSet::on_LightMod_currentIndexChanged(int index)
 
 void LightModeSet::repaintPreview()
 {
-    ui->labelPreView->setStyleSheet(QStringLiteral("QLabel{background-color: rgb(")
-                                    + QString::number(ui->RSpinBox->value()) + QLatin1Char(',')
-                                    + QString::number(ui->GSpinBox->value()) + QLatin1Char(',')
-                                    + QString::number(ui->BSpinBox->value())
-                                    + QStringLiteral(");border: 2px solid  rgb(220,220,220);}"));
+    ui->labelPreView->setStyleSheet(
+        QStringLiteral("QLabel{background-color: rgb(") + QString::number(ui->RSpinBox->value()) + QLatin1Char(',')
+        + QString::number(ui->GSpinBox->value()) + QLatin1Char(',') + QString::number(ui->BSpinBox->value())
+        + QStringLiteral(");border: 2px solid  rgb(220,220,220);}"));
 }
 
 void LightModeSet::setColour(int red, int green, int blue)

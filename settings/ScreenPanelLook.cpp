@@ -19,9 +19,11 @@ QString ScreenPanelLook::sliderSheet(const QString& folder, const QString& slide
     return QStringLiteral("QSlider::groove:horizontal { border-radius: 2px;  height: 5px;background:#ffffff}"
                           "QSlider:handle:horizontal{ border-radius: 2px;width:  6px;height: 18px;  margin-top: -9px;"
                           "margin-left: -1px; margin-bottom: -9px;margin-right: -1px; border-image: url(")
-           + folder + QStringLiteral("Slider.png);} QSlider:sub-page:horizontal{border-radius: 2px;background-color: rgb(")
+           + folder
+           + QStringLiteral("Slider.png);} QSlider:sub-page:horizontal{border-radius: 2px;background-color: rgb(")
            + sliderColour
-           + QStringLiteral(";);}QSlider:add-page:horizontal{border-radius: 2px;background-color: rgb(255, 255, 255);}");
+           + QStringLiteral(
+               ";);}QSlider:add-page:horizontal{border-radius: 2px;background-color: rgb(255, 255, 255);}");
 }
 
 void ScreenPanelLook::apply(QWidget& panel, const QString& folder)

@@ -54,7 +54,7 @@ private slots:
         QTest::newRow("Sunday evening") << QDateTime(QDate(2026, 12, 13), QTime(21, 22, 39))
                                         << bytes({0x0A, 0x00, 0x10, 0x07, 0xEA, 0x0C, 0x0D, 0x15, 0x16, 0x27, 0x07});
         QTest::newRow("Tuesday midnight, leap day") << QDateTime(QDate(2000, 2, 29), QTime(0, 0, 0))
-                                                   << bytes({0x0A, 0x00, 0x10, 0x07, 0xD0, 0x02, 0x1D, 0, 0, 0, 2});
+                                                    << bytes({0x0A, 0x00, 0x10, 0x07, 0xD0, 0x02, 0x1D, 0, 0, 0, 2});
         QTest::newRow("last second of a Thursday")
             << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))
             << bytes({0x0A, 0x00, 0x10, 0x07, 0xEA, 0x0C, 0x1F, 0x17, 0x3B, 0x3B, 0x04});

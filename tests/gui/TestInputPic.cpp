@@ -1,18 +1,18 @@
+#include "HIDUsbSim.h"
 #include "app/DialogChange.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
+#include "core/ScreenPacket.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/ScreenDpi.h"
 #include "settings/InputPicA.h"
 #include "settings/InputPicB.h"
-#include "core/ScreenPacket.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
-#include "HIDUsbSim.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -94,7 +94,8 @@ private slots:
         QFETCH(Build, construct);
         const std::unique_ptr<QDialog> panel = construct();
         const QStringList pictureSlots{"toolButtonA", "toolButtonB", "toolButtonC", "toolButtonD"};
-        for (const QString& pressed : QStringList{"toolButtonC", "toolButtonA", "toolButtonD", "toolButtonB", "toolButtonB"}) {
+        for (const QString& pressed :
+             QStringList{"toolButtonC", "toolButtonA", "toolButtonD", "toolButtonB", "toolButtonB"}) {
             DialogProbe::child<QToolButton>(panel.get(), pressed)->click();
             QStringList ticked;
             for (const QString& slot : pictureSlots) {
@@ -251,8 +252,7 @@ private slots:
         tick(panel, 1);
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(panel.ClockTicks, 0);
-        QCOMPARE(HIDUsbSim::callNames(),
-                 (QStringList{"UsbFinderC_OpenDevice", "UsbFinderC_ReadWriteDeviceData"}));
+        QCOMPARE(HIDUsbSim::callNames(), (QStringList{"UsbFinderC_OpenDevice", "UsbFinderC_ReadWriteDeviceData"}));
         QCOMPARE(callsNamed("UsbFinderC_OpenDevice"), QStringList{HIDUsbSim::path(first)});
         const QByteArray sent = QByteArray::fromHex(callsNamed("UsbFinderC_ReadWriteDeviceData").value(0).toLatin1());
         QVERIFY(sent == ClockPacket(before) || sent == ClockPacket(after));

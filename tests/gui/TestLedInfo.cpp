@@ -1,3 +1,4 @@
+#include "HIDUsbSim.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/PostMsg.h"
@@ -8,7 +9,6 @@
 #include "tests/support/HubLog.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
-#include "HIDUsbSim.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,7 +21,7 @@
 
 namespace
 {
-    const QStringList Rows{"TitleButton_7", "label_14", "ReUntil",    "ReUntil_2",
+    const QStringList Rows{"TitleButton_7", "label_14",   "ReUntil",    "ReUntil_2",
                            "ReUntil_3",     "textEdit_2", "textEdit_3", "textEdit_4"};
     const QStringList Boxes{"ReUntil", "ReUntil_2", "ReUntil_3"};
     const QString DesignerTitle = QStringLiteral("选择接收器上的LED指示灯所传达的信息");
@@ -184,8 +184,7 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QList<bool> shownAtSignal;
-        connect(PostMsg::Instance(), &PostMsg::SigButtonCheck, &panel,
-                [&] { shownAtSignal << panel.isVisible(); });
+        connect(PostMsg::Instance(), &PostMsg::SigButtonCheck, &panel, [&] { shownAtSignal << panel.isVisible(); });
         QTest::mouseClick(DialogProbe::child<QToolButton>(&panel, "CloseButton"), Qt::LeftButton);
         QCOMPARE(shownAtSignal, QList<bool>{true});
         QVERIFY(!panel.isVisible());

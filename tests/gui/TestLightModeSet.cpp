@@ -1,3 +1,4 @@
+#include "HIDUsbSim.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
@@ -9,7 +10,6 @@
 #include "tests/support/HubLog.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
-#include "HIDUsbSim.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -25,14 +25,37 @@ Q_DECLARE_METATYPE(Qt::MouseButton)
 
 namespace
 {
-    const QStringList ColourEditor{
-        "label_6",          "label_7",          "label_8",          "labelPreView",     "label_11",
-        "label_10",         "label_12",         "ReduceR",          "RSpinBox",         "AddR",
-        "ReduceG",          "GSpinBox",         "AddG",             "ReduceB",          "BSpinBox",
-        "AddB",             "label_13",         "toolButtonColorA", "toolButtonColorB", "toolButtonColorC",
-        "toolButtonColorD", "toolButtonColorE", "toolButtonColorF", "toolButtonColorG", "toolButtonColorH",
-        "toolButtonColorI", "toolButtonColorJ", "toolButtonColorK", "toolButtonColorL", "toolButtonColorM",
-        "toolButtonColorN"};
+    const QStringList ColourEditor{"label_6",
+                                   "label_7",
+                                   "label_8",
+                                   "labelPreView",
+                                   "label_11",
+                                   "label_10",
+                                   "label_12",
+                                   "ReduceR",
+                                   "RSpinBox",
+                                   "AddR",
+                                   "ReduceG",
+                                   "GSpinBox",
+                                   "AddG",
+                                   "ReduceB",
+                                   "BSpinBox",
+                                   "AddB",
+                                   "label_13",
+                                   "toolButtonColorA",
+                                   "toolButtonColorB",
+                                   "toolButtonColorC",
+                                   "toolButtonColorD",
+                                   "toolButtonColorE",
+                                   "toolButtonColorF",
+                                   "toolButtonColorG",
+                                   "toolButtonColorH",
+                                   "toolButtonColorI",
+                                   "toolButtonColorJ",
+                                   "toolButtonColorK",
+                                   "toolButtonColorL",
+                                   "toolButtonColorM",
+                                   "toolButtonColorN"};
 
     QString previewSheet(int red, int green, int blue)
     {
@@ -219,8 +242,8 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QList<int>>("rgb");
-        const QList<QList<int>> colours{{255, 0, 0},   {0, 255, 255},  {0, 255, 0},    {255, 0, 255},  {255, 255, 0},
-                                        {255, 80, 0},  {0, 0, 255},    {227, 0, 127},  {46, 166, 223}, {96, 25, 133},
+        const QList<QList<int>> colours{{255, 0, 0},     {0, 255, 255},  {0, 255, 0},    {255, 0, 255},  {255, 255, 0},
+                                        {255, 80, 0},    {0, 0, 255},    {227, 0, 127},  {46, 166, 223}, {96, 25, 133},
                                         {255, 255, 255}, {139, 178, 36}, {255, 155, 51}, {208, 113, 173}};
         for (int i = 0; i < colours.size(); ++i) {
             const QString name = QStringLiteral("toolButtonColor") + QChar('A' + i);
