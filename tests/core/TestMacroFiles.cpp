@@ -5,30 +5,9 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <cstring>
-
-namespace
-{
-    QByteArray contentOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    // Every file under the per-user folder, to see that nothing appeared outside the macro folder.
-    QStringList filesUnder(const QString& folder)
-    {
-        QStringList files;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(folder).relativeFilePath(it.next());
-        files.sort();
-        return files;
-    }
-} // namespace
 
 class TestMacroFiles : public QObject
 {
@@ -46,15 +25,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file"); // empty: no path
-        QTest::newRow("plain") << "m" << "m.ini";
-        QTest::newRow("empty name") << "" << ".ini";
-        QTest::newRow("backslash") << "a\\b" << "a\\b.ini";
-        QTest::newRow("two dots") << ".." << "...ini";
+        QTest::newRow("plain") << "m"
+                               << "m.ini";
+        QTest::newRow("empty name") << ""
+                                    << ".ini";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "a\\b.ini";
+        QTest::newRow("two dots") << ".."
+                                  << "...ini";
         QTest::newRow("UTF-8") << QString(QChar(0x5B8F)) << QString(QChar(0x5B8F)) + ".ini";
-        QTest::newRow("parent folder") << "../x" << "";
-        QTest::newRow("sub-folder") << "a/b" << "";
-        QTest::newRow("absolute") << "/tmp/x" << "";
-        QTest::newRow("zero character") << QString("ab") + QChar(0) + "c" << "";
+        QTest::newRow("parent folder") << "../x"
+                                       << "";
+        QTest::newRow("sub-folder") << "a/b"
+                                    << "";
+        QTest::newRow("absolute") << "/tmp/x"
+                                  << "";
+        QTest::newRow("zero character") << QString("ab") + QChar(0) + "c"
+                                        << "";
     }
     void paths()
     {
@@ -69,8 +56,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("repeat line") << "m" << "3" << QByteArray("3\r\n");
-        QTest::newRow("empty name writes .ini") << "" << "253" << QByteArray("253\r\n");
+        QTest::newRow("repeat line") << "m"
+                                     << "3" << QByteArray("3\r\n");
+        QTest::newRow("empty name writes .ini") << ""
+                                                << "253" << QByteArray("253\r\n");
         QTest::newRow("UTF-8 text") << "m" << QString(QChar(0x5B8F)) << QByteArray("\xe5\xae\x8f\r\n");
     }
     void writeReplacesTheFile()
@@ -80,14 +69,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QVERIFY(TestFiles::write(MacroFilePath(name), "255\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n"));
         QVERIFY(WriteMacroFile(name, text));
-        QCOMPARE(contentOf(MacroFilePath(name)), bytes);
-        QCOMPARE(filesUnder(AppDataFolder()), QStringList{"usersetting/MacroPage/" + name + ".ini"});
+        QCOMPARE(TestFiles::read(MacroFilePath(name)), bytes);
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()), QStringList{"usersetting/MacroPage/" + name + ".ini"});
     }
 
     void writeCreatesAMissingFile()
     {
         QVERIFY(WriteMacroFile("new", "7"));
-        QCOMPARE(contentOf(MacroFilePath("new")), QByteArray("7\r\n"));
+        QCOMPARE(TestFiles::read(MacroFilePath("new")), QByteArray("7\r\n"));
     }
 
     void writeNothing_data()
@@ -106,7 +95,7 @@ private Q_SLOTS:
         if (!folderExists)
             QVERIFY(QDir(MacroFolderPath()).removeRecursively());
         QVERIFY(!WriteMacroFile(name, "3"));
-        QCOMPARE(filesUnder(AppDataFolder()), QStringList());
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()), QStringList());
     }
 
     void blockName_data()

@@ -82,12 +82,6 @@ namespace
         return program;
     }
 
-    QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QString entryValue(const QByteArray& entry, const QByteArray& key)
     {
         for (const QByteArray& line : entry.split('\n')) {
@@ -416,7 +410,7 @@ private Q_SLOTS:
         QVERIFY(!box->isChecked());
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(MacroIni::Instance()->GetValue("AutoStart", "Enable"), QStringLiteral("1"));
-        const QByteArray text = readFile(entry);
+        const QByteArray text = TestFiles::read(entry);
         QCOMPARE(execProgram(entryValue(text, "Exec")), QCoreApplication::applicationFilePath());
         QCOMPARE(entryValue(text, "Type"), QStringLiteral("Application"));
         page = std::make_unique<FormSetting>(nullptr);
@@ -446,7 +440,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, program);
         QVERIFY(Autostart::enable(program));
-        const QByteArray text = readFile(Autostart::entryPath());
+        const QByteArray text = TestFiles::read(Autostart::entryPath());
         QCOMPARE(text.count("\nExec="), 1);
         QCOMPARE(execProgram(entryValue(text, "Exec")), program);
         QVERIFY(Autostart::disable());

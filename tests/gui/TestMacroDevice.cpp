@@ -13,10 +13,10 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MacroRows.h"
 #include "tests/support/gui/SimDevices.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
 
@@ -25,30 +25,6 @@
 
 namespace
 {
-    QByteArray contentOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    QStringList filesUnder(const QString& folder)
-    {
-        QStringList files;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(folder).relativeFilePath(it.next());
-        files.sort();
-        return files;
-    }
-
-    QStringList textsOf(const QListWidget* list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
-
     // Events written "action kind code delay", code in hexadecimal.
     QString eventText(const KeyEvent& event)
     {
@@ -221,16 +197,16 @@ private Q_SLOTS:
         record.macroBlocks[5].nameLength = 0; // not read
         emit PostMsg::Instance()->SigButtonToMacro(record, 5);
         QCOMPARE(hub->entries(), QStringList{"AddMacroButton"});
-        QCOMPARE(textsOf(macros()), listed);
+        QCOMPARE(MacroRows::texts(macros()), listed);
         QCOMPARE(macros()->currentRow(), -1);
         QCOMPARE(events()->count(), 0);
-        QCOMPARE(contentOf(file(macro)), fileAfter);
+        QCOMPARE(TestFiles::read(file(macro)), fileAfter);
         QVERIFY(page->EventsChanged);
         QVERIFY(!page->RepeatChanged);
         // The other macros' files are left alone.
-        QCOMPARE(contentOf(file("a")), QByteArray("2\r\n0x05 1 0\r\n"));
+        QCOMPARE(TestFiles::read(file("a")), QByteArray("2\r\n0x05 1 0\r\n"));
         if (name != "b")
-            QCOMPARE(contentOf(file("b")), QByteArray("3\r\n0x06 1 0\r\n20ms\r\n0x06 1 1\r\n"));
+            QCOMPARE(TestFiles::read(file("b")), QByteArray("3\r\n0x06 1 0\r\n20ms\r\n0x06 1 1\r\n"));
     }
 
     void blockCountAboveSeventy()
@@ -242,8 +218,8 @@ private Q_SLOTS:
         for (KeyEvent& event : record.macroBlocks[0].events)
             event = KeyEvent{0, 1, 4, 1};
         emit PostMsg::Instance()->SigButtonToMacro(record, 0);
-        QCOMPARE(contentOf(file("M")).count("0x04 1 0\n"), 70);
-        QCOMPARE(contentOf(file("M")).count("1ms\n"), 69);
+        QCOMPARE(TestFiles::read(file("M")).count("0x04 1 0\n"), 70);
+        QCOMPARE(TestFiles::read(file("M")).count("1ms\n"), 69);
     }
 
     // A device name that would reach outside the macro folder names no file.
@@ -254,18 +230,18 @@ private Q_SLOTS:
         record.macroBlocks[1] = blockOf("../x", {"0 1 4 0"});
         emit PostMsg::Instance()->SigButtonToMacro(record, 1);
         QCOMPARE(hub->entries(), QStringList{"AddMacroButton"});
-        QCOMPARE(contentOf(AppDataFolder() + "/usersetting/x.ini"), QByteArray("1\r\n"));
-        QCOMPARE(filesUnder(AppDataFolder()),
+        QCOMPARE(TestFiles::read(AppDataFolder() + "/usersetting/x.ini"), QByteArray("1\r\n"));
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()),
                  (QStringList{"usersetting/MacroPage/a.ini", "usersetting/MacroPage/b.ini", "usersetting/x.ini"}));
         // Listed, but loading, saving and deleting it touch nothing.
-        QCOMPARE(textsOf(macros()), (QStringList{"a", "b", "../x"}));
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "b", "../x"}));
         select("../x");
         QCOMPARE(events()->count(), 0);
         page->EventsChanged = true;
         page->EnableSave();
         QMetaObject::invokeMethod(page.get(), "on_Save_clicked");
-        QCOMPARE(contentOf(AppDataFolder() + "/usersetting/x.ini"), QByteArray("1\r\n"));
-        QCOMPARE(filesUnder(AppDataFolder()).size(), 3);
+        QCOMPARE(TestFiles::read(AppDataFolder() + "/usersetting/x.ini"), QByteArray("1\r\n"));
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()).size(), 3);
     }
 
     // The selected macro's block as the device receives it, the button's function unchanged.
@@ -381,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(MacroBlockName(record.macroBlocks[7]), stored);
         QVERIFY(WriteMacroFile(stored, "9"));
         emit PostMsg::Instance()->SigButtonToMacro(record, 7);
-        QCOMPARE(contentOf(file(stored)), QByteArray("9\r\n0x04 1 0\n10ms\n0x04 1 1\n"));
+        QCOMPARE(TestFiles::read(file(stored)), QByteArray("9\r\n0x04 1 0\n10ms\n0x04 1 1\n"));
     }
 };
 

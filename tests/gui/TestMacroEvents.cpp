@@ -8,6 +8,7 @@
 #include "macro/addKey.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MacroRows.h"
 #include "tests/support/gui/ModalRecorder.h"
 
 #include <QComboBox>
@@ -17,23 +18,6 @@
 #include <QToolButton>
 
 #include <memory>
-
-namespace
-{
-    // Rows written as "A+" (key down A), "A-" (key up A) and "10ms" (a delay).
-    QStringList rowsOf(const QListWidget* list)
-    {
-        QStringList rows;
-        for (int i = 0; i < list->count(); ++i) {
-            const QListWidgetItem* item = list->item(i);
-            if (item->text().contains("ms"))
-                rows << (item->type() == 0 ? item->text() : item->text() + " type " + QString::number(item->type()));
-            else
-                rows << item->text() + (item->type() == 1 ? "-" : item->type() == 0 ? "+" : "?");
-        }
-        return rows;
-    }
-} // namespace
 
 // Edits of the event list: inserting through ChooseEvent, amending and deleting, with the dialogs answered.
 class TestMacroEvents : public QObject
@@ -105,91 +89,102 @@ private Q_SLOTS:
         const QStringList none;
 
         QTest::newRow("key down, nothing selected: appended, ends with a delay")
-            << aba << true << -1 << "choose 1" << "A" << QStringList{"A+", "10ms", "A-", "A+", "10ms"} << -1 << true
-            << key;
+            << aba << true << -1 << "choose 1"
+            << "A" << QStringList{"A+", "10ms", "A-", "A+", "10ms"} << -1 << true << key;
         QTest::newRow("key down, last row selected: still ends with the key")
-            << aba << true << 2 << "choose 1" << "B" << QStringList{"A+", "10ms", "A-", "10ms", "B+"} << 2 << true
-            << key;
+            << aba << true << 2 << "choose 1"
+            << "B" << QStringList{"A+", "10ms", "A-", "10ms", "B+"} << 2 << true << key;
         QTest::newRow("key, row 0 of a one-row list: after row 0, then a delay")
-            << QStringList{"A+"} << true << 0 << "choose 1" << "B" << QStringList{"A+", "B+", "10ms"} << 0 << true
-            << key;
+            << QStringList{"A+"} << true << 0 << "choose 1"
+            << "B" << QStringList{"A+", "B+", "10ms"} << 0 << true << key;
         QTest::newRow("key up, row 0: after the first key event and its delay")
-            << aba << true << 0 << "choose 2" << "B" << QStringList{"A+", "10ms", "B-", "10ms", "A-"} << 0 << true
-            << key;
+            << aba << true << 0 << "choose 2"
+            << "B" << QStringList{"A+", "10ms", "B-", "10ms", "A-"} << 0 << true << key;
         QTest::newRow("key on a delay row: right below it")
-            << aba << true << 1 << "choose 1" << "B" << QStringList{"A+", "10ms", "B+", "10ms", "A-"} << 1 << true
-            << key;
+            << aba << true << 1 << "choose 1"
+            << "B" << QStringList{"A+", "10ms", "B+", "10ms", "A-"} << 1 << true << key;
         QTest::newRow("key on a key row: after it and its delay")
-            << five << true << 2 << "choose 2" << "C" << QStringList{"A+", "10ms", "A-", "10ms", "C-", "10ms", "B+"}
-            << 2 << true << key;
-        QTest::newRow("key without a macro: asked, then nothing")
-            << aba << false << 1 << "choose 1" << "B" << aba << 1 << false << key;
-        QTest::newRow("key dialog cancelled") << aba << true << 1 << "choose 1" << "" << aba << 1 << false << key;
+            << five << true << 2 << "choose 2"
+            << "C" << QStringList{"A+", "10ms", "A-", "10ms", "C-", "10ms", "B+"} << 2 << true << key;
+        QTest::newRow("key without a macro: asked, then nothing") << aba << false << 1 << "choose 1"
+                                                                  << "B" << aba << 1 << false << key;
+        QTest::newRow("key dialog cancelled") << aba << true << 1 << "choose 1"
+                                              << "" << aba << 1 << false << key;
 
-        QTest::newRow("left click into an empty list")
-            << QStringList{} << true << -1 << "choose 4" << "" << QStringList{"L+", "10ms", "L-"} << -1 << true << none;
+        QTest::newRow("left click into an empty list") << QStringList{} << true << -1 << "choose 4"
+                                                       << "" << QStringList{"L+", "10ms", "L-"} << -1 << true << none;
         QTest::newRow("left click appended, nothing selected")
-            << QStringList{"A+"} << true << -1 << "choose 4" << "" << QStringList{"A+", "10ms", "L+", "10ms", "L-"}
-            << -1 << true << none;
+            << QStringList{"A+"} << true << -1 << "choose 4"
+            << "" << QStringList{"A+", "10ms", "L+", "10ms", "L-"} << -1 << true << none;
         QTest::newRow("right click, row 0")
-            << aba << true << 0 << "choose 5" << "" << QStringList{"A+", "10ms", "R+", "10ms", "R-", "10ms", "A-"}
-            << 0 << true << none;
+            << aba << true << 0 << "choose 5"
+            << "" << QStringList{"A+", "10ms", "R+", "10ms", "R-", "10ms", "A-"} << 0 << true << none;
         QTest::newRow("middle click on a delay row")
-            << five << true << 1 << "choose 6" << ""
-            << QStringList{"A+", "10ms", "M+", "10ms", "M-", "10ms", "A-", "10ms", "B+"} << 1 << true << none;
+            << five << true << 1 << "choose 6"
+            << "" << QStringList{"A+", "10ms", "M+", "10ms", "M-", "10ms", "A-", "10ms", "B+"} << 1 << true << none;
         QTest::newRow("forward click on a key row")
-            << five << true << 2 << "choose 7" << ""
-            << QStringList{"A+", "10ms", "A-", "10ms", "F+", "10ms", "F-", "10ms", "B+"} << 2 << true << none;
+            << five << true << 2 << "choose 7"
+            << "" << QStringList{"A+", "10ms", "A-", "10ms", "F+", "10ms", "F-", "10ms", "B+"} << 2 << true << none;
         QTest::newRow("back click, last row selected")
-            << aba << true << 2 << "choose 8" << "" << QStringList{"A+", "10ms", "A-", "10ms", "B+", "10ms", "B-"}
-            << 2 << true << none;
-        QTest::newRow("click without a macro: nothing, no dialog")
-            << aba << false << -1 << "choose 4" << "" << aba << -1 << false << none;
-        QTest::newRow("the empty item does nothing") << aba << true << 1 << "choose 0" << "" << aba << 1 << false
-                                                     << none;
+            << aba << true << 2 << "choose 8"
+            << "" << QStringList{"A+", "10ms", "A-", "10ms", "B+", "10ms", "B-"} << 2 << true << none;
+        QTest::newRow("click without a macro: nothing, no dialog") << aba << false << -1 << "choose 4"
+                                                                   << "" << aba << -1 << false << none;
+        QTest::newRow("the empty item does nothing") << aba << true << 1 << "choose 0"
+                                                     << "" << aba << 1 << false << none;
 
-        QTest::newRow("delay on row 0: no row changes, but marked changed")
-            << aba << true << 0 << "choose 3" << "250" << aba << 0 << true << delay;
+        QTest::newRow("delay on row 0: no row changes, but marked changed") << aba << true << 0 << "choose 3"
+                                                                            << "250" << aba << 0 << true << delay;
         QTest::newRow("delay 250 on a key row after a delay: that delay changes and is selected")
-            << aba << true << 2 << "choose 3" << "250" << QStringList{"A+", "250ms", "A-"} << 1 << true << delay;
+            << aba << true << 2 << "choose 3"
+            << "250" << QStringList{"A+", "250ms", "A-"} << 1 << true << delay;
         QTest::newRow("delay on a delay row: replaced")
-            << aba << true << 1 << "choose 3" << "300" << QStringList{"A+", "300ms", "A-"} << 1 << true << delay;
+            << aba << true << 1 << "choose 3"
+            << "300" << QStringList{"A+", "300ms", "A-"} << 1 << true << delay;
         QTest::newRow("delay between two key rows: inserted before the key")
-            << QStringList{"A+", "A-"} << true << 1 << "choose 3" << "40" << QStringList{"A+", "40ms", "A-"} << 1
-            << true << delay;
-        QTest::newRow("delay with no row selected: asked, then nothing")
-            << aba << true << -1 << "choose 3" << "250" << aba << -1 << false << delay;
-        QTest::newRow("delay without a macro: asked, then nothing")
-            << aba << false << 2 << "choose 3" << "250" << aba << 2 << false << delay;
-        QTest::newRow("delay dialog cancelled") << aba << true << 2 << "choose 3" << "" << aba << 2 << false << delay;
+            << QStringList{"A+", "A-"} << true << 1 << "choose 3"
+            << "40" << QStringList{"A+", "40ms", "A-"} << 1 << true << delay;
+        QTest::newRow("delay with no row selected: asked, then nothing") << aba << true << -1 << "choose 3"
+                                                                         << "250" << aba << -1 << false << delay;
+        QTest::newRow("delay without a macro: asked, then nothing") << aba << false << 2 << "choose 3"
+                                                                    << "250" << aba << 2 << false << delay;
+        QTest::newRow("delay dialog cancelled") << aba << true << 2 << "choose 3"
+                                                << "" << aba << 2 << false << delay;
 
         QTest::newRow("amend a key-up row: keeps its type")
-            << aba << true << 2 << "amend" << "Space" << QStringList{"A+", "10ms", "Space-"} << 2 << true << key;
-        QTest::newRow("amend a key-down row") << aba << true << 0 << "amend" << "B" << QStringList{"B+", "10ms", "A-"}
-                                              << 0 << true << key;
-        QTest::newRow("amend a delay") << aba << true << 1 << "amend" << "70" << QStringList{"A+", "70ms", "A-"} << 1
-                                       << true << delay;
+            << aba << true << 2 << "amend"
+            << "Space" << QStringList{"A+", "10ms", "Space-"} << 2 << true << key;
+        QTest::newRow("amend a key-down row") << aba << true << 0 << "amend"
+                                              << "B" << QStringList{"B+", "10ms", "A-"} << 0 << true << key;
+        QTest::newRow("amend a delay") << aba << true << 1 << "amend"
+                                       << "70" << QStringList{"A+", "70ms", "A-"} << 1 << true << delay;
         QTest::newRow("amend without a macro: the event list alone counts")
-            << aba << false << 1 << "amend" << "70" << QStringList{"A+", "70ms", "A-"} << 1 << true << delay;
-        QTest::newRow("amend with no row selected") << aba << true << -1 << "amend" << "B" << aba << -1 << false
-                                                    << none;
-        QTest::newRow("amend cancelled") << aba << true << 0 << "amend" << "" << aba << 0 << false << key;
+            << aba << false << 1 << "amend"
+            << "70" << QStringList{"A+", "70ms", "A-"} << 1 << true << delay;
+        QTest::newRow("amend with no row selected") << aba << true << -1 << "amend"
+                                                    << "B" << aba << -1 << false << none;
+        QTest::newRow("amend cancelled") << aba << true << 0 << "amend"
+                                         << "" << aba << 0 << false << key;
 
         QTest::newRow("delete with 3 rows clears, even with none selected")
-            << aba << true << -1 << "delete" << "" << QStringList{} << -1 << true << none;
+            << aba << true << -1 << "delete"
+            << "" << QStringList{} << -1 << true << none;
         QTest::newRow("delete, 4 rows and none selected: nothing")
-            << QStringList{"A+", "10ms", "A-", "10ms"} << true << -1 << "delete" << ""
-            << QStringList{"A+", "10ms", "A-", "10ms"} << -1 << false << none;
+            << QStringList{"A+", "10ms", "A-", "10ms"} << true << -1 << "delete"
+            << "" << QStringList{"A+", "10ms", "A-", "10ms"} << -1 << false << none;
         QTest::newRow("delete the delay at row 3 of 5: it and the key above")
-            << five << true << 3 << "delete" << "" << QStringList{"A+", "10ms", "B+"} << 2 << true << none;
-        QTest::newRow("delete the last of 5 rows: rows 3 and 4") << five << true << 4 << "delete" << "" << aba << 2
-                                                                 << true << none;
+            << five << true << 3 << "delete"
+            << "" << QStringList{"A+", "10ms", "B+"} << 2 << true << none;
+        QTest::newRow("delete the last of 5 rows: rows 3 and 4") << five << true << 4 << "delete"
+                                                                 << "" << aba << 2 << true << none;
         QTest::newRow("delete a key row: it and the delay below")
-            << five << true << 2 << "delete" << "" << QStringList{"A+", "10ms", "B+"} << 2 << true << none;
+            << five << true << 2 << "delete"
+            << "" << QStringList{"A+", "10ms", "B+"} << 2 << true << none;
         QTest::newRow("delete a delay at row 0: only the delay")
-            << QStringList{"10ms", "A+", "10ms", "A-"} << true << 0 << "delete" << "" << aba << 0 << true << none;
-        QTest::newRow("delete without a macro: nothing") << five << false << 3 << "delete" << "" << five << 3
-                                                         << false << none;
+            << QStringList{"10ms", "A+", "10ms", "A-"} << true << 0 << "delete"
+            << "" << aba << 0 << true << none;
+        QTest::newRow("delete without a macro: nothing") << five << false << 3 << "delete"
+                                                         << "" << five << 3 << false << none;
     }
     void edits()
     {
@@ -203,7 +198,7 @@ private Q_SLOTS:
         QFETCH(bool, changed);
         QFETCH(QStringList, dialogs);
         fill(rows);
-        QCOMPARE(rowsOf(events()), rows);
+        QCOMPARE(MacroRows::events(events()), rows);
         macros()->setCurrentRow(macroSelected ? 0 : -1);
         events()->setCurrentRow(selected);
 
@@ -239,7 +234,7 @@ private Q_SLOTS:
                               Qt::LeftButton);
         }
         QCOMPARE(modal.classNames(), dialogs);
-        QCOMPARE(rowsOf(events()), after);
+        QCOMPARE(MacroRows::events(events()), after);
         QCOMPARE(events()->currentRow(), selectedAfter);
         QCOMPARE(page->EventsChanged, changed);
         QCOMPARE(page->findChild<QToolButton*>("Save")->isEnabled(), changed);
@@ -253,9 +248,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QPoint>("shift");
-        QTest::newRow("key dialog") << "choose 1" << "addKey" << QPoint(-50, -70);
-        QTest::newRow("delay dialog") << "choose 3" << "AddDelayTime" << QPoint(-50, -70);
-        QTest::newRow("stop-recording notice") << "recording amend" << "ExeIsRun" << QPoint(-100, -50);
+        QTest::newRow("key dialog") << "choose 1"
+                                    << "addKey" << QPoint(-50, -70);
+        QTest::newRow("delay dialog") << "choose 3"
+                                      << "AddDelayTime" << QPoint(-50, -70);
+        QTest::newRow("stop-recording notice") << "recording amend"
+                                               << "ExeIsRun" << QPoint(-100, -50);
     }
     void dialogsSitOverThePage()
     {
@@ -270,7 +268,7 @@ private Q_SLOTS:
         if (operation.startsWith("recording")) {
             MacroRecording = true;
             QTest::mouseClick(page->findChild<QToolButton*>("Amend"), Qt::LeftButton);
-            QCOMPARE(rowsOf(events()), (QStringList{"A+", "10ms", "A-"}));
+            QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "10ms", "A-"}));
         } else {
             QMetaObject::invokeMethod(page->findChild<QComboBox*>("ChooseEvent"), "activated",
                                       Q_ARG(int, operation.mid(7).toInt()));
@@ -286,14 +284,14 @@ private Q_SLOTS:
         fill({"A+"});
         QCOMPARE(events()->currentRow(), 0);
         page->AppendDelayItem(12.6);
-        QCOMPARE(rowsOf(events()), (QStringList{"A+", "13ms"}));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "13ms"}));
         QCOMPARE(events()->currentRow(), 0); // the row before the new delay
         page->AppendKeyItem("A", false);
         QCOMPARE(events()->currentRow(), 2);
         macros()->setCurrentRow(-1);
         page->AppendKeyItem("B", true);
         page->AppendDelayItem(5);
-        QCOMPARE(rowsOf(events()), (QStringList{"A+", "13ms", "A-"}));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "13ms", "A-"}));
     }
 
     // Any row holding "ms" is a delay, whatever its icon or type.
@@ -310,7 +308,7 @@ private Q_SLOTS:
             return dialog.result();
         });
         QMetaObject::invokeMethod(page->findChild<QComboBox*>("ChooseEvent"), "activated", Q_ARG(int, 3));
-        QCOMPARE(rowsOf(events()), (QStringList{"A+", "99ms", "A-"}));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "99ms", "A-"}));
     }
 };
 

@@ -9,13 +9,13 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MacroRows.h"
 #include "tests/support/gui/MenuRecorder.h"
 #include "tests/support/gui/ModalRecorder.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,42 +28,6 @@
 
 namespace
 {
-    QByteArray contentOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    // Every file below the per-user folder, so a write outside the macro folder shows.
-    QStringList filesUnder(const QString& folder)
-    {
-        QStringList files;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(folder).relativeFilePath(it.next());
-        files.sort();
-        return files;
-    }
-
-    QStringList textsOf(const QListWidget* list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
-
-    // Rows written as "A+" (a press), "A-" (a release) and "10ms" (a delay).
-    QStringList rowsOf(const QListWidget* list)
-    {
-        QStringList rows;
-        for (int i = 0; i < list->count(); ++i) {
-            const QListWidgetItem* item = list->item(i);
-            rows << (item->text().contains("ms") ? item->text() : item->text() + (item->type() == 0 ? "+" : "-"));
-        }
-        return rows;
-    }
-
     QStringList macroRow()
     {
         QStringList row;
@@ -182,7 +146,7 @@ private Q_SLOTS:
             QVERIFY(TestFiles::write(MacroFolderPath() + "/" + name, "1\r\n"));
         QVERIFY(QFile::link(MacroFolderPath() + "/a.ini", MacroFolderPath() + "/link.ini"));
         buildPage();
-        QCOMPARE(textsOf(macros()), (QStringList{"a", "B", "c.bak", "x"}));
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "B", "c.bak", "x"}));
         QCOMPARE(macros()->currentRow(), -1);
     }
 
@@ -214,7 +178,7 @@ private Q_SLOTS:
         select("b");
         QVERIFY(child<QCheckBox>(qPrintable(checked))->isChecked());
         QCOMPARE(child<QSpinBox>("NumberEdit")->value(), count);
-        QCOMPARE(rowsOf(events()), QStringList{"A+"});
+        QCOMPARE(MacroRows::events(events()), QStringList{"A+"});
         QVERIFY(!page->RepeatChanged);
         QVERIFY(!child("Save")->isEnabled());
     }
@@ -231,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(file("b"), bytes));
         select("b");
         // The bad direction and the two-field line are skipped; the lone word is a row of its own.
-        QCOMPARE(rowsOf(events()), (QStringList{"A+", "10ms", "word+", "A-"}));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "10ms", "word+", "A-"}));
         QVERIFY(child<QCheckBox>("ReUntilLoose")->isChecked());
     }
 
@@ -274,7 +238,7 @@ private Q_SLOTS:
         page->RepeatChanged = repeatChanged;
         page->EnableSave();
         QTest::mouseClick(child("Save"), Qt::LeftButton);
-        QCOMPARE(contentOf(file("b")), QByteArray("255\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n"));
+        QCOMPARE(TestFiles::read(file("b")), QByteArray("255\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n"));
         QCOMPARE(hub->entries(), signalled);
         QVERIFY(!page->EventsChanged);
         QVERIFY(!page->RepeatChanged);
@@ -287,7 +251,7 @@ private Q_SLOTS:
     void arrowKeyThenSave()
     {
         QVERIFY(TestFiles::write(file("b"), "3\r\n0x05 1 0\r\n20ms\r\n0x05 1 1\r\n"));
-        const QByteArray before = contentOf(file("a"));
+        const QByteArray before = TestFiles::read(file("a"));
         select("a");
         events()->clear();
         fill({"Z+"}); // an unsaved edit of a
@@ -295,18 +259,18 @@ private Q_SLOTS:
         macros()->setFocus();
         QTest::keyClick(macros(), Qt::Key_Down);
         QCOMPARE(macros()->currentItem()->text(), "b");
-        QCOMPARE(rowsOf(events()), (QStringList{"B+", "20ms", "B-"}));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"B+", "20ms", "B-"}));
         QCOMPARE(child<QSpinBox>("NumberEdit")->value(), 3);
         page->EnableSave();
         QTest::mouseClick(child("Save"), Qt::LeftButton);
-        QCOMPARE(contentOf(file("b")), QByteArray("3\r\n0x05 1 0\r\n20ms\r\n0x05 1 1\r\n"));
-        QCOMPARE(contentOf(file("a")), before);
+        QCOMPARE(TestFiles::read(file("b")), QByteArray("3\r\n0x05 1 0\r\n20ms\r\n0x05 1 1\r\n"));
+        QCOMPARE(TestFiles::read(file("a")), before);
     }
 
     // A device fill during the save's wait leaves no current macro: the file keeps what it held.
     void deviceFillDuringTheSaveWait()
     {
-        const QByteArray before = contentOf(file("b"));
+        const QByteArray before = TestFiles::read(file("b"));
         select("b");
         events()->clear();
         fill({"Z+"});
@@ -319,7 +283,7 @@ private Q_SLOTS:
         page->EnableSave();
         QTest::mouseClick(child("Save"), Qt::LeftButton);
         QCOMPARE(hub->entries(), QStringList{"AddMacroButton"});
-        QCOMPARE(contentOf(file("b")), before);
+        QCOMPARE(TestFiles::read(file("b")), before);
         QVERIFY(page->EventsChanged); // not saved, so still to be sent
         QCOMPARE(macros()->currentRow(), -1);
     }
@@ -341,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(QDir().rmdir(file("b")));
         QTest::mouseClick(child("Save"), Qt::LeftButton);
         QCOMPARE(hub->entries(), (QStringList{"UpDataMacro(b,0)", "UpDataMacro(b,1)"}));
-        QCOMPARE(contentOf(file("b")), QByteArray("7\r\n0x05 1 0\r\n"));
+        QCOMPARE(TestFiles::read(file("b")), QByteArray("7\r\n0x05 1 0\r\n"));
     }
 
     void saveWithoutAMacroWritesNothing()
@@ -389,8 +353,8 @@ private Q_SLOTS:
         answerPrompt(modal, name);
         QTest::mouseClick(child("NewHong"), Qt::LeftButton);
         QCOMPARE(modal.classNames(), dialogs);
-        QCOMPARE(textsOf(macros()), listed);
-        QCOMPARE(filesUnder(AppDataFolder()), files);
+        QCOMPARE(MacroRows::texts(macros()), listed);
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()), files);
         const bool created = listed.size() == 4;
         QCOMPARE(macros()->currentItem()->text(), created ? name : QString("b"));
         QCOMPARE(events()->count(), created ? 0 : 1);
@@ -399,9 +363,9 @@ private Q_SLOTS:
         // Setting the count back is a change of its own, as if the user made it.
         QCOMPARE(page->RepeatChanged, created);
         if (created)
-            QCOMPARE(contentOf(file(name)), QByteArray());
+            QCOMPARE(TestFiles::read(file(name)), QByteArray());
         if (name == "x.xml")
-            QCOMPARE(contentOf(file(name)), QByteArray("5\r\n"));
+            QCOMPARE(TestFiles::read(file(name)), QByteArray("5\r\n"));
         QCOMPARE(modal.shown.first().pos,
                  page->mapToGlobal(QPoint((page->width() - 300) / 2 - 100, (page->height() - 140) / 2 - 50)));
     }
@@ -431,7 +395,7 @@ private Q_SLOTS:
         QFETCH(QStringList, dialogs);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, signalled);
-        const QByteArray content = contentOf(file("b"));
+        const QByteArray content = TestFiles::read(file("b"));
         if (name == "x.xml")
             QVERIFY(TestFiles::write(file(name), "5\r\n"));
         select("b");
@@ -443,11 +407,11 @@ private Q_SLOTS:
         emit macros()->customContextMenuRequested(onB);
         QCOMPARE(menus.picked, QStringList{"Rename"});
         QCOMPARE(modal.classNames(), dialogs);
-        QCOMPARE(textsOf(macros()), listed);
+        QCOMPARE(MacroRows::texts(macros()), listed);
         QCOMPARE(hub->entries(), signalled);
         const bool renamed = !signalled.isEmpty();
         QCOMPARE(QFile::exists(file("b")), !renamed);
-        QCOMPARE(contentOf(file(renamed ? name : "b")), content);
+        QCOMPARE(TestFiles::read(file(renamed ? name : "b")), content);
         QStringList expected{"usersetting/MacroPage/a.ini", "usersetting/MacroPage/b.ini",
                              "usersetting/MacroPage/c.ini"};
         if (renamed)
@@ -455,9 +419,9 @@ private Q_SLOTS:
                                    "usersetting/MacroPage/z.ini"};
         if (name == "x.xml") {
             expected << "usersetting/MacroPage/x.xml.ini";
-            QCOMPARE(contentOf(file(name)), QByteArray("5\r\n"));
+            QCOMPARE(TestFiles::read(file(name)), QByteArray("5\r\n"));
         }
-        QCOMPARE(filesUnder(AppDataFolder()), expected);
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()), expected);
     }
 
     // A right-click moves the current macro and shows it; the menu acts on that macro.
@@ -478,7 +442,7 @@ private Q_SLOTS:
         QTest::mouseClick(macros()->viewport(), Qt::RightButton, {}, pos);
         if (onItem) {
             QCOMPARE(macros()->currentItem()->text(), "c");
-            QCOMPARE(rowsOf(events()), QStringList{"C+"});
+            QCOMPARE(MacroRows::events(events()), QStringList{"C+"});
         }
         MenuRecorder menus;
         emit macros()->customContextMenuRequested(pos);
@@ -497,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(modal.classNames(), QStringList{"DeleteConfirm"});
         QCOMPARE(hub->entries(), QStringList{"DeleteMacroButton(Macro-a)"});
         QVERIFY(!QFile::exists(file("a")));
-        QCOMPARE(textsOf(macros()), (QStringList{"b", "c"}));
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"b", "c"}));
         QCOMPARE(macros()->currentRow(), -1);
         QCOMPARE(events()->count(), 0);
     }
@@ -509,7 +473,7 @@ private Q_SLOTS:
         MenuRecorder menus;
         menus.choose("New");
         emit macros()->customContextMenuRequested(QPoint(10, macros()->viewport()->height() - 5));
-        QCOMPARE(textsOf(macros()), (QStringList{"a", "b", "c", "n"}));
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "b", "c", "n"}));
         QVERIFY(QFile::exists(file("n")));
     }
 };

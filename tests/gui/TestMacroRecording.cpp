@@ -9,6 +9,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MacroRows.h"
 #include "tests/support/gui/ModalRecorder.h"
 
 #include <QCheckBox>
@@ -24,17 +25,6 @@
 
 namespace
 {
-    // Rows written as "A+" (a press), "A-" (a release) and "10ms" (a delay).
-    QStringList rowsOf(const QListWidget* list)
-    {
-        QStringList rows;
-        for (int i = 0; i < list->count(); ++i) {
-            const QListWidgetItem* item = list->item(i);
-            rows << (item->text().contains("ms") ? item->text() : item->text() + (item->type() == 0 ? "+" : "-"));
-        }
-        return rows;
-    }
-
     // A key of a step: a letter or digit as itself, anything else as its hexadecimal virtual key.
     int virtualKeyOf(const QString& key)
     {
@@ -110,7 +100,7 @@ private Q_SLOTS:
         window->resize(page->size());
         showOurWindow();
         child<QListWidget>("listWidgetHong")->setCurrentRow(0);
-        QCOMPARE(rowsOf(events()), QStringList{"B+"});
+        QCOMPARE(MacroRows::events(events()), QStringList{"B+"});
         hub->clear();
     }
     void cleanup()
@@ -160,9 +150,9 @@ private Q_SLOTS:
         QVERIFY(MacroRecording);
         QCOMPARE(events()->count(), 0); // the macro's old events are dropped from the list
         play(steps, clock);
-        QCOMPARE(rowsOf(events()), rows);
+        QCOMPARE(MacroRows::events(events()), rows);
         QTest::mouseClick(child("StopRecord"), Qt::LeftButton);
-        QCOMPARE(rowsOf(events()), rows);
+        QCOMPARE(MacroRows::events(events()), rows);
         QCOMPARE(hub->entries(), (QStringList{"StartRecord(0)", "StartRecord(1)"}));
     }
 
@@ -179,7 +169,7 @@ private Q_SLOTS:
         send(QEvent::KeyPress, Qt::Key_Exclam, Qt::ShiftModifier, 10);
         send(QEvent::KeyRelease, Qt::Key_Exclam, Qt::ShiftModifier, 10);
         send(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, 50);
-        QCOMPARE(rowsOf(events()), (QStringList{"LShift+", "20ms", "1+", "20ms", "1-", "20ms", "LShift-"}));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"LShift+", "20ms", "1+", "20ms", "1-", "20ms", "LShift-"}));
     }
 
     // Keys typed while no window of ours is active are not recorded; the time counts into the next delay.
@@ -196,7 +186,7 @@ private Q_SLOTS:
         page->setParent(window.get());
         showOurWindow();
         play({"wait 5", "down C"}, clock);
-        QCOMPARE(rowsOf(events()), (QStringList{"A+", "20ms", "A-", "105ms", "C+"}));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "20ms", "A-", "105ms", "C+"}));
     }
 
     void startAndStop()
@@ -279,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(child("listWidgetHong")->isEnabled());
         QVERIFY(child("ChooseEvent")->isEnabled());
         page->KeyHook->FeedKey('A', WM_KEYUP);
-        QCOMPARE(rowsOf(events()), QStringList{"A+"});
+        QCOMPARE(MacroRows::events(events()), QStringList{"A+"});
     }
 };
 

@@ -1,16 +1,16 @@
+#include "HIDUsbSim.h"
 #include "buttons/Buttoninterface.h"
 #include "core/Globals.h"
 #include "core/KeyCodes.h"
 #include "core/MacroFiles.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
-#include "HIDUsbSim.h"
 #include "macro/Macro.h"
 #include "platform/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QToolButton>
@@ -20,8 +20,8 @@
 
 namespace
 {
-    const char* const Selectors[12] = {"FireKey", "RightKey", "BackKey",  "TopMusic", "StartPause", "BackMusic",
-                                       "Button7", "Button8",  "Button9",  "Button10", "Button11",   "Button12"};
+    const char* const Selectors[12] = {"FireKey", "RightKey", "BackKey", "TopMusic", "StartPause", "BackMusic",
+                                       "Button7", "Button8",  "Button9", "Button10", "Button11",   "Button12"};
     const char* const Options[] = {"DPI_5", "DPI_4", "LeftKey_3", "Player"};
 
     FlashDataMap emptyRecord()
@@ -51,16 +51,6 @@ namespace
         for (int i = 0; i < count; ++i)
             list << text;
         return list;
-    }
-
-    QStringList filesUnder(const QString& folder)
-    {
-        QStringList files;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(folder).relativeFilePath(it.next());
-        files.sort();
-        return files;
     }
 
     // Stands in for the macro page's receiver: appends the block's events to the macro's file when it
@@ -208,7 +198,7 @@ private Q_SLOTS:
         page->ShowButtonFunction(index, KeyMacro, 0, 3, record);
         QCOMPARE(selectorTexts(), repeated(QStringLiteral("before"), 12));
         QCOMPARE(receiver.calls.size(), 0);
-        QCOMPARE(filesUnder(AppDataFolder()), QStringList());
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()), QStringList());
     }
 
     void macroFileFromTheDevice_data()
@@ -222,9 +212,8 @@ private Q_SLOTS:
         QTest::newRow("file cut to its repeat line, then the device's events")
             << QByteArray("Combo") << QByteArray("1\r\n0x05 1 0\r\n10ms\r\n0x05 1 1\r\n") << "Macro:Combo"
             << QStringList{"usersetting/MacroPage/Combo.ini"} << "253\r\n" + events;
-        QTest::newRow("missing file is created")
-            << QByteArray("New") << QByteArray() << "Macro:New" << QStringList{"usersetting/MacroPage/New.ini"}
-            << "253\r\n" + events;
+        QTest::newRow("missing file is created") << QByteArray("New") << QByteArray() << "Macro:New"
+                                                 << QStringList{"usersetting/MacroPage/New.ini"} << "253\r\n" + events;
         QTest::newRow("30-byte name without a zero")
             << QByteArray("abcdefghijklmnopqrstuvwxyz0123") << QByteArray() << "Macro:abcdefghijklmnopqrstuvwxyz0123"
             << QStringList{"usersetting/MacroPage/abcdefghijklmnopqrstuvwxyz0123.ini"} << "253\r\n" + events;
@@ -234,8 +223,8 @@ private Q_SLOTS:
         QTest::newRow("name reaching out of the folder writes nothing")
             << QByteArray("../x") << QByteArray() << "Macro:../x" << QStringList() << QByteArray();
         QTest::newRow("name into a sub-folder writes nothing")
-            << QByteArray("sub/x") << QByteArray("kept") << "Macro:sub/x" << QStringList{"usersetting/MacroPage/sub/x.ini"}
-            << QByteArray("kept");
+            << QByteArray("sub/x") << QByteArray("kept") << "Macro:sub/x"
+            << QStringList{"usersetting/MacroPage/sub/x.ini"} << QByteArray("kept");
     }
     void macroFileFromTheDevice()
     {
@@ -265,7 +254,7 @@ private Q_SLOTS:
         page->ShowButtonFunction(3, KeyMacro, 3, 253, record);
 
         QCOMPARE(button("TopMusic")->text(), label);
-        QCOMPARE(filesUnder(AppDataFolder()), files);
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()), files);
         if (!files.isEmpty())
             QCOMPARE(contentOf(AppDataFolder() + "/" + files.first()), after);
         // The macro page is told in every case, once the repeat line stands alone in the file.

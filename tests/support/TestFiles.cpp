@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 bool TestFiles::write(const QString& path, const QByteArray& bytes)
@@ -14,4 +16,20 @@ bool TestFiles::write(const QString& path, const QByteArray& bytes, const QDateT
     // Flushed before the stamp: a later flush would stamp the file again.
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush()
            && file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+QByteArray TestFiles::read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList TestFiles::filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }

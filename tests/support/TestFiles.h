@@ -3,12 +3,18 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
-// Fixture files a test writes before the code under test reads them.
+// Fixture files a test writes before the code under test reads them, and what the code left behind.
 namespace TestFiles
 {
     // Writes bytes to path, replacing what was there; false when the file could not be opened or written whole.
     bool write(const QString& path, const QByteArray& bytes);
     // The same, then stamps the file with that modification time.
     bool write(const QString& path, const QByteArray& bytes, const QDateTime& modified);
+    // The file's bytes; "<missing>" when it cannot be read, so an absent file and an empty one differ.
+    QByteArray read(const QString& path);
+    // Every file below folder, hidden ones included, relative to it and sorted: a write in the wrong
+    // place shows.
+    QStringList filesUnder(const QString& folder);
 } // namespace TestFiles
