@@ -8,9 +8,11 @@
 #include "common/ContainReset.h"
 #include "common/FilePicker.h"
 #include "common/LeftButtonOnly.h"
+#include "common/MakeMacro.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
 #include "core/ButtonFunctionText.h"
+#include "core/ButtonMacroFile.h"
 #include "core/Catalogue.h"
 #include "core/ConfigExportFile.h"
 #include "core/DeviceInfoCache.h"
@@ -22,6 +24,7 @@
 #include "core/LanguageTables.h"
 #include "core/MacroFiles.h"
 #include "core/PostMsg.h"
+#include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
 #include "platform/ScreenDpi.h"
@@ -41,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -202,6 +206,14 @@ namespace
         {KeyMouseButton, 1, 0},      {KeyMouseButton, 2, 0},      {KeyMouseButton, 4, 0}, {KeyMouseButton, 8, 0},
         {KeyMouseButton, 16, 0},     {KeyDpiSwitch, 1, 0},        {KeyDpiSwitch, 2, 0},   {KeyDpiSwitch, 3, 0},
         {KeyReportRateSwitch, 0, 0}, {KeyReportRateSwitch, 0, 0}, {KeyFire, 10, 3},       {KeyNone, 0, 0}};
+
+    // What deleting a macro gives each button back without a key default: the option set checked and the
+    // handler that assigns its factory function.
+    struct RestoreRow
+    {
+        const char* option;
+        void (Buttoninterface::*handler)(bool);
+    };
 
     const QString WideScrollBar = QStringLiteral("QScrollBar {width:10px;}");
     const QString HiddenScrollBar = QStringLiteral("QScrollBar {width:0px;}");
@@ -922,16 +934,142 @@ void Buttoninterface::SlotAddMacroButton()
     makeMacroButtons();
 }
 
-void Buttoninterface::SlotDeleteMacroButton(QString)
+QVector<int> Buttoninterface::buttonsShowing(const QString& name) const
 {
+    QVector<int> buttons;
+    for (int index = 0; index < 12; ++index) {
+        const QAbstractButton* selector = selectorOf(index);
+        QString label = selector ? selector->text() : QString();
+        if (!MacroPrefix.isEmpty())
+            label.remove(MacroPrefix);
+        if (selector && label == name)
+            buttons << index;
+    }
+    return buttons;
 }
 
-void Buttoninterface::SlotUpDataMacro(QString, int)
+void Buttoninterface::SlotDeleteMacroButton(QString MacroName)
 {
+    const RestoreRow rows[12] = {{"LeftKey_3", &Buttoninterface::on_LeftKey_3_clicked},
+                                 {"RightKey_3", &Buttoninterface::on_RightKey_3_clicked},
+                                 {"MidKey", &Buttoninterface::on_MidKey_clicked},
+                                 {"BackKey_2", &Buttoninterface::on_BackKey_2_clicked},
+                                 {"ForWardKey", &Buttoninterface::on_ForWardKey_clicked},
+                                 {"VolumeUp_8", &Buttoninterface::on_VolumeUp_8_clicked},
+                                 {"VolumeUp_9", &Buttoninterface::on_VolumeUp_9_clicked},
+                                 {"VolumeUp_10", &Buttoninterface::on_VolumeUp_10_clicked},
+                                 {"DPI_2", &Buttoninterface::on_DPI_2_clicked},
+                                 {"DPI_2", &Buttoninterface::on_DPI_2_clicked},
+                                 {"DPI_6", &Buttoninterface::on_DPI_6_clicked},
+                                 {"DPI_5", &Buttoninterface::on_DPI_5_clicked}};
+    QStringList labels;
+    for (int index = 0; index < 12; ++index)
+        labels << selectorOf(index)->text().remove(QChar(0));
+    const CatalogueModel model = deviceModel();
+    for (const SelectorRow& row : VisitingOrder) {
+        const int index = row.index;
+        if (labels.at(index) != MacroName)
+            continue;
+        selectorOf(index)->setChecked(true);
+        if (auto* option = findChild<QAbstractButton*>(QLatin1String(rows[index].option)))
+            option->setChecked(true);
+        EditCurrentDataMap(
+            [index](FlashDataMap& record) { std::memset(&record.keyRecords[index], 0, sizeof(KeyRecord)); });
+        const int k = index + 1;
+        if (k <= CatalogueModel::KeyParamCount && model.hasKeyDefault(k)) {
+            const QStringList value = model.keyDefault(k);
+            if (value.size() == 3) {
+                QString code = value.at(2).trimmed();
+                if (code.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+                    code.remove(0, 2);
+                RestoreMediaFunction(index, code.toInt(nullptr, 16));
+            } else if (value.size() == 4) {
+                RestoreKeyFunction(index, value.at(3));
+            }
+        } else {
+            (this->*rows[index].handler)(true);
+        }
+    }
+    releaseSelection();
+    closePanels();
+    // Once more whole, without asking for the device: a button whose setter failed still loses its key record.
+    SendDataMap();
 }
 
-void Buttoninterface::SlotMacroRename(QString, QString)
+void Buttoninterface::RestoreMediaFunction(int index, int code)
 {
+    const int row = code >= 0 && code <= 0xFF ? MediaKeyRowOfLowByte(code) : -1;
+    if (row < 0 || index < 0 || index > 11)
+        return;
+    const MediaKeyRow& media = MediaKeyTable().at(row);
+    const KeyRecord record = MakeMediaRecord(media.usage >> 8, media.usage & 0xFF);
+    if (!SetKeyEvent(index, KeyFunction{KeyCombination, 0, 0}, record))
+        return;
+    SaveButtonFunction(index, KeyCombination, 0, 0);
+    const auto* option = findChild<QAbstractButton*>(QLatin1String(media.optionButton));
+    if (QAbstractButton* selector = selectorOf(index); selector && option)
+        selector->setText(option->text());
+}
+
+void Buttoninterface::RestoreKeyFunction(int index, QString keyText)
+{
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9);
+    ClearOptionChecks();
+    if (index >= 0 && index <= 11
+        && SetKeyEvent(index, KeyFunction{KeyCombination, 0, 0}, ParseKeyCombination(keyText))) {
+        SaveButtonFunction(index, KeyCombination, 0, 0);
+        selectorOf(index)->setText(keyText);
+    }
+    ui->stackedWidget->setCurrentWidget(ui->page_2);
+    ui->scrollArea_11->verticalScrollBar()->setStyleSheet(WideScrollBar);
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9);
+}
+
+void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
+{
+    // The labels of the moment the save came; the wait below may run clicks and fills.
+    const QVector<int> buttons = buttonsShowing(MacroName);
+    if (index == 0) {
+        WaitWithEvents(Timing::scaled(1500));
+        for (int button : buttons)
+            PostMsg::Instance()->EmitMacroDownLoadData(MacroName, button);
+    } else if (index == 1) {
+        const int repeat = ReadMacroFileHead(MacroName).toInt();
+        for (int button : buttons) {
+            const FlashDataMap record = CurrentDataMap();
+            KeyFunction function = record.keyFunctions[button];
+            function.value2 = uint8_t(repeat & 0xFF);
+            SetKeyMacro(button, function, record.macroBlocks[button]);
+        }
+    }
+}
+
+void Buttoninterface::SlotMacroRename(QString MacroName, QString NewName)
+{
+    const QVector<int> buttons = buttonsShowing(MacroName);
+    for (int button : buttons) {
+        selectorOf(button)->setText(MacroPrefix + NewName);
+        const FlashDataMap record = CurrentDataMap();
+        MacroBlock block = record.macroBlocks[button];
+        SetMacroBlockName(block, NewName);
+        SetKeyMacro(button, record.keyFunctions[button], block);
+    }
+}
+
+MacroBlock Buttoninterface::ReadMacroBlock(QString name, bool& ok)
+{
+    if (!UiMaySend) {
+        ok = false;
+        MacroBlock zero;
+        std::memset(&zero, 0, sizeof zero);
+        return zero;
+    }
+    return ReadMacroFileBlock(name, ok);
+}
+
+QString Buttoninterface::ReadMacroFileHead(QString name)
+{
+    return ReadMacroFileHeadText(name);
 }
 
 void Buttoninterface::SlotFormResetButton()
@@ -1393,6 +1531,13 @@ void Buttoninterface::on_DPI_11_clicked()
 
 void Buttoninterface::on_DPI_10_clicked()
 {
+    if (!MacroButtons.isEmpty()) {
+        ui->stackedWidget_2->setCurrentWidget(ui->page_5);
+        return;
+    }
+    ui->stackedWidget_2->setCurrentWidget(ui->page_9);
+    MakeMacro notice(nullptr);
+    ModalRunner::exec(notice, this, QPoint(-50, -70));
 }
 
 void Buttoninterface::on_DPI_9_clicked()
@@ -1510,8 +1655,24 @@ void Buttoninterface::on_DPI_6_clicked()
     on_DPI_6_clicked(true);
 }
 
-void Buttoninterface::slotButtonClicked(bool)
+void Buttoninterface::slotButtonClicked(bool checked)
 {
+    if (!checked)
+        return;
+    // Taken before the write: the offline notice's loop may rebuild the macro list and drop this button.
+    const auto* macro = qobject_cast<const QAbstractButton*>(sender());
+    const QString name = macro ? macro->text() : QString();
+    const int button = selectedButton();
+    bool ok = false;
+    const MacroBlock block = macro && button >= 0 ? ReadMacroBlock(name, ok) : MacroBlock{};
+    if (ok) {
+        const int repeat = ReadMacroFileHead(name).toInt();
+        if (SetKeyMacro(button, KeyFunction{KeyMacro, uint8_t(button), uint8_t(repeat & 0xFF)}, block)) {
+            selectorOf(button)->setText(MacroPrefix + name);
+            SaveButtonFunction(button, KeyMacro, button, repeat);
+        }
+    }
+    closePanels();
 }
 
 void Buttoninterface::on_pushButton_clicked()

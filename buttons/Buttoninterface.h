@@ -47,6 +47,15 @@ public:
     void ShowButtonFunction(int index, int type, int value1, int value2, FlashDataMap record);
     // Replaces the macro's file by the one line text.
     void WriteMacroFile(QString name, QString text);
+    // The block of the macro's file for a button; ok false, and a zero block, while UiMaySend is clear or
+    // without the file. At most 30 name bytes and 70 events.
+    MacroBlock ReadMacroBlock(QString name, bool& ok);
+    // The repeat field of the macro's file; "0" without the file or in an empty one.
+    QString ReadMacroFileHead(QString name);
+    // Put the multimedia key of a low byte, or a key combination, on button index; the label follows a
+    // successful write.
+    void RestoreMediaFunction(int index, int code);
+    void RestoreKeyFunction(int index, QString keyText);
 
     // Stores a button's new function in the page; sends nothing. An index outside the vectors changes nothing.
     void SaveButtonFunction(int index, int type, int value1, int value2);
@@ -211,6 +220,8 @@ private:
     bool refuseLastLeftClick(int index);
     // Opens the function list on button index's function.
     void openSelector(int index, bool wideScrollBar);
+    // Button indexes 0 to 11 whose selector shows the macro: its label without MacroPrefix is the name.
+    QVector<int> buttonsShowing(const QString& name) const;
     // Checks the macro button the selector's label names and scrolls the macro list to it.
     void checkShownMacro(int index);
     // Selects the selector of a marker's row without opening anything.

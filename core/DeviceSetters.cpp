@@ -4,6 +4,7 @@
 #include "core/PostMsg.h"
 #include "HIDUsb.h"
 
+#include <cstring>
 #include <functional>
 
 std::atomic<bool> RecordLoaded{false};
@@ -38,14 +39,25 @@ namespace
         return false;
     }
 
-    // The steps every setter shares; the record is sent as edited, outside the state lock.
+    // The steps every setter shares; the record is sent as edited, outside the state lock. A record the
+    // device refuses (beyond its image's capacity) is undone, so the live record stays what the device holds;
+    // a record parsed in meanwhile is left as it came.
     bool writeAndSend(const std::function<void(FlashDataMap&)>& edit)
     {
         if (!deviceOnline() || !RecordLoaded)
             return false;
-        const FlashDataMap record = EditCurrentDataMap(edit);
-        ProtocolDataUpdate(&record);
-        return true;
+        FlashDataMap before;
+        const FlashDataMap record = EditCurrentDataMap([&](FlashDataMap& live) {
+            before = live;
+            edit(live);
+        });
+        if (ProtocolDataUpdate(&record))
+            return true;
+        EditCurrentDataMap([&](FlashDataMap& live) {
+            if (std::memcmp(&live, &record, sizeof live) == 0)
+                live = before;
+        });
+        return false;
     }
 
     bool setByte(uint8_t FlashDataMap::*field, int value)

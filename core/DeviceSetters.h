@@ -8,6 +8,8 @@
 // the live record and sends the whole record. Offline they change nothing, return false and, unless a
 // page is filling itself, raise SigMouseOffLineo(0). Integer arguments land as their low 8 bits.
 // Button indexes outside 0-15 and DPI levels outside 0-7 are refused: false, no write, no send, no signal.
+// A record the device refuses (beyond its image's capacity) is undone: false, and the live record is what
+// the device holds.
 // GUI thread.
 
 // Set once the selected device's whole image has been parsed into the live record; cleared when another

@@ -260,6 +260,35 @@ private Q_SLOTS:
         QVERIFY(CheckMouseOnLine()); // writes nothing, so it still answers
     }
 
+    // A record beyond the device's image is refused: the setter fails and the live record stays what the
+    // device holds, so the next write starts from that and is accepted.
+    void refusedRecord()
+    {
+        FlashDataMap held = patternRecord();
+        for (int b = 0; b < 10; ++b)
+            held.macroBlocks[b] = sampleMacro();
+        SetCurrentDataMap(held);
+        QVERIFY(SetKeyFunction(0, KeyMacro, 0, 1)); // ten full blocks fit
+        held = CurrentDataMap();
+        HIDUsbSim::clearSentRecords();
+
+        QSignalSpy offline(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+        QVERIFY(!SetKeyMacro(10, KeyFunction{KeyMacro, 10, 1}, sampleMacro()));
+        QCOMPARE(CurrentDataMap(), held);
+        QVector<HIDUsbSim::SentRecord> sent = HIDUsbSim::sentRecords();
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(!sent.first().accepted);
+        QCOMPARE(offline.count(), 0);
+
+        QVERIFY(SetReportRate(2));
+        held.reportRate = 2;
+        QCOMPARE(CurrentDataMap(), held);
+        sent = HIDUsbSim::sentRecords();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.last().accepted);
+        QCOMPARE(sent.last().bytes, recordBytes(held));
+    }
+
     void checkWithoutWrite()
     {
         QVERIFY(CheckMouseOnLine());
