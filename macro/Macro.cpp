@@ -4,6 +4,7 @@
 #include "app/UpDataParam.h"
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
+#include "common/FilePicker.h"
 #include "common/KeyNumberLimit.h"
 #include "common/KeyboardHook.h"
 #include "common/MenuRunner.h"
@@ -19,6 +20,7 @@
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "macro/AddDelayTime.h"
+#include "macro/MacroExportFile.h"
 #include "macro/QuestionDialog.h"
 #include "macro/addKey.h"
 
@@ -986,8 +988,65 @@ void Macro::on_listWidgetKey_itemChanged(QListWidgetItem*)
 
 void Macro::ExPortMacro()
 {
+    // Without a current macro there is nothing to write: the chosen file is not touched.
+    if (!ui->listWidgetHong->currentItem())
+        return;
+    const QString path = FilePicker::saveFileName(this, QStringLiteral("FileSave"), QStringLiteral("File(*.ini)"));
+    const QListWidgetItem* current = ui->listWidgetHong->currentItem();
+    if (path.isEmpty() || !current)
+        return;
+    QVector<MacroExportItem> items;
+    for (int row = 0; row < ui->listWidgetKey->count(); ++row) {
+        const QListWidgetItem* item = ui->listWidgetKey->item(row);
+        items.append({item->text(), item->icon(), item->type()});
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    MacroExportFile::Write(file, current->text(), QString::number(repeatValue()), items);
+    file.commit();
 }
 
 void Macro::InPortMacro()
 {
+    const QString path = FilePicker::openFileName(this, QStringLiteral("SelectFile"), QStringLiteral("File(*.ini)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const MacroExportContent content = MacroExportFile::Read(file);
+    file.close();
+    const QString name = content.name;
+    // A file of that name that the list leaves out is a macro's all the same: never emptied.
+    if (nameExists(name)) {
+        SameMacro notice(nullptr);
+        ModalRunner::exec(notice, this, dialogShift());
+        return;
+    }
+    // A name holding "/" names no file in the macro folder: nothing is imported, as for a wrong tag.
+    const QString macroPath = MacroFilePath(name);
+    if (content.tag != QLatin1String("Quelb") || macroPath.isEmpty())
+        return;
+    {
+        const QScopedValueRollback<bool> own(m_selectingItself, true);
+        ui->listWidgetHong->addItem(name);
+        ui->listWidgetHong->setCurrentRow(ui->listWidgetHong->count() - 1);
+    }
+    CreateMacroFile();
+    ui->listWidgetKey->clear();
+    QVector<MacroItem> rows;
+    for (const MacroExportItem& item : content.items) {
+        ui->listWidgetKey->addItem(new QListWidgetItem(item.icon, item.text, nullptr, item.type));
+        rows.append({item.text, item.type});
+    }
+    WaitWithEvents(Timing::scaled(500));
+    // The rows as imported, whatever the event list shows after the wait.
+    if (!QFileInfo::exists(macroPath))
+        return;
+    QSaveFile macroFile(macroPath);
+    if (macroFile.open(QIODevice::WriteOnly)) {
+        macroFile.write(MacroFile::Text(content.repeat, rows));
+        macroFile.commit();
+    }
 }

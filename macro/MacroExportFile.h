@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QVector>
+
+class QIODevice;
+
+// One event-list row as a macro export file carries it: its text, its icon and its type (1 for a release).
+struct MacroExportItem
+{
+    QString text;
+    QIcon icon;
+    int type = 0;
+};
+
+// What a macro export file holds: a data stream (version 17, big-endian) of a 12-byte tag field ("Quelb"), a
+// 48-byte name field and a 12-byte repeat field, each a length word and its bytes, then the item count and per
+// item its text, its icon and, for a key row, its direction as a zero-terminated "0" (down) or "1" (up).
+struct MacroExportContent
+{
+    QString tag;
+    QString name;
+    QString repeat;
+    QVector<MacroExportItem> items;
+};
+
+namespace MacroExportFile
+{
+    // The stream version the file is written and read at; Qt 5.15's default differs.
+    constexpr int StreamVersion = 17;
+    // A name longer than its field keeps its first 48 bytes, cut on a character boundary.
+    void Write(QIODevice& device, const QString& name, const QString& repeat, const QVector<MacroExportItem>& items);
+    // The text fields end at their first zero byte; a field missing at the end reads empty. Items are read up to
+    // the end of the file: an item cut short is left out, those before it stay. A key row is a down row only
+    // when its direction reads as the one character U+3000 ("0" and its zero byte).
+    MacroExportContent Read(QIODevice& device);
+} // namespace MacroExportFile

@@ -1,0 +1,386 @@
+#include "common/FilePicker.h"
+#include "core/LanguageTables.h"
+#include "core/MacroFiles.h"
+#include "core/ProcessState.h"
+#include "core/Timing.h"
+#include "macro/Macro.h"
+#include "platform/Paths.h"
+#include "tests/support/HubLog.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MenuRecorder.h"
+#include "tests/support/gui/ModalRecorder.h"
+
+#include <QCheckBox>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace
+{
+    QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QStringList rowsOf(const QListWidget* list)
+    {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem* item = list->item(i);
+            rows << (item->text().contains("ms") ? item->text() : item->text() + (item->type() == 0 ? "+" : "-"));
+        }
+        return rows;
+    }
+
+    QStringList textsOf(const QListWidget* list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+
+    QByteArray field(const QByteArray& text, int size)
+    {
+        return text + QByteArray(size - text.size(), '\0');
+    }
+
+    QByteArray word(quint32 value)
+    {
+        QByteArray bytes;
+        QDataStream(&bytes, QIODevice::WriteOnly) << value;
+        return bytes;
+    }
+
+    // Answers the page's file dialogs while it lives; the real dialogs come back afterwards.
+    class PickerAnswer
+    {
+    public:
+        explicit PickerAnswer(const QString& path)
+            : m_previous(FilePicker::setAnswer(
+                [this, path](FilePicker::Mode mode, const QString& caption, const QString& filter) {
+                    asked << QString("%1 %2 %3").arg(mode == FilePicker::Mode::Open ? "open" : "save", caption, filter);
+                    return path;
+                }))
+        {
+        }
+        ~PickerAnswer()
+        {
+            FilePicker::setAnswer(m_previous);
+        }
+        QStringList asked;
+
+    private:
+        FilePicker::Answer m_previous;
+    };
+
+    QStringList macroRow()
+    {
+        QStringList row;
+        for (int i = 0; i < 25; ++i)
+            row << QString("text %1").arg(i);
+        row[19] = "Macro-";
+        row[20] = "Export";
+        row[21] = "Rename";
+        row[22] = "Delete";
+        row[23] = "New";
+        row[24] = "Import";
+        return row;
+    }
+
+    const QByteArray MacroM = "254\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n";
+} // namespace
+
+// A macro written to a file of the user's choosing and read back from one as a new macro.
+class TestMacroExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> window;
+    Macro* page = nullptr;
+    std::unique_ptr<HubLog> hub;
+    std::unique_ptr<QTemporaryDir> outside;
+
+    template <typename T = QWidget> T* child(const char* name) const
+    {
+        return DialogProbe::child<T>(page, QLatin1String(name));
+    }
+    QListWidget* macros() const
+    {
+        return child<QListWidget>("listWidgetHong");
+    }
+    QListWidget* events() const
+    {
+        return child<QListWidget>("listWidgetKey");
+    }
+    QString file(const QString& name) const
+    {
+        return MacroFolderPath() + "/" + name + ".ini";
+    }
+    QString exportPath() const
+    {
+        return outside->filePath("m-export.ini");
+    }
+    void select(const QString& name)
+    {
+        const QList<QListWidgetItem*> found = macros()->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(macros()->viewport(), Qt::LeftButton, {}, macros()->visualItemRect(found.first()).center());
+        QCOMPARE(macros()->currentItem(), found.first());
+    }
+    void exportCurrent()
+    {
+        MenuRecorder menus;
+        menus.choose("Export");
+        emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->currentItem()).center());
+        QCOMPARE(menus.picked, QStringList{"Export"});
+    }
+    void importFile()
+    {
+        MenuRecorder menus;
+        menus.choose("Import");
+        emit macros()->customContextMenuRequested(QPoint(10, macros()->viewport()->height() - 5));
+        QCOMPARE(menus.picked, QStringList{"Import"});
+    }
+    // An export file as another program might write it: the three fields and the item records given.
+    void writeExport(const QByteArray& tag, const QByteArray& name, const std::function<void(QDataStream&)>& items)
+    {
+        QFile out(exportPath());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QDataStream stream(&out);
+        stream.setVersion(QDataStream::Qt_5_9);
+        stream << field(tag, 12) << field(name, 48) << field("7", 12);
+        items(stream);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Timing::setScale(0.01);
+        MacroTexts.append(macroRow());
+        hub =
+            std::make_unique<HubLog>(QStringList{"UpDataMacro", "MacroRename", "DeleteMacroButton", "AddMacroButton"});
+    }
+    void cleanupTestCase()
+    {
+        window.reset();
+        hub.reset();
+        Timing::setScale(1.0);
+    }
+    void init()
+    {
+        ResetProcessState();
+        QDir(AppDataFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(MacroFolderPath()));
+        QVERIFY(TestFiles::write(file("a"), "7\r\n0x05 1 0\r\n"));
+        QVERIFY(TestFiles::write(file("m"), MacroM));
+        outside = std::make_unique<QTemporaryDir>();
+        window = std::make_unique<QWidget>();
+        page = new Macro(window.get());
+        window->resize(page->size());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        hub->clear();
+    }
+    void cleanup()
+    {
+        window.reset();
+    }
+
+    // The header bytes, then one record per row: the key rows carry their direction, the delay does not.
+    void exportLayout()
+    {
+        select("m");
+        QVERIFY(child<QCheckBox>("ReUntilLoose")->isChecked());
+        PickerAnswer picker(exportPath());
+        exportCurrent();
+        QCOMPARE(picker.asked, QStringList{"save FileSave File(*.ini)"});
+        const QByteArray bytes = contentOf(exportPath());
+        const QByteArray header =
+            word(12) + field("Quelb", 12) + word(48) + field("m", 48) + word(12) + field("254", 12) + word(3);
+        QCOMPARE(bytes.left(header.size()).toHex(' '), header.toHex(' '));
+
+        QDataStream in(bytes.mid(header.size()));
+        in.setVersion(17);
+        const QStringList texts{"A", "10ms", "A"};
+        const QList<QByteArray> directions{QByteArray("0", 2), QByteArray(), QByteArray("1", 2)};
+        for (int i = 0; i < 3; ++i) {
+            QString text;
+            QIcon icon;
+            in >> text >> icon;
+            QCOMPARE(text, texts.at(i));
+            QVERIFY(!icon.isNull());
+            if (!directions.at(i).isEmpty()) {
+                QByteArray direction(6, '\0');
+                QCOMPARE(in.readRawData(direction.data(), 6), 6);
+                QCOMPARE(direction.toHex(' '), (word(2) + directions.at(i)).toHex(' '));
+            }
+        }
+        QCOMPARE(in.status(), QDataStream::Ok);
+        QVERIFY(in.atEnd());
+        QVERIFY(hub->entries().isEmpty());
+    }
+
+    // The export takes the rows and repeat controls as the page shows them, not the macro's file.
+    void exportShownState()
+    {
+        select("m");
+        child<QCheckBox>("ReUntilClick")->click();
+        delete events()->takeItem(2);
+        PickerAnswer picker(exportPath());
+        exportCurrent();
+        QDataStream in(contentOf(exportPath()));
+        in.setVersion(17);
+        QByteArray tag, name, repeat;
+        qint32 count = 0;
+        in >> tag >> name >> repeat >> count;
+        QCOMPARE(repeat, field("255", 12));
+        QCOMPARE(count, 2);
+        QCOMPARE(contentOf(file("m")), MacroM);
+    }
+
+    // Export, delete, import: the same rows with their icons, and the macro's file as the save writes it.
+    void roundTrip()
+    {
+        select("m");
+        QList<QImage> pictures;
+        for (int i = 0; i < events()->count(); ++i)
+            pictures << events()->item(i)->icon().pixmap(16, 16).toImage();
+        {
+            PickerAnswer picker(exportPath());
+            exportCurrent();
+        }
+        {
+            ModalRecorder modal;
+            modal.answer("DeleteConfirm", "NewHong");
+            MenuRecorder menus;
+            menus.choose("Delete");
+            emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->currentItem()).center());
+            QVERIFY(!QFile::exists(file("m")));
+        }
+        child<QCheckBox>("ReUntil")->click(); // the import leaves the repeat controls alone
+        page->EventsChanged = false;
+        page->RepeatChanged = true;
+        hub->clear();
+        PickerAnswer picker(exportPath());
+        ModalRecorder modal;
+        importFile();
+        QCOMPARE(picker.asked, QStringList{"open SelectFile File(*.ini)"});
+        QVERIFY(modal.shown.isEmpty());
+        QCOMPARE(textsOf(macros()), (QStringList{"a", "m"}));
+        QCOMPARE(macros()->currentItem()->text(), "m");
+        QCOMPARE(rowsOf(events()), (QStringList{"A+", "10ms", "A-"}));
+        for (int i = 0; i < events()->count(); ++i) {
+            const QImage picture = events()->item(i)->icon().pixmap(16, 16).toImage();
+            QVERIFY(!picture.isNull());
+            QCOMPARE(picture, pictures.at(i));
+        }
+        QCOMPARE(contentOf(file("m")), MacroM);
+        QVERIFY(child<QCheckBox>("ReUntil")->isChecked());
+        QVERIFY(!page->EventsChanged);
+        QVERIFY(page->RepeatChanged);
+        QVERIFY(hub->entries().isEmpty());
+    }
+
+    // A listed name, or an unlisted file of that name, shows SameMacro and imports nothing.
+    void existingName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("listed") << "a";
+        QTest::newRow("file the list leaves out") << "list.xml";
+    }
+    void existingName()
+    {
+        QFETCH(QString, name);
+        QVERIFY(TestFiles::write(file("list.xml"), "9\r\n"));
+        writeExport("Quelb", name.toUtf8(), [](QDataStream& out) { out << qint32(1) << QString("10ms") << QIcon(); });
+        const QByteArray before = contentOf(file(name));
+        PickerAnswer picker(exportPath());
+        ModalRecorder modal;
+        importFile();
+        QCOMPARE(modal.classNames(), QStringList{"SameMacro"});
+        QCOMPARE(textsOf(macros()), (QStringList{"a", "m"}));
+        QCOMPARE(contentOf(file(name)), before);
+        QCOMPARE(macros()->currentRow(), -1);
+    }
+
+    // Nothing imported and nothing shown; no file created or emptied, in the macro folder or outside it.
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("answer"); // the file the dialog gives; empty for a cancel
+        QTest::newRow("wrong tag") << QByteArray("Quelc") << QByteArray("n") << "export";
+        QTest::newRow("name reaching outside") << QByteArray("Quelb") << QByteArray("../x") << "export";
+        QTest::newRow("name in a sub-folder") << QByteArray("Quelb") << QByteArray("sub/x") << "export";
+        QTest::newRow("cancelled") << QByteArray("Quelb") << QByteArray("n") << "";
+        QTest::newRow("no such file") << QByteArray("Quelb") << QByteArray("n") << "missing";
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, tag);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, answer);
+        const QString victim = AppDataFolder() + "/usersetting/x.ini";
+        QVERIFY(TestFiles::write(victim, "kept\r\n"));
+        QVERIFY(QDir().mkpath(MacroFolderPath() + "/sub"));
+        writeExport(tag, name, [](QDataStream& out) { out << qint32(1) << QString("A") << QIcon() << "0"; });
+        const QStringList before = QDir(MacroFolderPath()).entryList(QDir::Files);
+        PickerAnswer picker(answer == "export" ? exportPath() : answer == "missing" ? exportPath() + ".none" : "");
+        ModalRecorder modal;
+        importFile();
+        QVERIFY(modal.shown.isEmpty());
+        QCOMPARE(textsOf(macros()), (QStringList{"a", "m"}));
+        QCOMPARE(QDir(MacroFolderPath()).entryList(QDir::Files), before);
+        QVERIFY(QDir(MacroFolderPath() + "/sub").isEmpty());
+        QCOMPARE(contentOf(victim), QByteArray("kept\r\n"));
+        QCOMPARE(events()->count(), 0);
+    }
+
+    // Only the single character U+3000 ("0" and its zero byte) is a down row; a delay row has no direction.
+    void directions()
+    {
+        writeExport("Quelb", "n", [](QDataStream& out) {
+            out << qint32(5) << QString("A") << QIcon() << "0" << QString("B") << QIcon() << QString() << QString("C")
+                << QIcon() << QString("x") << QString("5ms") << QIcon() << QString("D") << QIcon() << "1";
+        });
+        PickerAnswer picker(exportPath());
+        importFile();
+        QCOMPARE(rowsOf(events()), (QStringList{"A+", "B-", "C-", "5ms", "D-"}));
+        QCOMPARE(contentOf(file("n")), QByteArray("7\r\n0x04 1 0\r\n0x05 1 1\r\n0x06 1 1\r\n5ms\r\n0x07 1 1\r\n"));
+    }
+
+    // A file that ends before its counted items keeps the items read before the end.
+    void cutShort()
+    {
+        writeExport("Quelb", "n", [](QDataStream& out) {
+            out << qint32(3) << QString("A") << QIcon() << "0" << QString("10ms") << QIcon() << QString("A");
+        });
+        PickerAnswer picker(exportPath());
+        importFile();
+        QCOMPARE(macros()->currentItem()->text(), "n");
+        QCOMPARE(rowsOf(events()), (QStringList{"A+", "10ms"}));
+    }
+
+    // A cancelled save dialog writes nothing.
+    void exportCancelled()
+    {
+        select("m");
+        PickerAnswer picker("");
+        exportCurrent();
+        QCOMPARE(picker.asked.size(), 1);
+        QVERIFY(QDir(outside->path()).isEmpty());
+    }
+};
+
+VVM_TEST_MAIN(TestMacroExport)
+#include "TestMacroExport.moc"
