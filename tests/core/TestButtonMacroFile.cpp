@@ -3,6 +3,7 @@
 #include "core/MacroFiles.h"
 #include "core/ProcessState.h"
 #include "platform/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -14,9 +15,7 @@ namespace
 {
     void writeFile(const QString& name, const QByteArray& bytes)
     {
-        QFile file(MacroFolderPath() + "/" + name + ".ini");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        QVERIFY(TestFiles::write(MacroFolderPath() + "/" + name + ".ini", bytes));
     }
 
     // "action kind code delay" of each counted event.

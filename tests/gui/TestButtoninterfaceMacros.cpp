@@ -13,6 +13,7 @@
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/RecordCompare.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -43,9 +44,7 @@ namespace
 
     void writeMacro(const QString& name, const QByteArray& text)
     {
-        QFile file(MacroFolderPath() + "/" + name + ".ini");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        QVERIFY(TestFiles::write(MacroFolderPath() + "/" + name + ".ini", text));
     }
 
     template <typename T> QByteArray bytesOf(const T& value)

@@ -9,6 +9,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MacroRows.h"
 #include "tests/support/gui/MenuRecorder.h"
 #include "tests/support/gui/ModalRecorder.h"
 
@@ -24,30 +25,6 @@
 
 namespace
 {
-    QByteArray contentOf(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    QStringList rowsOf(const QListWidget* list)
-    {
-        QStringList rows;
-        for (int i = 0; i < list->count(); ++i) {
-            const QListWidgetItem* item = list->item(i);
-            rows << (item->text().contains("ms") ? item->text() : item->text() + (item->type() == 0 ? "+" : "-"));
-        }
-        return rows;
-    }
-
-    QStringList textsOf(const QListWidget* list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
-
     QByteArray field(const QByteArray& text, int size)
     {
         return text + QByteArray(size - text.size(), '\0');
@@ -204,7 +181,7 @@ private Q_SLOTS:
         PickerAnswer picker(exportPath());
         exportCurrent();
         QCOMPARE(picker.asked, QStringList{"save FileSave File(*.ini)"});
-        const QByteArray bytes = contentOf(exportPath());
+        const QByteArray bytes = TestFiles::read(exportPath());
         const QByteArray header =
             word(12) + field("Quelb", 12) + word(48) + field("m", 48) + word(12) + field("254", 12) + word(3);
         QCOMPARE(bytes.left(header.size()).toHex(' '), header.toHex(' '));
@@ -238,14 +215,14 @@ private Q_SLOTS:
         delete events()->takeItem(2);
         PickerAnswer picker(exportPath());
         exportCurrent();
-        QDataStream in(contentOf(exportPath()));
+        QDataStream in(TestFiles::read(exportPath()));
         in.setVersion(17);
         QByteArray tag, name, repeat;
         qint32 count = 0;
         in >> tag >> name >> repeat >> count;
         QCOMPARE(repeat, field("255", 12));
         QCOMPARE(count, 2);
-        QCOMPARE(contentOf(file("m")), MacroM);
+        QCOMPARE(TestFiles::read(file("m")), MacroM);
     }
 
     // Export, delete, import: the same rows with their icons, and the macro's file as the save writes it.
@@ -276,15 +253,15 @@ private Q_SLOTS:
         importFile();
         QCOMPARE(picker.asked, QStringList{"open SelectFile File(*.ini)"});
         QVERIFY(modal.shown.isEmpty());
-        QCOMPARE(textsOf(macros()), (QStringList{"a", "m"}));
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "m"}));
         QCOMPARE(macros()->currentItem()->text(), "m");
-        QCOMPARE(rowsOf(events()), (QStringList{"A+", "10ms", "A-"}));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "10ms", "A-"}));
         for (int i = 0; i < events()->count(); ++i) {
             const QImage picture = events()->item(i)->icon().pixmap(16, 16).toImage();
             QVERIFY(!picture.isNull());
             QCOMPARE(picture, pictures.at(i));
         }
-        QCOMPARE(contentOf(file("m")), MacroM);
+        QCOMPARE(TestFiles::read(file("m")), MacroM);
         QVERIFY(child<QCheckBox>("ReUntil")->isChecked());
         QVERIFY(!page->EventsChanged);
         QVERIFY(page->RepeatChanged);
@@ -303,13 +280,13 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QVERIFY(TestFiles::write(file("list.xml"), "9\r\n"));
         writeExport("Quelb", name.toUtf8(), [](QDataStream& out) { out << qint32(1) << QString("10ms") << QIcon(); });
-        const QByteArray before = contentOf(file(name));
+        const QByteArray before = TestFiles::read(file(name));
         PickerAnswer picker(exportPath());
         ModalRecorder modal;
         importFile();
         QCOMPARE(modal.classNames(), QStringList{"SameMacro"});
-        QCOMPARE(textsOf(macros()), (QStringList{"a", "m"}));
-        QCOMPARE(contentOf(file(name)), before);
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "m"}));
+        QCOMPARE(TestFiles::read(file(name)), before);
         QCOMPARE(macros()->currentRow(), -1);
     }
 
@@ -339,10 +316,10 @@ private Q_SLOTS:
         ModalRecorder modal;
         importFile();
         QVERIFY(modal.shown.isEmpty());
-        QCOMPARE(textsOf(macros()), (QStringList{"a", "m"}));
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "m"}));
         QCOMPARE(QDir(MacroFolderPath()).entryList(QDir::Files), before);
         QVERIFY(QDir(MacroFolderPath() + "/sub").isEmpty());
-        QCOMPARE(contentOf(victim), QByteArray("kept\r\n"));
+        QCOMPARE(TestFiles::read(victim), QByteArray("kept\r\n"));
         QCOMPARE(events()->count(), 0);
     }
 
@@ -355,8 +332,9 @@ private Q_SLOTS:
         });
         PickerAnswer picker(exportPath());
         importFile();
-        QCOMPARE(rowsOf(events()), (QStringList{"A+", "B-", "C-", "5ms", "D-"}));
-        QCOMPARE(contentOf(file("n")), QByteArray("7\r\n0x04 1 0\r\n0x05 1 1\r\n0x06 1 1\r\n5ms\r\n0x07 1 1\r\n"));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "B-", "C-", "5ms", "D-"}));
+        QCOMPARE(TestFiles::read(file("n")),
+                 QByteArray("7\r\n0x04 1 0\r\n0x05 1 1\r\n0x06 1 1\r\n5ms\r\n0x07 1 1\r\n"));
     }
 
     // A file that ends before its counted items keeps the items read before the end.
@@ -368,7 +346,7 @@ private Q_SLOTS:
         PickerAnswer picker(exportPath());
         importFile();
         QCOMPARE(macros()->currentItem()->text(), "n");
-        QCOMPARE(rowsOf(events()), (QStringList{"A+", "10ms"}));
+        QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "10ms"}));
     }
 
     // A cancelled save dialog writes nothing.
