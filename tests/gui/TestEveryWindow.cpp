@@ -34,6 +34,7 @@
 #include "sensor/RippeControlB.h"
 #include "sensor/Sensor.h"
 #include "sensor/SensorDPI.h"
+#include "sensor/SensorDPIB.h"
 #include "sensor/SensorEffect.h"
 #include "sensor/SensorEffectB.h"
 #include "sensor/SensorLOD.h"
@@ -104,6 +105,7 @@ private:
         QTest::newRow("addKey") << build<addKey>() << QStringList{"addKey"};
         QTest::newRow("Sensor") << build<Sensor>() << QStringList{"Sensor", "SensorDPI"};
         QTest::newRow("SensorDPI") << build<SensorDPI>() << QStringList{"SensorDPI"};
+        QTest::newRow("SensorDPIB") << build<SensorDPIB>() << QStringList{"SensorDPIB"};
         QTest::newRow("SensorRate") << build<SensorRate>() << QStringList{"SensorRate"};
         QTest::newRow("SensorRateB") << build<SensorRateB>() << QStringList{"SensorRateB"};
         QTest::newRow("RippeControl") << build<RippeControl>() << QStringList{"RippeControl"};
