@@ -29,6 +29,8 @@ namespace
             // The firmware update calls these two itself; the other two have no widget at all.
             {"FormSetting",
              {"on_Receive_clicked()", "on_Mouse_clicked()", "on_toolButton_4_clicked()", "on_pushButton_5_clicked()"}},
+            // The idle-time frame is named frameClose, so its slot finds no object of its own name.
+            {"LampLight", {"on_StopCloseTime_activated(int)"}},
             {"Macro", {"on_InsertEvent_released()", "on_pushButton_clicked()"}},
             // The check-box layout of the DPI light keeps the list's slot and has no list.
             {"SensorEffectB", {"on_Model_currentIndexChanged(int)"}},

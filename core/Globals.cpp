@@ -133,6 +133,7 @@ std::atomic<int> DevicePageActive{0};
 std::atomic<bool> UiMaySend{false};
 std::atomic<bool> SensorFilling{false};
 std::atomic<bool> ButtonFilling{false};
+std::atomic<bool> LightFilling{false};
 std::atomic<bool> SensorApplied{false};
 std::atomic<bool> ButtonApplied{false};
 std::atomic<bool> WorkerRunRequested{false};

@@ -87,6 +87,8 @@ extern std::atomic<int> DevicePageActive;
 extern std::atomic<bool> UiMaySend;
 extern std::atomic<bool> SensorFilling;
 extern std::atomic<bool> ButtonFilling;
+// Set while the lighting page fills itself; its frames then send nothing.
+extern std::atomic<bool> LightFilling;
 extern std::atomic<bool> SensorApplied;
 extern std::atomic<bool> ButtonApplied;
 extern std::atomic<bool> WorkerRunRequested;

@@ -45,7 +45,7 @@ void ResetProcessState()
     ReReadThrottle.invalidate();
 
     for (std::atomic<bool>* flag :
-         {&UiMaySend, &SensorFilling, &ButtonFilling, &SensorApplied, &ButtonApplied, &WorkerRunRequested,
+         {&UiMaySend, &SensorFilling, &ButtonFilling, &LightFilling, &SensorApplied, &ButtonApplied, &WorkerRunRequested,
           &WaitingForOnline, &RestartPending, &LastOnline, &PassOnline, &OpenedOnline, &ReReadRequested,
           &ParamDialogBusy, &AfterResetClearKeys, &AfterResetSkipReceiver, &PairSelectedDevice, &MacroRecording,
           &MouseUpdateAvailable, &ReceiverUpdateAvailable, &FirmwareUpdateRunning, &RecordLoaded})

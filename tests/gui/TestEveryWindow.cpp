@@ -44,6 +44,7 @@
 #include "sensor/StraightLine.h"
 #include "sensor/StraightLineB.h"
 #include "settings/FormSetting.h"
+#include "settings/LampLight.h"
 #include "settings/InputPicA.h"
 #include "settings/InputPicB.h"
 #include "settings/LedInfo.h"
@@ -122,6 +123,7 @@ private:
                                      << QStringList{"FormSetting", "UpDateWarning", "UpDateRepair", "LedInfo",
                                                     "InputPicA",   "InputPicB",     "LightModeSet"};
         QTest::newRow("Match") << build<Match>() << QStringList{"Match"};
+        QTest::newRow("LampLight") << build<LampLight>() << QStringList{"LampLight"};
         QTest::newRow("LedInfo") << build<LedInfo>() << QStringList{"LedInfo"};
         QTest::newRow("InputPicA") << build<InputPicA>() << QStringList{"InputPicA"};
         QTest::newRow("InputPicB") << build<InputPicB>() << QStringList{"InputPicB"};
