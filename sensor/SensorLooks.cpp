@@ -42,6 +42,23 @@ QString SensorLooks::spinBox(const QString& labelColour)
            + QStringLiteral("background-color: transparent;border: 0px;}");
 }
 
+QString SensorLooks::numberBox(const QString& colour)
+{
+    const QString body = QStringLiteral("{background-color: transparent;") + WindowLook::textColour(colour)
+                         + QStringLiteral("border: 1px solid gray;}");
+    return QStringLiteral("QSpinBox") + body + QStringLiteral("QSpinBox:hover") + body;
+}
+
+QString SensorLooks::thinSlider(const QString& folder, const QString& sliderColour)
+{
+    return QStringLiteral("QSlider::groove:horizontal{height: 2px; border-radius: 6px; background: rgba(0,0,0,50);}")
+           + WindowLook::pictureRule(QStringLiteral("QSlider::handle:horizontal"), QStringLiteral("border-image"),
+                                     folder, QStringLiteral("HuaKuai.png"), {},
+                                     QStringLiteral(" width: 5px; height: 50px; margin: -20px 0px;"))
+           + QStringLiteral("QSlider::sub-page:horizontal{background: rgb(") + sliderColour
+           + QStringLiteral(");}QSlider::add-page:horizontal{background: #ffffff;}");
+}
+
 void SensorLooks::styleList(QComboBox* list, const QString& folder)
 {
     const CatalogueOption option = Catalogue::load().option();

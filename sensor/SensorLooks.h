@@ -15,6 +15,10 @@ namespace SensorLooks
     QString slider(const QString& folder, const QString& sliderColour);
     // A read-only number in the label colour, on no background and without a border.
     QString spinBox(const QString& labelColour);
+    // A read-only number box on no background in that colour, framed in gray, also when hovered.
+    QString numberBox(const QString& colour);
+    // A thin translucent groove with the tall handle picture; before the handle the slider colour, after it white.
+    QString thinSlider(const QString& folder, const QString& sliderColour);
     // The option lists' look in the Option colours, drawn black when disabled, with a list view of its own.
     void styleList(QComboBox* list, const QString& folder);
 } // namespace SensorLooks

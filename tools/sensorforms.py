@@ -2,7 +2,8 @@
 """Writes the designer forms of the sensor page's option frames and their second layouts.
 
 Usage: tools/sensorforms.py [forms folder]   (default: forms/ beside tools/)
-Frames: SensorRate(B), RippeControl(B), StraightLine(B), MotionSync(B), SensorLOD(B), SensorEffect(B).
+Frames: SensorRate(B), RippeControl(B), StraightLine(B), MotionSync(B), SensorLOD(B), SensorEffect(B),
+StopCloseTime(B), DebouncetimeB, DebouncetimeC.
 Objects are written in creation order: uic creates them, and declares their members, in file order.
 """
 import os
@@ -48,15 +49,16 @@ class Writer(UiWriter):
             self.close("</item>")
 
 
-def start(cls, width, height, title=None):
+def start(cls, width, height, title=None, fixed=True):
     w = Writer()
     w.put('<?xml version="1.0" encoding="UTF-8"?>')
     w.open('<ui version="4.0">')
     w.put(f"<class>{cls}</class>")
     w.widget("QFrame", cls)
     w.geometry(0, 0, width, height)
-    w.policy("Fixed")
-    w.fixed(width, height)
+    if fixed:
+        w.policy("Fixed")
+        w.fixed(width, height)
     if title:
         w.text(title, "windowTitle")
     w.enum("frameShape", "QFrame::StyledPanel")
@@ -258,6 +260,88 @@ def effect_b_form():
     return finish(w)
 
 
+IDLE_TIMES = ["10秒", "30秒", "1分钟", "5分钟", "10分钟", "15分钟", "20分钟", "25分钟", "30分钟", "35分钟", "40分钟"]
+
+
+def stop_close_form():
+    w = start("StopCloseTime", 145, 34, "Frame", fixed=False)
+    w.widget("MyConmboBox", "StopClose")
+    w.geometry(0, 0, 131, 34)
+    w.policy("Fixed")
+    w.minimum(131, 34)
+    w.maximum(220, 34)
+    w.font(11)
+    w.no_focus()
+    w.sheet("")
+    w.enum("sizeAdjustPolicy", "QComboBox::AdjustToContentsOnFirstShow")
+    w.items(IDLE_TIMES)
+    w.end_widget()
+    return finish(w, [MY_COMBO])
+
+
+def number_box(w, x, y, width, height, minimum, maximum, value):
+    w.widget("QSpinBox", "spinBoxA")
+    w.geometry(x, y, width, height)
+    w.font(10)
+    w.no_focus()
+    w.flag("wrapping", False)
+    w.align("Qt::AlignCenter")
+    w.flag("readOnly", True)
+    w.enum("buttonSymbols", "QAbstractSpinBox::NoButtons")
+    w.number("minimum", minimum)
+    w.number("maximum", maximum)
+    w.number("value", value)
+    w.end_widget()
+
+
+def thin_slider(w, name, maximum):
+    w.widget("QSlider", name)
+    w.geometry(0, 5, 201, 20)
+    w.no_focus()
+    w.sheet("")
+    w.number("minimum", 1)
+    w.number("maximum", maximum)
+    w.number("pageStep", 1)
+    w.flag("tracking", False)
+    w.enum("orientation", "Qt::Horizontal")
+    w.end_widget()
+
+
+def stop_close_b_form():
+    w = start("StopCloseTimeB", 277, 28, "Frame")
+    thin_slider(w, "StopClose", 11)
+    number_box(w, 205, 5, 66, 20, 1, 100, 1)
+    return finish(w)
+
+
+def debounce_b_form():
+    w = start("DebouncetimeB", 280, 27, "Frame", fixed=False)
+    thin_slider(w, "Debunce", 20)
+    number_box(w, 210, 5, 66, 20, 1, 20, 1)
+    return finish(w)
+
+
+def debounce_c_form():
+    w = start("DebouncetimeC", 165, 37, "Frame")
+    w.widget("QToolButton", "AddLevelA")
+    w.geometry(140, 15, 14, 14)
+    w.fixed(14, 14)
+    w.no_focus()
+    w.text("")
+    w.flag("autoRaise", True)
+    w.end_widget()
+    w.widget("QToolButton", "ReduceLevelA")
+    w.geometry(20, 22, 14, 4)
+    w.minimum(14, 4)
+    w.maximum(14, 1)
+    w.no_focus()
+    w.text("...")
+    w.flag("autoRaise", True)
+    w.end_widget()
+    number_box(w, 40, 5, 91, 31, 0, 20, 0)
+    return finish(w)
+
+
 def forms():
     yield "SensorRate", rate_form()
     yield "SensorRateB", rate_b_form()
@@ -268,6 +352,10 @@ def forms():
     yield "SensorLODB", lod_b_form()
     yield "SensorEffect", effect_form()
     yield "SensorEffectB", effect_b_form()
+    yield "StopCloseTime", stop_close_form()
+    yield "StopCloseTimeB", stop_close_b_form()
+    yield "DebouncetimeB", debounce_b_form()
+    yield "DebouncetimeC", debounce_c_form()
 
 
 def main():

@@ -28,6 +28,8 @@
 #include "macro/Macro.h"
 #include "macro/QuestionDialog.h"
 #include "macro/addKey.h"
+#include "sensor/DebouncetimeB.h"
+#include "sensor/DebouncetimeC.h"
 #include "sensor/MotionSync.h"
 #include "sensor/MotionSyncB.h"
 #include "sensor/RippeControl.h"
@@ -41,6 +43,8 @@
 #include "sensor/SensorLODB.h"
 #include "sensor/SensorRate.h"
 #include "sensor/SensorRateB.h"
+#include "sensor/StopCloseTime.h"
+#include "sensor/StopCloseTimeB.h"
 #include "sensor/StraightLine.h"
 #include "sensor/StraightLineB.h"
 #include "settings/FormSetting.h"
@@ -119,6 +123,10 @@ private:
         QTest::newRow("SensorLODB") << build<SensorLODB>() << QStringList{"SensorLODB"};
         QTest::newRow("SensorEffect") << build<SensorEffect>() << QStringList{"SensorEffect"};
         QTest::newRow("SensorEffectB") << build<SensorEffectB>() << QStringList{"SensorEffectB"};
+        QTest::newRow("StopCloseTime") << build<StopCloseTime>() << QStringList{"StopCloseTime"};
+        QTest::newRow("StopCloseTimeB") << build<StopCloseTimeB>() << QStringList{"StopCloseTimeB"};
+        QTest::newRow("DebouncetimeB") << build<DebouncetimeB>() << QStringList{"DebouncetimeB"};
+        QTest::newRow("DebouncetimeC") << build<DebouncetimeC>() << QStringList{"DebouncetimeC"};
         QTest::newRow("FormSetting") << build<FormSetting>()
                                      << QStringList{"FormSetting", "UpDateWarning", "UpDateRepair", "LedInfo",
                                                     "InputPicA",   "InputPicB",     "LightModeSet"};
