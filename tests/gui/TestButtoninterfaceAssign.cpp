@@ -8,6 +8,7 @@
 #include "tests/support/EventRecorder.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ButtonPageProbe.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/SimDevices.h"
 
@@ -33,20 +34,6 @@ namespace
         return bytes;
     }
 
-    QByteArray keyRecordBytes(const FlashDataMap& record, int button)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record.keyRecords[button]), sizeof(KeyRecord));
-    }
-
-
-    QVector<int> factoryTypes()
-    {
-        return {1, 1, 1, 1, 1, 2, 2, 2, 7, 7, 4, 0};
-    }
-    QVector<int> factoryValues1()
-    {
-        return {1, 2, 4, 8, 16, 1, 2, 3, 0, 0, 10, 0};
-    }
 } // namespace
 
 class TestButtoninterfaceAssign : public QObject
@@ -63,48 +50,11 @@ private:
         return DialogProbe::child<T>(page, name);
     }
 
-    // The page as a fill leaves it, with the function list and a panel open.
-    void openOn(const QString& selector)
-    {
-        page->ButtonType = factoryTypes();
-        page->ButtonValue1 = factoryValues1();
-        page->ButtonValue2 = QVector<int>(12, 0);
-        for (int i = 0; i < 12; ++i)
-            page->findChild<QAbstractButton*>(selectorNames().at(i))->setText(QStringLiteral("was %1").arg(i));
-        page->SelectorGroup->setExclusive(false);
-        for (QAbstractButton* button : page->SelectorGroup->buttons())
-            button->setChecked(false);
-        page->SelectorGroup->setExclusive(true);
-        if (!selector.isEmpty())
-            child<QAbstractButton>(selector)->setChecked(true);
-        // A sub-panel option of an earlier function.
-        child<QAbstractButton>("VolumeUp_24")->setChecked(true);
-        child<QStackedWidget>("stackedWidget")->setCurrentWidget(child("page_2"));
-        child<QStackedWidget>("stackedWidget_2")->setCurrentWidget(child("page_8"));
-        child<QScrollArea>("scrollArea_11")->verticalScrollBar()->setStyleSheet("QScrollBar {width:0px;}");
-    }
-
-    static QStringList selectorNames()
-    {
-        return {"FireKey", "RightKey", "BackKey", "TopMusic", "StartPause", "BackMusic",
-                "Button7", "Button8",  "Button9", "Button10", "Button11",   "Button12"};
-    }
-
     void verifyPanelsClosed()
     {
         QCOMPARE(child<QStackedWidget>("stackedWidget")->currentWidget(), child("page"));
         QCOMPARE(child<QStackedWidget>("stackedWidget_2")->currentWidget(), child("page_9"));
         QCOMPARE(child<QScrollArea>("scrollArea_11")->verticalScrollBar()->styleSheet(), "QScrollBar {width:10px;}");
-    }
-
-    QVector<HIDUsbSim::SentRecord> sentDataMaps()
-    {
-        QVector<HIDUsbSim::SentRecord> out;
-        for (const HIDUsbSim::SentRecord& sent : HIDUsbSim::sentRecords()) {
-            if (sent.call == QLatin1String("ProtocolDataUpdate"))
-                out << sent;
-        }
-        return out;
     }
 
 private Q_SLOTS:
@@ -226,10 +176,10 @@ private Q_SLOTS:
         QFETCH(int, value1);
         QFETCH(int, usage);
         QFETCH(bool, firstLevel);
-        openOn(selector);
+        ButtonPageProbe::openOn(page, selector);
         child<QAbstractButton>(option)->click();
 
-        const QVector<HIDUsbSim::SentRecord> sent = sentDataMaps();
+        const QVector<HIDUsbSim::SentRecord> sent = SimDevices::sentDataMaps();
         QCOMPARE(sent.size(), 1);
         QVERIFY(sent.first().accepted);
         QCOMPARE(sent.first().path, HIDUsbSim::path(cableHandle));
@@ -243,11 +193,11 @@ private Q_SLOTS:
         QCOMPARE(onDevice, expected);
         QCOMPARE(CurrentDataMap(), expected);
         if (usage != 0)
-            QCOMPARE(keyRecordBytes(onDevice, button), mediaRecordBytes(usage));
+            QCOMPARE(ButtonPageProbe::keyRecordBytes(onDevice, button), mediaRecordBytes(usage));
 
         QCOMPARE(child<QAbstractButton>(selector)->text(), label);
-        QVector<int> types = factoryTypes();
-        QVector<int> values1 = factoryValues1();
+        QVector<int> types = ButtonPageProbe::factoryTypes();
+        QVector<int> values1 = ButtonPageProbe::factoryValues1();
         types[button] = type;
         values1[button] = value1;
         QCOMPARE(page->ButtonType, types);
@@ -255,7 +205,8 @@ private Q_SLOTS:
         QCOMPARE(page->ButtonValue2, QVector<int>(12, 0));
         for (int i = 0; i < 12; ++i) {
             if (i != button)
-                QCOMPARE(child<QAbstractButton>(selectorNames().at(i))->text(), QStringLiteral("was %1").arg(i));
+                QCOMPARE(child<QAbstractButton>(ButtonPageProbe::selectorNames().at(i))->text(),
+                         QStringLiteral("was %1").arg(i));
         }
         verifyPanelsClosed();
         QCOMPARE(child<QAbstractButton>(selector)->isChecked(), true);
@@ -275,14 +226,14 @@ private Q_SLOTS:
         QFETCH(QString, option);
         QFETCH(QString, selector);
         QFETCH(int, button);
-        openOn(selector);
+        ButtonPageProbe::openOn(page, selector);
         SetCurrentDevicePath("unplugged");
         child<QAbstractButton>(option)->click();
-        QVERIFY(sentDataMaps().isEmpty());
+        QVERIFY(SimDevices::sentDataMaps().isEmpty());
         QCOMPARE(CurrentDataMap(), zeroRecord());
         QCOMPARE(child<QAbstractButton>(selector)->text(), QStringLiteral("was %1").arg(button));
-        QCOMPARE(page->ButtonType, factoryTypes());
-        QCOMPARE(page->ButtonValue1, factoryValues1());
+        QCOMPARE(page->ButtonType, ButtonPageProbe::factoryTypes());
+        QCOMPARE(page->ButtonValue1, ButtonPageProbe::factoryValues1());
         QCOMPARE(page->ButtonValue2, QVector<int>(12, 0));
         QCOMPARE(offline, QList<int>{0});
         verifyPanelsClosed();
@@ -295,13 +246,14 @@ private Q_SLOTS:
     void assignmentsWithoutSelector()
     {
         QFETCH(QString, option);
-        openOn(QString());
+        ButtonPageProbe::openOn(page, QString());
         child<QAbstractButton>(option)->click();
         QVERIFY(HIDUsbSim::sentRecords().isEmpty());
         QCOMPARE(CurrentDataMap(), zeroRecord());
         for (int i = 0; i < 12; ++i)
-            QCOMPARE(child<QAbstractButton>(selectorNames().at(i))->text(), QStringLiteral("was %1").arg(i));
-        QCOMPARE(page->ButtonType, factoryTypes());
+            QCOMPARE(child<QAbstractButton>(ButtonPageProbe::selectorNames().at(i))->text(),
+                     QStringLiteral("was %1").arg(i));
+        QCOMPARE(page->ButtonType, ButtonPageProbe::factoryTypes());
         QVERIFY(offline.isEmpty());
         verifyPanelsClosed();
     }
@@ -309,14 +261,14 @@ private Q_SLOTS:
     // Unchecking the left-click option only shows the idle panel.
     void leftClickOptionUnchecked()
     {
-        openOn("RightKey");
+        ButtonPageProbe::openOn(page, "RightKey");
         QVERIFY(QMetaObject::invokeMethod(page, "on_LeftKey_3_clicked", Q_ARG(bool, false)));
         QCOMPARE(child<QStackedWidget>("stackedWidget")->currentWidget(), child("page_2"));
         QCOMPARE(child<QStackedWidget>("stackedWidget_2")->currentWidget(), child("page_9"));
         QCOMPARE(child<QScrollArea>("scrollArea_11")->verticalScrollBar()->styleSheet(), "QScrollBar {width:0px;}");
         QCOMPARE(child<QAbstractButton>("RightKey")->text(), "was 1");
         QCOMPARE(page->FunctionGroup->checkedButton(), child<QAbstractButton>("VolumeUp_24"));
-        QCOMPARE(page->ButtonType, factoryTypes());
+        QCOMPARE(page->ButtonType, ButtonPageProbe::factoryTypes());
         QVERIFY(HIDUsbSim::sentRecords().isEmpty());
     }
 
@@ -355,11 +307,11 @@ private Q_SLOTS:
         page->SensorModelName = model;
         page->SensorNames = names.toVector();
         page->SensorValues = values.toVector();
-        openOn("BackKey");
+        ButtonPageProbe::openOn(page, "BackKey");
         child<QAbstractButton>(option)->click();
         page->SensorNames = keptNames;
         page->SensorValues = keptValues;
-        const QVector<HIDUsbSim::SentRecord> sent = sentDataMaps();
+        const QVector<HIDUsbSim::SentRecord> sent = SimDevices::sentDataMaps();
         QCOMPARE(sent.size(), 1);
         FlashDataMap onDevice;
         std::memcpy(&onDevice, sent.first().bytes.constData(), sizeof(onDevice));

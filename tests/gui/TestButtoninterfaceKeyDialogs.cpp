@@ -11,6 +11,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ButtonPageProbe.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
@@ -56,20 +57,6 @@ namespace
         return bytes;
     }
 
-    QByteArray keyRecordBytes(const FlashDataMap& record, int button)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record.keyRecords[button]), sizeof(KeyRecord));
-    }
-
-    QVector<int> factoryTypes()
-    {
-        return {1, 1, 1, 1, 1, 2, 2, 2, 7, 7, 4, 0};
-    }
-    QVector<int> factoryValues1()
-    {
-        return {1, 2, 4, 8, 16, 1, 2, 3, 0, 0, 10, 0};
-    }
-
     constexpr int VkNumPlus = 0x6B;
 } // namespace
 
@@ -90,32 +77,6 @@ private:
         return DialogProbe::child<T>(page, name);
     }
 
-    static QStringList selectorNames()
-    {
-        return {"FireKey", "RightKey", "BackKey", "TopMusic", "StartPause", "BackMusic",
-                "Button7", "Button8",  "Button9", "Button10", "Button11",   "Button12"};
-    }
-
-    // The page as a fill leaves it, with the function list and a panel open.
-    void openOn(const QString& selector)
-    {
-        page->ButtonType = factoryTypes();
-        page->ButtonValue1 = factoryValues1();
-        page->ButtonValue2 = QVector<int>(12, 0);
-        for (int i = 0; i < 12; ++i)
-            child<QAbstractButton>(selectorNames().at(i))->setText(QStringLiteral("was %1").arg(i));
-        page->SelectorGroup->setExclusive(false);
-        for (QAbstractButton* button : page->SelectorGroup->buttons())
-            button->setChecked(false);
-        page->SelectorGroup->setExclusive(true);
-        if (!selector.isEmpty())
-            child<QAbstractButton>(selector)->setChecked(true);
-        child<QAbstractButton>("VolumeUp_24")->setChecked(true); // a panel option of an earlier function
-        child<QStackedWidget>("stackedWidget")->setCurrentWidget(child("page_2"));
-        child<QStackedWidget>("stackedWidget_2")->setCurrentWidget(child("page_8"));
-        child<QScrollArea>("scrollArea_11")->verticalScrollBar()->setStyleSheet("QScrollBar {width:0px;}");
-    }
-
     // A left press, as the user clicks the option.
     void press(const QString& option)
     {
@@ -123,21 +84,11 @@ private:
         QTest::mouseRelease(child<QAbstractButton>(option), Qt::LeftButton);
     }
 
-    QVector<HIDUsbSim::SentRecord> sentDataMaps()
-    {
-        QVector<HIDUsbSim::SentRecord> out;
-        for (const HIDUsbSim::SentRecord& sent : HIDUsbSim::sentRecords()) {
-            if (sent.call == QLatin1String("ProtocolDataUpdate"))
-                out << sent;
-        }
-        return out;
-    }
-
     FlashDataMap onlySent()
     {
         FlashDataMap onDevice;
         std::memset(&onDevice, 0, sizeof(onDevice));
-        const QVector<HIDUsbSim::SentRecord> sent = sentDataMaps();
+        const QVector<HIDUsbSim::SentRecord> sent = SimDevices::sentDataMaps();
         if (sent.size() != 1 || !sent.first().accepted || sent.first().bytes.size() != int(sizeof(onDevice))) {
             qWarning("expected one whole record sent, got %d", int(sent.size()));
             return onDevice;
@@ -164,11 +115,12 @@ private:
 
     void verifyUnchanged(int button)
     {
-        QVERIFY(sentDataMaps().isEmpty());
+        QVERIFY(SimDevices::sentDataMaps().isEmpty());
         QCOMPARE(CurrentDataMap(), zeroRecord());
-        QCOMPARE(child<QAbstractButton>(selectorNames().at(button))->text(), QStringLiteral("was %1").arg(button));
-        QCOMPARE(page->ButtonType, factoryTypes());
-        QCOMPARE(page->ButtonValue1, factoryValues1());
+        QCOMPARE(child<QAbstractButton>(ButtonPageProbe::selectorNames().at(button))->text(),
+                 QStringLiteral("was %1").arg(button));
+        QCOMPARE(page->ButtonType, ButtonPageProbe::factoryTypes());
+        QCOMPARE(page->ButtonValue1, ButtonPageProbe::factoryValues1());
         QCOMPARE(page->ButtonValue2, QVector<int>(12, 0));
     }
 
@@ -224,7 +176,7 @@ private Q_SLOTS:
         QFETCH(bool, labelledFireKey);
         QFETCH(int, interval);
         QFETCH(int, count);
-        openOn(selector);
+        ButtonPageProbe::openOn(page, selector);
         // Values of a fire key that only the label tells from another function.
         page->ButtonValue1[button] = 120 + button;
         page->ButtonValue2[button] = 1;
@@ -265,7 +217,7 @@ private Q_SLOTS:
     // Values the user typed reach the device, and later fire keys start from the page's kept values.
     void fireValuesTyped()
     {
-        openOn("Button9");
+        ButtonPageProbe::openOn(page, "Button9");
         ModalRecorder modal;
         modal.answerWith("FireKey", [](QDialog& dialog) {
             DialogProbe::child<QSpinBox>(&dialog, "Time")->setValue(200);
@@ -284,7 +236,7 @@ private Q_SLOTS:
     // Offline the panels close at once: no dialog, no notice, nothing sent.
     void fireOffline()
     {
-        openOn("RightKey");
+        ButtonPageProbe::openOn(page, "RightKey");
         SetCurrentDevicePath("unplugged");
         ModalRecorder modal;
         press("DPI_6");
@@ -299,7 +251,7 @@ private Q_SLOTS:
     // Offline while the page fills itself the dialog still opens.
     void fireOfflineWhileFilling()
     {
-        openOn("RightKey");
+        ButtonPageProbe::openOn(page, "RightKey");
         SetCurrentDevicePath("unplugged");
         ButtonFilling = true;
         ModalRecorder modal;
@@ -321,7 +273,7 @@ private Q_SLOTS:
     void fireNotConfirmed()
     {
         QFETCH(QString, button);
-        openOn("BackMusic");
+        ButtonPageProbe::openOn(page, "BackMusic");
         ModalRecorder modal;
         modal.answerWith("FireKey", [&](QDialog& dialog) {
             DialogProbe::child<QSpinBox>(&dialog, "Time")->setValue(99);
@@ -342,7 +294,7 @@ private Q_SLOTS:
     // A double click assigns with the page's values before any dialog was confirmed.
     void fireDoubleClickBeforeAnyDialog()
     {
-        openOn("TopMusic");
+        ButtonPageProbe::openOn(page, "TopMusic");
         ModalRecorder modal;
         modal.answer("FireKey", "NewHong_2");
         auto* option = child<QAbstractButton>("DPI_6");
@@ -360,13 +312,13 @@ private Q_SLOTS:
 
     void fireWithoutSelector()
     {
-        openOn(QString());
+        ButtonPageProbe::openOn(page, QString());
         ModalRecorder modal;
         modal.answer("FireKey", "NewHong");
         press("DPI_6");
         QCOMPARE(modal.count("FireKey"), 1);
         QVERIFY(HIDUsbSim::sentRecords().isEmpty());
-        QCOMPARE(page->ButtonType, factoryTypes());
+        QCOMPARE(page->ButtonType, ButtonPageProbe::factoryTypes());
         QCOMPARE(stackPage("stackedWidget"), "page");
         QCOMPARE(stackPage("stackedWidget_2"), "page_9");
     }
@@ -396,7 +348,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QList<Press>, presses);
         ManualClock clock;
-        openOn("Button11");
+        ButtonPageProbe::openOn(page, "Button11");
         ModalRecorder modal;
         modal.answerWith("GroupKey", [&](QDialog& shown) {
             auto& dialog = static_cast<GroupKey&>(shown);
@@ -414,7 +366,7 @@ private Q_SLOTS:
         QCOMPARE(modal.shown.first().pos, dialogPlace(modal.shown.first().size));
 
         const FlashDataMap onDevice = onlySent();
-        QCOMPARE(keyRecordBytes(onDevice, 10), combinationBytes(presses));
+        QCOMPARE(ButtonPageProbe::keyRecordBytes(onDevice, 10), combinationBytes(presses));
         FlashDataMap expected = zeroRecord();
         expected.keyFunctions[10] = KeyFunction{5, 0, 0};
         std::memcpy(&expected.keyRecords[10], combinationBytes(presses).constData(), sizeof(KeyRecord));
@@ -434,7 +386,7 @@ private Q_SLOTS:
 
     void combinationCancelled()
     {
-        openOn("Button7");
+        ButtonPageProbe::openOn(page, "Button7");
         ModalRecorder modal;
         modal.answerWith("GroupKey", [](QDialog& shown) {
             auto& dialog = static_cast<GroupKey&>(shown);
@@ -452,13 +404,13 @@ private Q_SLOTS:
 
     void combinationWithoutSelector()
     {
-        openOn(QString());
+        ButtonPageProbe::openOn(page, QString());
         ModalRecorder modal;
         modal.answer("GroupKey", "NewHong");
         press("DPI_8");
         QCOMPARE(modal.count("GroupKey"), 1);
         QVERIFY(HIDUsbSim::sentRecords().isEmpty());
-        QCOMPARE(page->ButtonType, factoryTypes());
+        QCOMPARE(page->ButtonType, ButtonPageProbe::factoryTypes());
         QCOMPARE(stackPage("stackedWidget"), "page_2");
         QCOMPARE(stackPage("stackedWidget_2"), "page_9");
     }
@@ -466,7 +418,7 @@ private Q_SLOTS:
     // Offline the setter refuses: the notice, nothing written, the label and vectors stay.
     void combinationOffline()
     {
-        openOn("FireKey");
+        ButtonPageProbe::openOn(page, "FireKey");
         SetCurrentDevicePath("unplugged");
         ModalRecorder modal;
         modal.answerWith("GroupKey", [](QDialog& shown) {

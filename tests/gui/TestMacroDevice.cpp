@@ -96,16 +96,6 @@ private:
         QCOMPARE(found.size(), 1);
         macros()->setCurrentItem(found.first());
     }
-    QVector<HIDUsbSim::SentRecord> sentDataMaps() const
-    {
-        QVector<HIDUsbSim::SentRecord> out;
-        for (const HIDUsbSim::SentRecord& sent : HIDUsbSim::sentRecords()) {
-            if (sent.call == QLatin1String("ProtocolDataUpdate"))
-                out << sent;
-        }
-        return out;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -283,7 +273,7 @@ private Q_SLOTS:
         page = std::make_unique<Macro>(nullptr);
         select(macro);
         emit PostMsg::Instance()->SigMacroDownLoadData(macro, 2);
-        const QVector<HIDUsbSim::SentRecord> sent = sentDataMaps();
+        const QVector<HIDUsbSim::SentRecord> sent = SimDevices::sentDataMaps();
         QCOMPARE(sent.size(), 1);
         QVERIFY(sent.first().accepted);
         FlashDataMap onDevice;
@@ -331,7 +321,7 @@ private Q_SLOTS:
         UiMaySend = uiMaySend;
         const int button = QByteArray(QTest::currentDataTag()) == "button out of range" ? 16 : 3;
         emit PostMsg::Instance()->SigMacroDownLoadData(requested, button);
-        QVERIFY(sentDataMaps().isEmpty());
+        QVERIFY(SimDevices::sentDataMaps().isEmpty());
         QCOMPARE(CurrentDataMap().keyFunctions[2].value2, uint8_t(254));
         QVERIFY(hub->entries().isEmpty());
     }
@@ -341,7 +331,7 @@ private Q_SLOTS:
     {
         select("b");
         emit PostMsg::Instance()->SigMacroDownLoadData(QString("b") + QChar(0), 4);
-        QCOMPARE(sentDataMaps().size(), 1);
+        QCOMPARE(SimDevices::sentDataMaps().size(), 1);
     }
 
     // What the device is sent comes back under the same name, cut where it was cut.

@@ -1,7 +1,7 @@
 #include "SimDevices.h"
 
-#include "core/Globals.h"
 #include "HIDUsbSim.h"
+#include "core/Globals.h"
 
 int SimDevices::handleOfPid(uint16_t pid)
 {
@@ -18,4 +18,14 @@ int SimDevices::selectPid(uint16_t pid)
     if (handle >= 0)
         SetCurrentDevicePath(HIDUsbSim::path(handle));
     return handle;
+}
+
+QVector<HIDUsbSim::SentRecord> SimDevices::sentDataMaps()
+{
+    QVector<HIDUsbSim::SentRecord> out;
+    for (const HIDUsbSim::SentRecord& sent : HIDUsbSim::sentRecords()) {
+        if (sent.call == QLatin1String("ProtocolDataUpdate"))
+            out << sent;
+    }
+    return out;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "HIDUsbSim.h"
+
+#include <QVector>
+
 #include <cstdint>
 
 // Finding the simulated devices a test works with.
@@ -9,4 +13,6 @@ namespace SimDevices
     int handleOfPid(uint16_t pid);
     // Makes the first device with this product id the current device; its handle, or -1.
     int selectPid(uint16_t pid);
+    // The whole records the program sent (ProtocolDataUpdate), in order.
+    QVector<HIDUsbSim::SentRecord> sentDataMaps();
 } // namespace SimDevices
