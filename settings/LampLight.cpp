@@ -9,6 +9,8 @@
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "platform/ScreenPixel.h"
+#include "sensor/IdleTimes.h"
+#include "sensor/StopCloseTime.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -40,9 +42,6 @@ namespace
                                               {255, 155, 51},
                                               {208, 113, 173}}};
 
-    // Idle light-off times in units of 10 s, by item of the idle-time list.
-    constexpr std::array<int, 11> IdleTimes{1, 3, 6, 30, 60, 90, 120, 150, 180, 210, 240};
-
 } // namespace
 
 LampLight::LampLight(QWidget* parent)
@@ -69,8 +68,8 @@ LampLight::LampLight(QWidget* parent)
     ui->LightMod->setMaxVisibleItems(5);
 
     const QString labelSheet = WindowLook::labelColour(option.labelColor);
-    for (QLabel* label : {ui->label, ui->label_2, ui->label_3, ui->label_4, ui->label_5, ui->label_6, ui->label_8,
-                          ui->label_13})
+    for (QLabel* label :
+         {ui->label, ui->label_2, ui->label_3, ui->label_4, ui->label_5, ui->label_6, ui->label_8, ui->label_13})
         label->setStyleSheet(labelSheet);
     const QString valueSheet = QStringLiteral("QSpinBox{color: rgb(") + option.labelColor
                                + QStringLiteral(";);background-color: transparent;border: 0px;}");
@@ -103,7 +102,8 @@ LampLight::LampLight(QWidget* parent)
         + WindowLook::pictureRule(QStringLiteral("QToolButton:checked"), QStringLiteral("background-image"), P,
                                   QStringLiteral("Open.png"), WindowLook::CentredPicture,
                                   QStringLiteral("color: rgb(255, 255, 255);")));
-    ui->label_7->setStyleSheet(WindowLook::centredPicture(QStringLiteral("label_7"), P, QStringLiteral("ColorBoard.png")));
+    ui->label_7->setStyleSheet(
+        WindowLook::centredPicture(QStringLiteral("label_7"), P, QStringLiteral("ColorBoard.png")));
     for (QToolButton* button : {ui->ReduceR, ui->ReduceG, ui->ReduceB})
         button->setStyleSheet(WindowLook::centredPicture(button->objectName(), P, QStringLiteral("Reduce.png")));
     for (QToolButton* button : {ui->AddR, ui->AddG, ui->AddB})
@@ -214,13 +214,12 @@ void LampLight::mousePressEvent(QMouseEvent* event)
 
 void LampLight::selectIdleTime(int index)
 {
-    Q_UNUSED(index)
+    ui->frameClose->SetStopCloseIndex(index);
 }
 
 void LampLight::setIdleTimeText(int index, const QString& text)
 {
-    Q_UNUSED(index)
-    Q_UNUSED(text)
+    ui->frameClose->SetStopCloseItemText(index, text);
 }
 
 void LampLight::on_AddR_clicked()
@@ -376,7 +375,7 @@ void LampLight::on_LightMod_activated(int)
 
 void LampLight::on_StopCloseTime_activated(int index)
 {
-    const int value = index >= 0 && index < int(IdleTimes.size()) ? IdleTimes[index] : 0;
+    const int value = IdleTimes::recordValue(index);
     if (UiMaySend && !LightFilling)
         SetStopCloseTime(value);
 }
@@ -431,8 +430,8 @@ void LampLight::fill(const FlashDataMap& record, bool slidersEnabled)
         w->blockSignals(false);
     ui->LightMod->setCurrentIndex(record.lightOn ? record.lightMode : 0);
     ui->RippeControl->setChecked(record.lightOffWhileMoving != 0);
-    for (int i = 0; i < int(IdleTimes.size()); ++i) {
-        if (IdleTimes[i] * 10 == seconds)
+    for (int i = 0; i < IdleTimes::Count; ++i) {
+        if (IdleTimes::recordValue(i) * 10 == seconds)
             selectIdleTime(i);
     }
     LightFilling = false;

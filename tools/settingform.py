@@ -174,7 +174,7 @@ def rich_text(text):
 
 CLASSES = {"title": "QToolButton", "label": "QLabel", "combo": "MyConmboBox", "push": "QPushButton",
            "tool": "QToolButton", "link": "MyButton", "edit": "QTextEdit", "check": "QCheckBox",
-           "marker": "QToolButton", "led": "QCheckBox", "line": "Line", "update": "QToolButton", "frame": "QFrame"}
+           "marker": "QToolButton", "led": "QCheckBox", "line": "Line", "update": "QToolButton", "frame": "StopCloseTime"}
 
 
 def child(w, kind, name, place, s):
@@ -301,7 +301,8 @@ def page_form():
     w.end_widget()
     w.open("<customwidgets>")
     for cls, base, header in (("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h"),
-                              ("MyButton", "QPushButton", "common/MyButton.h")):
+                              ("MyButton", "QPushButton", "common/MyButton.h"),
+                              ("StopCloseTime", "QFrame", "sensor/StopCloseTime.h")):
         w.open("<customwidget>")
         w.put(f"<class>{cls}</class>")
         w.put(f"<extends>{base}</extends>")

@@ -48,9 +48,9 @@
 #include "sensor/StraightLine.h"
 #include "sensor/StraightLineB.h"
 #include "settings/FormSetting.h"
-#include "settings/LampLight.h"
 #include "settings/InputPicA.h"
 #include "settings/InputPicB.h"
+#include "settings/LampLight.h"
 #include "settings/LedInfo.h"
 #include "settings/LightModeSet.h"
 #include "settings/Match.h"
@@ -128,21 +128,21 @@ private:
         QTest::newRow("DebouncetimeB") << build<DebouncetimeB>() << QStringList{"DebouncetimeB"};
         QTest::newRow("DebouncetimeC") << build<DebouncetimeC>() << QStringList{"DebouncetimeC"};
         QTest::newRow("FormSetting") << build<FormSetting>()
-                                     << QStringList{"FormSetting", "UpDateWarning", "UpDateRepair", "LedInfo",
-                                                    "InputPicA",   "InputPicB",     "LightModeSet"};
+                                     << QStringList{"FormSetting", "StopCloseTime", "UpDateWarning", "UpDateRepair",
+                                                    "LedInfo",     "InputPicA",     "InputPicB",     "LightModeSet"};
         QTest::newRow("Match") << build<Match>() << QStringList{"Match"};
-        QTest::newRow("LampLight") << build<LampLight>() << QStringList{"LampLight"};
+        QTest::newRow("LampLight") << build<LampLight>() << QStringList{"LampLight", "StopCloseTime"};
         QTest::newRow("LedInfo") << build<LedInfo>() << QStringList{"LedInfo"};
         QTest::newRow("InputPicA") << build<InputPicA>() << QStringList{"InputPicA"};
         QTest::newRow("InputPicB") << build<InputPicB>() << QStringList{"InputPicB"};
         QTest::newRow("LightModeSet") << build<LightModeSet>() << QStringList{"LightModeSet"};
         QTest::newRow("UpDateRepair") << build<UpDateRepair>() << QStringList{"UpDateRepair"};
         QTest::newRow("DialogChange") << build<DialogChange>() << QStringList{"DialogChange"};
-        QTest::newRow("Dialog") << build<Dialog>() << QStringList{"Dialog",        "Buttoninterface", "Macro",
-                                                                  "Sensor",        "SensorDPI",       "FormSetting",
-                                                                  "UpDateWarning", "UpDateRepair",    "UpDataParam",
-                                                                  "LedInfo",       "InputPicA",       "InputPicB",
-                                                                  "LightModeSet"};
+        QTest::newRow("Dialog") << build<Dialog>()
+                                << QStringList{"Dialog",      "Buttoninterface", "Macro",         "Sensor",
+                                               "SensorDPI",   "FormSetting",     "UpDateWarning", "UpDateRepair",
+                                               "UpDataParam", "LedInfo",         "InputPicA",     "InputPicB",
+                                               "LightModeSet"};
         QTest::newRow("DialogMain") << build<DialogMain>() << QStringList{"DialogMain", "DialogChange"};
     }
 

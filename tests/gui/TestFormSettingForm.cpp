@@ -81,7 +81,7 @@ namespace
             {"TitleButton_8", "QToolButton", {40, 335, 16, 10}, 0},
             {"label_12", "QLabel", {70, 328, 301, 21}, 11},
             {"label_13", "QLabel", {70, 370, 161, 61}, 11},
-            {"frameClose", "QFrame", {250, 365, 145, 35}, 0},
+            {"frameClose", "StopCloseTime", {250, 365, 145, 35}, 0},
         };
         return rows;
     }

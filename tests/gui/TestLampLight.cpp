@@ -81,8 +81,10 @@ private:
     }
     QString colour() const
     {
-        return QStringLiteral("%1,%2,%3").arg(box("RSpinBox")->value()).arg(box("GSpinBox")->value()).arg(
-            box("BSpinBox")->value());
+        return QStringLiteral("%1,%2,%3")
+            .arg(box("RSpinBox")->value())
+            .arg(box("GSpinBox")->value())
+            .arg(box("BSpinBox")->value());
     }
     static QStringList sent()
     {
@@ -244,8 +246,8 @@ private Q_SLOTS:
         actual += QLatin1Char(visible({"line"}));
         actual += QLatin1Char(visible({"line_2"}));
         QCOMPARE(actual, shown);
-        for (const char* always : {"label", "LightMod", "label_2", "label_3", "label_4", "RippeControl", "label_5",
-                                   "frameClose"})
+        for (const char* always :
+             {"label", "LightMod", "label_2", "label_3", "label_4", "RippeControl", "label_5", "frameClose"})
             QVERIFY2(child<QWidget>(QLatin1String(always))->isVisible(), always);
     }
 
@@ -332,9 +334,11 @@ private Q_SLOTS:
     {
         openOn({0, 0, 0, 0, 0, 0, 0, 0});
         emit PostMsg::Instance()->SigUpDataLightUIA(CurrentDataMap());
-        const FlashDataMap device = record({3, 1, 11, 22, 33, 8, 2, 1});
+        FlashDataMap device = record({3, 1, 11, 22, 33, 8, 2, 1});
+        device.lightOffTime = 30; // five minutes: item 3 of the idle-time list
         fromAnotherThread([device] { emit PostMsg::Instance()->SigUpDataLightLight(device); });
         QCOMPARE(modes()->currentIndex(), 3);
+        QCOMPARE(child<QComboBox>(QStringLiteral("StopClose"))->currentIndex(), 3);
         QCOMPARE(colour(), QStringLiteral("11,22,33"));
         QCOMPARE(box("LightSpinBox_2")->value(), 9);
         QVERIFY(slider("horizontalLight")->isEnabled());
@@ -342,6 +346,7 @@ private Q_SLOTS:
 
         fromAnotherThread([] { emit PostMsg::Instance()->SigFormReset(); });
         QCOMPARE(modes()->currentIndex(), 1);
+        QCOMPARE(child<QComboBox>(QStringLiteral("StopClose"))->currentIndex(), 2); // 60 s
         QCOMPARE(slider("horizontalLight")->value(), 10);
         QCOMPARE(box("LightSpinBox_2")->value(), 10);
         QCOMPARE(slider("horizontalSpeed")->value(), 8);
