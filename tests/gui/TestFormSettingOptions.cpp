@@ -375,11 +375,9 @@ private Q_SLOTS:
     {
         QFETCH(int, seconds);
         QFETCH(int, item);
-        // Stands in for the idle-time frame's own combo.
-        auto* combo = new QComboBox(child<QFrame>("frameClose"));
-        combo->setObjectName("StopClose");
-        for (int k = 0; k < 11; ++k)
-            combo->addItem(QString::number(k));
+        // The idle-time list of the frame.
+        auto* combo = DialogProbe::child<QComboBox>(child<QFrame>("frameClose"), "StopClose");
+        QCOMPARE(combo->count(), 11);
         combo->setCurrentIndex(7);
         QSignalSpy changed(combo, QOverload<int>::of(&QComboBox::currentIndexChanged));
         UiMaySend = true;

@@ -59,20 +59,6 @@ namespace
         FilePicker::Answer m_previous;
     };
 
-    QStringList macroRow()
-    {
-        QStringList row;
-        for (int i = 0; i < 25; ++i)
-            row << QString("text %1").arg(i);
-        row[19] = "Macro-";
-        row[20] = "Export";
-        row[21] = "Rename";
-        row[22] = "Delete";
-        row[23] = "New";
-        row[24] = "Import";
-        return row;
-    }
-
     const QByteArray MacroM = "254\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n";
 } // namespace
 
@@ -107,13 +93,6 @@ private:
     {
         return outside->filePath("m-export.ini");
     }
-    void select(const QString& name)
-    {
-        const QList<QListWidgetItem*> found = macros()->findItems(name, Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        QTest::mouseClick(macros()->viewport(), Qt::LeftButton, {}, macros()->visualItemRect(found.first()).center());
-        QCOMPARE(macros()->currentItem(), found.first());
-    }
     void exportCurrent()
     {
         MenuRecorder menus;
@@ -143,7 +122,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Timing::setScale(0.01);
-        MacroTexts.append(macroRow());
+        MacroTexts.append(MacroRows::languageRow());
         hub =
             std::make_unique<HubLog>(QStringList{"UpDataMacro", "MacroRename", "DeleteMacroButton", "AddMacroButton"});
     }
@@ -176,7 +155,7 @@ private Q_SLOTS:
     // The header bytes, then one record per row: the key rows carry their direction, the delay does not.
     void exportLayout()
     {
-        select("m");
+        MacroRows::click(macros(), "m");
         QVERIFY(child<QCheckBox>("ReUntilLoose")->isChecked());
         PickerAnswer picker(exportPath());
         exportCurrent();
@@ -210,7 +189,7 @@ private Q_SLOTS:
     // The export takes the rows and repeat controls as the page shows them, not the macro's file.
     void exportShownState()
     {
-        select("m");
+        MacroRows::click(macros(), "m");
         child<QCheckBox>("ReUntilClick")->click();
         delete events()->takeItem(2);
         PickerAnswer picker(exportPath());
@@ -228,7 +207,7 @@ private Q_SLOTS:
     // Export, delete, import: the same rows with their icons, and the macro's file as the save writes it.
     void roundTrip()
     {
-        select("m");
+        MacroRows::click(macros(), "m");
         QList<QImage> pictures;
         for (int i = 0; i < events()->count(); ++i)
             pictures << events()->item(i)->icon().pixmap(16, 16).toImage();
@@ -352,7 +331,7 @@ private Q_SLOTS:
     // A cancelled save dialog writes nothing.
     void exportCancelled()
     {
-        select("m");
+        MacroRows::click(macros(), "m");
         PickerAnswer picker("");
         exportCurrent();
         QCOMPARE(picker.asked.size(), 1);

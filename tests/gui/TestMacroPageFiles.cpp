@@ -28,19 +28,6 @@
 
 namespace
 {
-    QStringList macroRow()
-    {
-        QStringList row;
-        for (int i = 0; i < 25; ++i)
-            row << QString("text %1").arg(i);
-        row[19] = "Macro-";
-        row[20] = "Export";
-        row[21] = "Rename";
-        row[22] = "Delete";
-        row[23] = "New";
-        row[24] = "Import";
-        return row;
-    }
 } // namespace
 
 // The macro files of the page: the listing, loading, saving, creating, renaming and deleting a macro, and
@@ -79,14 +66,6 @@ private:
         // Active before any test step: a later focus-in would make the first macro current.
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    void select(const QString& name)
-    {
-        const QList<QListWidgetItem*> found = macros()->findItems(name, Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        const QRect area = macros()->visualItemRect(found.first());
-        QTest::mouseClick(macros()->viewport(), Qt::LeftButton, {}, area.center());
-        QCOMPARE(macros()->currentItem(), found.first());
-    }
     void fill(const QStringList& rows)
     {
         for (const QString& row : rows) {
@@ -110,7 +89,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Timing::setScale(0.01);
-        MacroTexts.append(macroRow());
+        MacroTexts.append(MacroRows::languageRow());
         hub =
             std::make_unique<HubLog>(QStringList{"UpDataMacro", "MacroRename", "DeleteMacroButton", "AddMacroButton"});
     }
@@ -175,7 +154,7 @@ private Q_SLOTS:
         child<QSpinBox>("NumberEdit")->setValue(5);
         child<QCheckBox>("ReUntilClick")->setChecked(true);
         page->RepeatChanged = false;
-        select("b");
+        MacroRows::click(macros(), "b");
         QVERIFY(child<QCheckBox>(qPrintable(checked))->isChecked());
         QCOMPARE(child<QSpinBox>("NumberEdit")->value(), count);
         QCOMPARE(MacroRows::events(events()), QStringList{"A+"});
@@ -193,7 +172,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(TestFiles::write(file("b"), bytes));
-        select("b");
+        MacroRows::click(macros(), "b");
         // The bad direction and the two-field line are skipped; the lone word is a row of its own.
         QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "10ms", "word+", "A-"}));
         QVERIFY(child<QCheckBox>("ReUntilLoose")->isChecked());
@@ -204,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(file("b"), ""));
         child<QCheckBox>("ReUntil")->setChecked(true);
         page->RepeatChanged = false;
-        select("b");
+        MacroRows::click(macros(), "b");
         QVERIFY(events()->count() == 0);
         QVERIFY(child<QCheckBox>("ReUntil")->isChecked());
         QVERIFY(!page->RepeatChanged);
@@ -230,7 +209,7 @@ private Q_SLOTS:
         QFETCH(bool, eventsChanged);
         QFETCH(bool, repeatChanged);
         QFETCH(QStringList, signalled);
-        select("b");
+        MacroRows::click(macros(), "b");
         events()->clear();
         fill({"A+", "10ms", "A-"});
         child<QCheckBox>("ReUntilClick")->setChecked(true);
@@ -252,7 +231,7 @@ private Q_SLOTS:
     {
         QVERIFY(TestFiles::write(file("b"), "3\r\n0x05 1 0\r\n20ms\r\n0x05 1 1\r\n"));
         const QByteArray before = TestFiles::read(file("a"));
-        select("a");
+        MacroRows::click(macros(), "a");
         events()->clear();
         fill({"Z+"}); // an unsaved edit of a
         page->EventsChanged = true;
@@ -271,7 +250,7 @@ private Q_SLOTS:
     void deviceFillDuringTheSaveWait()
     {
         const QByteArray before = TestFiles::read(file("b"));
-        select("b");
+        MacroRows::click(macros(), "b");
         events()->clear();
         fill({"Z+"});
         page->EventsChanged = true;
@@ -291,7 +270,7 @@ private Q_SLOTS:
     // A save that could not write tells the button page nothing; the changes wait for the next save.
     void failedSaveKeepsChangesPending()
     {
-        select("b");
+        MacroRows::click(macros(), "b");
         page->EventsChanged = true;
         page->RepeatChanged = true;
         QVERIFY(QFile::remove(file("b")));
@@ -346,7 +325,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(MacroFolderPath() + "/b"));
         if (name == "x.xml")
             QVERIFY(TestFiles::write(file(name), "5\r\n"));
-        select("b");
+        MacroRows::click(macros(), "b");
         child<QSpinBox>("NumberEdit")->setValue(9);
         page->RepeatChanged = false;
         ModalRecorder modal;
@@ -398,7 +377,7 @@ private Q_SLOTS:
         const QByteArray content = TestFiles::read(file("b"));
         if (name == "x.xml")
             QVERIFY(TestFiles::write(file(name), "5\r\n"));
-        select("b");
+        MacroRows::click(macros(), "b");
         ModalRecorder modal;
         answerPrompt(modal, name);
         MenuRecorder menus;
@@ -436,7 +415,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, onItem);
         QFETCH(QStringList, entries);
-        select("a");
+        MacroRows::click(macros(), "a");
         const QPoint pos = onItem ? macros()->visualItemRect(macros()->item(2)).center()
                                   : QPoint(10, macros()->viewport()->height() - 5);
         QTest::mouseClick(macros()->viewport(), Qt::RightButton, {}, pos);
@@ -452,7 +431,7 @@ private Q_SLOTS:
 
     void deleteFromTheMenu()
     {
-        select("a");
+        MacroRows::click(macros(), "a");
         ModalRecorder modal;
         modal.answer("DeleteConfirm", "NewHong");
         MenuRecorder menus;

@@ -1,6 +1,7 @@
 #include "MacroRows.h"
 
 #include <QListWidget>
+#include <QTest>
 
 QStringList MacroRows::texts(const QListWidget* list)
 {
@@ -21,4 +22,26 @@ QStringList MacroRows::events(const QListWidget* list)
             rows << item->text() + (item->type() == 1 ? "-" : item->type() == 0 ? "+" : "?");
     }
     return rows;
+}
+
+void MacroRows::click(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    QCOMPARE(list->currentItem(), found.first());
+}
+
+QStringList MacroRows::languageRow()
+{
+    QStringList row;
+    for (int i = 0; i < 25; ++i)
+        row << QString("text %1").arg(i);
+    row[19] = "Macro-";
+    row[20] = "Export";
+    row[21] = "Rename";
+    row[22] = "Delete";
+    row[23] = "New";
+    row[24] = "Import";
+    return row;
 }
