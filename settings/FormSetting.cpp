@@ -7,20 +7,26 @@
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/DeviceEvents.h"
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
+#include "core/ReceiverKinds.h"
+#include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Autostart.h"
 #include "platform/Paths.h"
 #include "platform/SystemMouseSettings.h"
 #include "platform/WebLink.h"
 #include "settings/Match.h"
+#include "settings/PageUpgrade.h"
 #include "settings/UpDateRepair.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -526,64 +532,648 @@ void FormSetting::on_pushButton_5_clicked()
 {
 }
 
-void FormSetting::SetVer(int index)
+int FormSetting::currentReceiverClass() const
 {
-    if (index == 6) {
-        ui->label_5->clear();
-        ui->label_7->clear();
+    const DeviceAllInfo info = CurrentDeviceInfo();
+    if (!info.wired)
+        return ReceiverClass(info.mode);
+    if (AttachedDevices.size() != 2)
+        return 0;
+    for (const DeviceAllInfo& device : AttachedDevices) {
+        if (!device.wired && !device.receiverFlags.isEmpty() && ReceiverKinds::ofMode(device.mode))
+            return ReceiverClass(device.mode);
+    }
+    return 0;
+}
+
+void FormSetting::versionTexts(QString& receiverText, QString& mouseText) const
+{
+    const DeviceAllInfo info = CurrentDeviceInfo();
+    receiverText.clear();
+    mouseText.clear();
+    if (!info.online) {
+        receiverText = info.version;
+        return;
+    }
+    mouseText = info.firmwareVersion;
+    if (!info.wired) {
+        receiverText = info.version;
+        return;
+    }
+    if (AttachedDevices.size() != 2)
+        return;
+    for (const DeviceAllInfo& device : AttachedDevices) {
+        if (!device.wired && !device.receiverFlags.isEmpty()) {
+            receiverText = device.version;
+            return;
+        }
     }
 }
 
-void FormSetting::SlotLabelTextB(QString TextA, QString)
+void FormSetting::setUpdateWaitingLook(bool waiting)
 {
-    ui->label_5->setText(TextA);
+    const QString head = QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+                                        "color: rgb(")
+                         + buttonColor + QStringLiteral(";);");
+    if (waiting)
+        ui->Receive_2->setStyleSheet(head + QStringLiteral("background-image: url(") + picturePath
+                                     + QStringLiteral("WaitUpdate.png);}QToolButton::hover{background-image: url(")
+                                     + picturePath + QStringLiteral("WaitUpdateHover.png);}"));
+    else
+        ui->Receive_2->setStyleSheet(head + QStringLiteral("border-image: url(") + picturePath
+                                     + QStringLiteral("Confirm.png);}"));
 }
 
-void FormSetting::on_Receive_clicked()
+void FormSetting::SetVer(int index)
 {
-}
-
-void FormSetting::on_Mouse_clicked()
-{
+    switch (index) {
+    case 0: {
+        QString receiverText;
+        QString mouseText;
+        versionTexts(receiverText, mouseText);
+        if (QDir(FirmwareFolder()).exists()) {
+            const int receiverClass = currentReceiverClass();
+            MouseUpdateAvailable = CheckFirmwareFile(210, mouseText, receiverClass);
+            ReceiverUpdateAvailable = CheckFirmwareFile(211, receiverText, receiverClass);
+            const bool waiting = MouseUpdateAvailable || ReceiverUpdateAvailable;
+            PostMsg::Instance()->EmitUpdateFrame(waiting);
+            setUpdateWaitingLook(waiting);
+        }
+        ui->label_5->setText(receiverText);
+        ui->label_7->setText(mouseText);
+        break;
+    }
+    case 1:
+        ui->toolButton_2->hide();
+        break;
+    case 2:
+        ui->toolButton_3->hide();
+        break;
+    case 3:
+    case 4:
+    case 5:
+        ui->Receive_2->setText(updateButtonText);
+        if (index == 3)
+            break;
+        ui->toolButton_2->hide();
+        ui->toolButton_3->hide();
+        receiverUpToDate = false;
+        mouseUpToDate = false;
+        mouseUpdating = false;
+        receiverUpdating = false;
+        if (index == 5) {
+            QString receiverText;
+            QString mouseText;
+            versionTexts(receiverText, mouseText);
+            ui->label_5->setText(receiverText);
+            ui->label_7->setText(mouseText);
+        }
+        break;
+    case 6:
+        ui->label_5->clear();
+        ui->label_7->clear();
+        break;
+    default:
+        break;
+    }
 }
 
 void FormSetting::SetVerText()
 {
+    ui->Receive_2->setText(upToDateText);
 }
 
-void FormSetting::onDongleCheckTimer()
+void FormSetting::SlotLabelText(int index, QString Text)
 {
+    if (index == 0) {
+        ui->label_5->setText(Text);
+        EditCurrentDeviceInfo([&Text](DeviceAllInfo& info) { info.version = Text; });
+    } else if (index == 1) {
+        ui->label_7->setText(Text);
+        EditCurrentDeviceInfo([&Text](DeviceAllInfo& info) { info.firmwareVersion = Text; });
+    }
 }
 
-void FormSetting::onMouseCheckTimer()
+void FormSetting::SlotLabelTextB(QString TextA, QString Text)
 {
+    ui->label_5->setText(TextA);
+    setUpdateWaitingLook(Text == QLatin1String("true"));
 }
 
-void FormSetting::SlotLabelText(int, QString)
+void FormSetting::SlotUpdateFrame(bool IsVis)
 {
-}
-
-void FormSetting::SlotContinue(int)
-{
-}
-
-void FormSetting::SlotUpdateFrame(bool)
-{
+    UpDateRepair* dialog = UpdateRepairDialog;
+    if (!dialog)
+        return;
+    if (!IsVis) {
+        dialog->close();
+        return;
+    }
+    if (ui->Receive_2->text() == upToDateText)
+        return;
+    receiverUpToDate = false;
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    dialog->move(origin.x() + (width() - dialog->width()) / 2 - 75,
+                 origin.y() + (height() - dialog->height()) / 2 - 65);
+    dialog->setModal(true);
+    dialog->ResetState();
+    if (ChechIsUpDate()) {
+        dialog->ShowReadyState();
+        dialog->show();
+    } else if (receiverUpToDate) {
+        ui->Receive_2->setText(upToDateText);
+    } else {
+        dialog->show();
+    }
 }
 
 void FormSetting::on_Receive_2_clicked()
 {
-}
-
-void FormSetting::on_Start()
-{
-}
-
-bool FormSetting::ChechIsUpDate()
-{
-    return false;
+    SlotUpdateFrame(true);
 }
 
 void FormSetting::SlotCheckUpdate()
 {
+    if (ChechIsUpDate() && UpdateRepairDialog)
+        UpdateRepairDialog->ShowReadyState();
+}
+
+void FormSetting::checkFailed(const QString& message)
+{
+    if (!UpdateRepairDialog)
+        return;
+    UpdateRepairDialog->SetMessage(message);
+    UpdateRepairDialog->ShowCheckState();
+}
+
+bool FormSetting::ChechIsUpDate()
+{
+    UpdateReceiverKind = 0;
+    mouseRepairPending = 0;
+    const QStringList record = ReadUpdateFailInfo().split(QLatin1Char(','));
+    const bool repair = record.size() == 4;
+    const int recordKind = repair ? record.at(0).toInt() : 0;
+    const int recordCid = repair ? record.at(2).toInt() : 0;
+    const int recordMid = repair ? record.at(3).toInt() : 0;
+
+    const Catalogue catalogue = Catalogue::load();
+    const int driveIndex = CurrentDeviceInfo().driveIndex;
+    const CatalogueModel& model = catalogue.model(driveIndex);
+    driveGroup = QStringLiteral("Drive%1").arg(driveIndex + 1);
+    const QString mouseImageName = model.mouseImage;
+    const uint8_t mid = uint8_t(model.mid);
+    UpdateCid = catalogue.option().cid;
+    const auto midOf = [](const DeviceAllInfo& device) { return device.ids >> 8; };
+
+    if (AttachedDevices.size() == 2) {
+        const DeviceAllInfo& first = AttachedDevices.at(0);
+        const DeviceAllInfo& second = AttachedDevices.at(1);
+        if (!first.wired && !second.wired) {
+            checkFailed(noCableMouseText);
+            return false;
+        }
+        if (midOf(first) != midOf(second)) {
+            checkFailed(noMatchingReceiverText);
+            return false;
+        }
+        for (const DeviceAllInfo& device : AttachedDevices) {
+            const int kind = ReceiverKinds::indexOfMode(device.mode);
+            if (device.receiverFlags.isEmpty() || device.wired || kind < 0)
+                continue;
+            UpdateReceiverKind = ReceiverKinds::All[kind].khz;
+            receiverImageName = model.receiverImages[kind];
+            break;
+        }
+        if (UpdateReceiverKind == 0) {
+            checkFailed(noMatchingReceiverText);
+            return false;
+        }
+        const bool receiverDue = FindNewFirmware(211, ui->label_5->text(), receiverImageName, uint8_t(UpdateCid), mid);
+        MouseUpdateAvailable = FindNewFirmware(210, ui->label_7->text(), mouseImageName, uint8_t(UpdateCid), mid);
+        if (receiverDue) {
+            PendingUpdateCount = MouseUpdateAvailable ? 2 : 1;
+            return true;
+        }
+        if (MouseUpdateAvailable) {
+            PendingUpdateCount = 1;
+            return true;
+        }
+        checkFailed(upToDateText);
+        receiverUpToDate = true;
+        return false;
+    }
+    if (AttachedDevices.isEmpty()) {
+        checkFailed(noDeviceText);
+        return false;
+    }
+    if (AttachedDevices.size() == 1 && repair) {
+        const DeviceAllInfo& entry = AttachedDevices.first();
+        if (recordKind == 211) {
+            if (!entry.wired || midOf(entry) != recordMid) {
+                checkFailed(noCableMouseText);
+                return false;
+            }
+        } else if (recordKind == 210) {
+            mouseRepairPending = 1;
+            if (entry.wired || midOf(entry) != recordMid) {
+                checkFailed(noMatchingReceiverText);
+                return false;
+            }
+        } else {
+            checkFailed(noDeviceText);
+            return false;
+        }
+        const int kind = ReceiverKinds::indexOfKhz(record.at(1).toInt());
+        if (kind >= 0 && record.at(1) == QString::number(ReceiverKinds::All[kind].khz)) {
+            UpdateReceiverKind = ReceiverKinds::All[kind].khz;
+            repairReceiverName = model.receiverImages[kind];
+        }
+        if ((entry.ids & 0xFF) != recordCid) {
+            checkFailed(noDeviceText);
+            return false;
+        }
+        if (recordKind == 211)
+            FindNewFirmware(211, QString(), repairReceiverName, uint8_t(recordCid), mid);
+        else
+            FindNewFirmware(210, QString(), mouseImageName, uint8_t(recordCid), mid);
+        // Without the failed image there is nothing to ask the library about.
+        int count = 0;
+        if (!FoundFirmwareImages.isEmpty()) {
+            count = 5;
+            UsbUpgradeC_FindBootDevices(reinterpret_cast<const uint8_t*>(FoundFirmwareImages.first().constData()),
+                                        &count);
+        }
+        if (count == 1) {
+            const bool otherDue =
+                recordKind == 211
+                    ? FindNewFirmware(210, ui->label_7->text(), mouseImageName, uint8_t(UpdateCid), mid)
+                    : FindNewFirmware(211, ui->label_5->text(), repairReceiverName, uint8_t(UpdateCid), mid);
+            PendingUpdateCount = otherDue ? 2 : 1;
+            return true;
+        }
+        checkFailed(count == 0 ? noTargetText : severalTargetsText);
+        return false;
+    }
+    if (AttachedDevices.size() == 1) {
+        checkFailed(AttachedDevices.first().wired ? noMatchingReceiverText : noCableMouseText);
+        return false;
+    }
+    int receivers = 0;
+    int cableMice = 0;
+    for (const DeviceAllInfo& device : AttachedDevices)
+        ++(device.wired ? cableMice : receivers);
+    QString message;
+    if (receivers > 1)
+        message = severalReceiversText;
+    if (cableMice > 1)
+        message = severalMiceText;
+    checkFailed(message);
+    return false;
+}
+
+void FormSetting::startReceiverRun()
+{
+    FirmwareUpdateRunning = true;
+    updateStep = 0;
+    ui->toolButton_2->hide();
+    SetVer(2);
+    ScanAllowed = false;
+    DongleCheckTimer->start(Timing::scaled(1000));
+    receiverUpdating = true;
+}
+
+void FormSetting::on_Start()
+{
+    bootCount1k = bootCount2k = bootCount4k = bootCount8k = 0;
+    runEndMessage = upToDateText;
+    if (UpdateRepairDialog)
+        UpdateRepairDialog->ShowBusyState();
+    const bool receiverDue = FindNewFirmware(211, ui->label_5->text(), repairReceiverName, uint8_t(UpdateCid),
+                                             uint8_t(Catalogue::load().model(CurrentDeviceInfo().driveIndex).mid));
+    if (!receiverDue && mouseRepairPending == 1) {
+        reportToUser = true;
+        on_Mouse_clicked();
+    } else if (ReceiverUpgradeState != 1 && MouseUpgradeState != 1 && !mouseUpdating && !receiverUpToDate) {
+        startReceiverRun();
+    } else if (receiverUpToDate) {
+        setUpdateWaitingLook(false);
+        SlotContinue(0);
+    }
+    releaseDialog();
+}
+
+void FormSetting::SlotContinue(int)
+{
+    bootCount1k = bootCount2k = bootCount4k = bootCount8k = 0;
+    if (MouseUpdateAvailable && (ReceiverUpgradeState == 2 || ReceiverUpgradeState == 4)) {
+        reportToUser = true;
+        on_Mouse_clicked();
+    }
+    if (ReceiverUpdateAvailable && (MouseUpgradeState == 2 || MouseUpgradeState == 4)) {
+        reportToUser = true;
+        on_Receive_clicked();
+    }
+}
+
+void FormSetting::on_Receive_clicked()
+{
+    UpdateReceiverKind = currentReceiverClass();
+    if (receiverUpToDate || mouseUpdating)
+        return;
+    startReceiverRun();
+}
+
+void FormSetting::on_Mouse_clicked()
+{
+    const DeviceAllInfo info = CurrentDeviceInfo();
+    if (info.wired) {
+        const bool cableMouse = !AttachedDevices.isEmpty() && AttachedDevices.first().wired
+                                && (AttachedDevices.first().ids >> 8) == (info.ids >> 8);
+        if (!cableMouse) {
+            PostMsg::Instance()->EmitProgress(0, 5);
+            return;
+        }
+    }
+    if (!mouseUpToDate && !receiverUpdating) {
+        FirmwareUpdateRunning = true;
+        updateStep = 0;
+        ui->toolButton_3->hide();
+        SetVer(1);
+        ScanAllowed = false;
+        MouseCheckTimer->start(Timing::scaled(1000));
+        mouseUpdating = true;
+    } else if (mouseUpToDate) {
+        ui->Receive_2->setText(upToDateText);
+    }
+}
+
+void FormSetting::onDongleCheckTimer()
+{
+    UpdateStep(updateStep, 211, ui->label_5->text());
+}
+
+void FormSetting::onMouseCheckTimer()
+{
+    UpdateStep(updateStep, 210, ui->label_7->text());
+}
+
+void FormSetting::endUpToDate(int kind)
+{
+    runEndMessage = upToDateText;
+    if (kind == 211) {
+        ReceiverUpgradeState = 4;
+        EndUpdateStepA();
+        receiverUpToDate = true;
+    } else {
+        MouseUpgradeState = 4;
+        EndUpdateStepB();
+        mouseUpToDate = true;
+    }
+    updateStep = 4;
+}
+
+void FormSetting::UpdateStep(int step, int kind, QString versionText)
+{
+    const Catalogue catalogue = Catalogue::load();
+    const CatalogueModel& model = catalogue.model(CurrentDeviceInfo().driveIndex);
+    const bool receiver = kind == 211;
+    int& state = receiver ? ReceiverUpgradeState : MouseUpgradeState;
+    const auto imageKey = [&model](int khz) { return model.receiverImages[ReceiverKinds::indexOfKhz(khz)]; };
+    const auto bootCountOf = [this](int khz) -> int& {
+        switch (khz) {
+        case 1:
+            return bootCount1k;
+        case 2:
+            return bootCount2k;
+        case 4:
+            return bootCount4k;
+        default:
+            return bootCount8k;
+        }
+    };
+    switch (step) {
+    case 0: {
+        UpdateCid = catalogue.option().cid;
+        UpdateMid = model.mid;
+        bool found = false;
+        if (!receiver) {
+            found = FindNewFirmware(210, versionText, model.mouseImage, uint8_t(UpdateCid), uint8_t(UpdateMid));
+        } else {
+            receiverPaths.clear();
+            const DeviceAllInfo info = CurrentDeviceInfo();
+            const auto search = [&](int khz) {
+                // Only the 1 kHz class is searched with an empty name.
+                if (khz != 1 && imageKey(khz).isEmpty())
+                    return;
+                found = FindNewFirmware(211, QString(), imageKey(khz), uint8_t(UpdateCid), uint8_t(UpdateMid));
+                if (found && !FoundFirmwareImages.isEmpty())
+                    UsbUpgradeC_FindBootDevices(
+                        reinterpret_cast<const uint8_t*>(FoundFirmwareImages.first().constData()), &bootCountOf(khz));
+            };
+            if (!info.wired) {
+                if (ReceiverKinds::ofKhz(UpdateReceiverKind))
+                    search(UpdateReceiverKind);
+                for (const DeviceAllInfo& device : AttachedDevices) {
+                    if (!device.wired && device.path == info.path)
+                        receiverPaths << info.path;
+                }
+            } else {
+                for (const int khz : {4, 8, 2, 1}) {
+                    if (UpdateReceiverKind == khz)
+                        search(khz);
+                }
+                for (const DeviceAllInfo& device : AttachedDevices) {
+                    if (!device.wired)
+                        receiverPaths << device.path;
+                }
+            }
+        }
+        if (!found && UpdateReceiverKind != 0)
+            endUpToDate(kind);
+        else
+            updateStep = 1;
+        break;
+    }
+    case 1: {
+        int targets = 0;
+        if (receiver) {
+            targets = bootCount1k + bootCount2k + bootCount4k + bootCount8k + int(receiverPaths.size());
+        } else {
+            for (const DeviceAllInfo& device : AttachedDevices)
+                targets += device.wired ? 1 : 0;
+            targets += mouseRepairPending;
+        }
+        if (targets != 1) {
+            state = 0;
+            if (receiver)
+                EndUpdateStepA();
+            else
+                EndUpdateStepB();
+            const QString message = targets == 0 ? (receiver ? noTargetText : WiredModeText) : severalTargetsText;
+            runEndMessage = message;
+            if (reportToUser) {
+                const QPoint origin = mapToGlobal(QPoint(0, 0));
+                noticeDialog->move(origin.x() + (width() - noticeDialog->width()) / 2 - 75,
+                                   origin.y() + (height() - noticeDialog->height()) / 2 - 65);
+                noticeDialog->setModal(true);
+                noticeDialog->SetWarningText(message);
+                noticeDialog->show();
+                reportToUser = false;
+            } else {
+                (receiver ? ui->toolButton_2 : ui->toolButton_3)->show();
+            }
+            updateStep = 4;
+            break;
+        }
+        if (!receiver) {
+            if (!FindNewFirmware(210, versionText, model.mouseImage, uint8_t(UpdateCid), uint8_t(UpdateMid))) {
+                endUpToDate(kind);
+                break;
+            }
+        } else {
+            int bootClass = 0;
+            for (const int khz : {1, 2, 4, 8}) {
+                if (bootCountOf(khz) == 1) {
+                    bootClass = khz;
+                    break;
+                }
+            }
+            if (bootClass != 0) {
+                FindNewFirmware(211, QString(), imageKey(bootClass), uint8_t(UpdateCid), uint8_t(UpdateMid));
+            } else {
+                QString version = versionText;
+                QString name = imageKey(1);
+                if (UpdateReceiverKind == 4 || UpdateReceiverKind == 8 || UpdateReceiverKind == 2) {
+                    int word = 0;
+                    const QByteArray path = receiverPaths.value(0).toUtf8();
+                    version = UsbFinderC_GetSlaveVersion(path.constData(), &word) ? VersionText(word) : QString();
+                    name = imageKey(UpdateReceiverKind);
+                }
+                if (!FindNewFirmware(211, version, name, uint8_t(UpdateCid), uint8_t(UpdateMid))) {
+                    endUpToDate(kind);
+                    break;
+                }
+            }
+        }
+        if (FoundFirmwareImages.isEmpty()) {
+            endUpToDate(kind);
+            break;
+        }
+        UpdateKind = kind;
+        // Flashing from here on: a result that arrives before the next step is counted, not lost.
+        state = 1;
+        if (!StartPageUpgrade(kind, FoundFirmwareImages.first())) {
+            // Nothing was flashed: a failure for the dialog, and no repair record.
+            state = 3;
+            PostMsg::Instance()->EmitProgress(0, 1);
+            updateStep = 4;
+            break;
+        }
+        updateStep = 2;
+        break;
+    }
+    case 2:
+        if (state != 2 && state != 3)
+            state = 1;
+        updateStep = 3;
+        break;
+    case 3:
+        if (state != 1)
+            updateStep = 4;
+        break;
+    case 4: {
+        if (receiver) {
+            receiverUpdating = false;
+            EndUpdateStepA();
+        } else {
+            mouseUpdating = false;
+            EndUpdateStepB();
+        }
+        reportToUser = false;
+        DongleCheckTimer->stop();
+        MouseCheckTimer->stop();
+        FirmwareUpdateRunning = false;
+        if (receiver) {
+            if (mouseRepairPending == 1) {
+                reportToUser = true;
+                on_Mouse_clicked();
+            } else {
+                SlotContinue(0);
+            }
+        }
+        releaseDialog();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FormSetting::releaseDialog()
+{
+    UpDateRepair* dialog = UpdateRepairDialog;
+    if (!dialog || receiverUpdating || mouseUpdating || !dialog->IsBusy())
+        return;
+    if (ReceiverUpgradeState == 2 || MouseUpgradeState == 2) {
+        PostMsg::Instance()->EmitProgress(0, 2);
+        return;
+    }
+    dialog->SetMessage(runEndMessage.isEmpty() ? upToDateText : runEndMessage);
+    dialog->ShowCheckState();
+}
+
+void FormSetting::EndUpdateStepA()
+{
+    ScanAllowed = true;
+    switch (ReceiverUpgradeState) {
+    case 4:
+        ui->toolButton_2->hide();
+        setUpdateWaitingLook(false);
+        break;
+    case 2:
+        ui->toolButton_2->hide();
+        RemoveUpdateFailInfo();
+        setUpdateWaitingLook(false);
+        ReceiverUpdateAvailable = false;
+        break;
+    case 1:
+        ui->toolButton_2->hide();
+        RemoveUpdateFailInfo();
+        break;
+    default:
+        break;
+    }
+    updateStep = 4;
+}
+
+void FormSetting::EndUpdateStepB()
+{
+    ScanAllowed = true;
+    switch (MouseUpgradeState) {
+    case 4:
+        ui->toolButton_3->hide();
+        ui->Receive_2->setText(upToDateText);
+        setUpdateWaitingLook(false);
+        break;
+    case 2:
+        ui->toolButton_3->hide();
+        RemoveUpdateFailInfo();
+        setUpdateWaitingLook(false);
+        MouseUpdateAvailable = false;
+        break;
+    case 1:
+        ui->toolButton_3->hide();
+        RemoveUpdateFailInfo();
+        break;
+    default:
+        break;
+    }
+    updateStep = 4;
+}
+
+void FormSetting::WaitInEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }

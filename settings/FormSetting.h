@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -38,6 +39,13 @@ public:
     ~FormSetting() override;
 
     QString picturePath;
+
+    // One step of the update run under way (kind 211 receiver, 210 mouse); the timers call it.
+    void UpdateStep(int step, int kind, QString versionText);
+    void EndUpdateStepA();
+    void EndUpdateStepB();
+    // Runs a local event loop for ms milliseconds.
+    void WaitInEventLoop(int ms);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -90,6 +98,35 @@ private:
     void ledChosen(int meaning, bool checked);
     // The idle light-off combo of frameClose; null while the frame holds none.
     QComboBox* idleTimeCombo() const;
+    // Receiver class of CurrentDeviceInfo, or of the listed receiver when the mouse is on its cable.
+    int currentReceiverClass() const;
+    // The receiver and mouse version texts SetVer shows.
+    void versionTexts(QString& receiverText, QString& mouseText) const;
+    void setUpdateWaitingLook(bool waiting);
+    // Ends the run as up to date (state 4).
+    void endUpToDate(int kind);
+    // After a run ended or a start did nothing: a dialog left busy shows the outcome and can be closed.
+    void releaseDialog();
+    void startReceiverRun();
+    void checkFailed(const QString& message);
+
+    int bootCount1k = 0;
+    int bootCount2k = 0;
+    int bootCount4k = 0;
+    int bootCount8k = 0;
+    QStringList receiverPaths;
+    QString driveGroup;
+    QString receiverImageName;
+    QString repairReceiverName;
+    int mouseRepairPending = 0;
+    int updateStep = 0;
+    bool receiverUpToDate = false;
+    bool mouseUpToDate = false;
+    bool receiverUpdating = false;
+    bool mouseUpdating = false;
+    bool reportToUser = false;
+    // Message of a run that ended without a result, for a dialog still showing its busy look.
+    QString runEndMessage;
 
     const std::unique_ptr<Ui::FormSetting> ui;
     QString buttonColor;

@@ -27,6 +27,7 @@ int RepairMid = 0;
 QString RepairMouseImageName;
 QStringList RepairFailItems;
 QPointer<UpDateRepair> UpdateRepairDialog;
+ReceiverIdState RepairReceiverId;
 
 namespace
 {
@@ -42,6 +43,7 @@ namespace
         RepairMid = 0;
         RepairMouseImageName.clear();
         RepairFailItems.clear();
+        RepairReceiverId = ReceiverIdState();
     });
 } // namespace
 
@@ -169,6 +171,16 @@ void UpgradeCallback(const unsigned char* packet)
         QMetaObject::invokeMethod(app, [=] { HandleUpgradePacket(type, what, value); }, Qt::QueuedConnection);
 }
 
+bool SetDongleIdToMouse()
+{
+    return ReceiverIdHandOver::readAndHandOver(FoundDevicesCopy, RepairReceiverKind, RepairReceiverId);
+}
+
+void RepairSendPairId()
+{
+    ReceiverIdHandOver::sendKept(FoundDevicesCopy, RepairReceiverKind, RepairReceiverId);
+}
+
 UpDateRepair::UpDateRepair(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::UpDateRepair)
@@ -279,6 +291,11 @@ void UpDateRepair::ShowBusyState()
     ui->ToolText_2->show();
     ui->progressBar_2->show();
     SetShortcuts();
+}
+
+bool UpDateRepair::IsBusy() const
+{
+    return !ui->CloseButton->isEnabled();
 }
 
 void UpDateRepair::SetMessage(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ReceiverIdHandOver.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
@@ -27,6 +29,11 @@ extern QStringList RepairFailItems;
 // Given to UsbUpgrade_Start; runs on the library's thread.
 void UpgradeCallback(const unsigned char* packet);
 
+// The receiver id hand-over beside the repair: FoundDevicesCopy and RepairReceiverKind.
+extern ReceiverIdState RepairReceiverId;
+bool SetDongleIdToMouse();
+void RepairSendPairId();
+
 class UpDateRepair;
 // The process's one update and repair dialog, made by the settings page; null until then.
 extern QPointer<UpDateRepair> UpdateRepairDialog;
@@ -49,6 +56,8 @@ public:
     void StartUpgrade();
     void StartRepair(int value);
     void HideCancelAndProgress();
+    // The busy look: close and cancel wait for a result.
+    bool IsBusy() const;
 
 public slots:
     void on_CloseButton_clicked();

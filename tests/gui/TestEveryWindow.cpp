@@ -47,6 +47,7 @@
 #include "sensor/StopCloseTimeB.h"
 #include "sensor/StraightLine.h"
 #include "sensor/StraightLineB.h"
+#include "settings/FindNewVer.h"
 #include "settings/FormSetting.h"
 #include "settings/InputPicA.h"
 #include "settings/InputPicB.h"
@@ -130,6 +131,7 @@ private:
         QTest::newRow("FormSetting") << build<FormSetting>()
                                      << QStringList{"FormSetting", "StopCloseTime", "UpDateWarning", "UpDateRepair",
                                                     "LedInfo",     "InputPicA",     "InputPicB",     "LightModeSet"};
+        QTest::newRow("FindNewVer") << build<FindNewVer>() << QStringList{"FindNewVer"};
         QTest::newRow("Match") << build<Match>() << QStringList{"Match"};
         QTest::newRow("LampLight") << build<LampLight>() << QStringList{"LampLight", "StopCloseTime"};
         QTest::newRow("LedInfo") << build<LedInfo>() << QStringList{"LedInfo"};
