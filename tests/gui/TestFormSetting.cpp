@@ -1,3 +1,4 @@
+#include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -196,10 +198,21 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         QFETCH(bool, emptied);
+        // A version event shows the current device's texts again: an online receiver's here.
+        DeviceAllInfo receiver;
+        receiver.online = true;
+        receiver.mode = 1;
+        receiver.version = "v1.5";
+        receiver.firmwareVersion = "v2.0";
+        SetCurrentDeviceInfo(receiver);
+        // No bin folder: the update check stays out of this.
+        SetFirmwareFolder(QDir::temp().filePath("no-such-folder-for-versionLabels"));
         emit PostMsg::Instance()->SigLabelTextB("v1.5", "false");
         child<QLabel>("label_7")->setText("v2.0");
         QCOMPARE(child<QLabel>("label_5")->text(), QString("v1.5"));
         emit PostMsg::Instance()->SigSetver(index);
+        SetFirmwareFolder(QString());
+        SetCurrentDeviceInfo(DeviceAllInfo());
         QCOMPARE(child<QLabel>("label_5")->text().isEmpty(), emptied);
         QCOMPARE(child<QLabel>("label_7")->text().isEmpty(), emptied);
     }
