@@ -18,6 +18,8 @@ int IdleTimes::recordValue(int index)
 
 int IdleTimes::stepNumber(int step)
 {
+    if (step < 1 || step > Count)
+        return 0;
     const int value = recordValue(step - 1);
     return stepInSeconds(step) ? value * 10 : value / 6;
 }
