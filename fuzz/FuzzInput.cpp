@@ -39,8 +39,10 @@ namespace FuzzInput
         static int argc = 1;
         static char name[] = "fuzz";
         static char* argv[] = {name, nullptr};
-        // Kept until the process ends, like the program's own.
-        new QCoreApplication(argc, argv);
+        // Kept until the process ends, like the program's own; a target that needs a GUI application
+        // makes its own first.
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
     }
 
     QString scratchPath(const QString& name)

@@ -9,7 +9,8 @@
 namespace FuzzInput
 {
     // Once per process: HOME, XDG_DATA_HOME and XDG_CONFIG_HOME in a temporary folder, then a
-    // QCoreApplication, so the program folder is the executable's and no real user file is touched.
+    // QCoreApplication unless one exists, so the program folder is the executable's and no real user file
+    // is touched.
     void setUp();
     // A path in the process's temporary folder (outside the per-user folder).
     QString scratchPath(const QString& name);
