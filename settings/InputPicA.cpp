@@ -40,16 +40,8 @@ InputPicA::InputPicA(QWidget* parent)
     connect(ClockTimer, &QTimer::timeout, this, &InputPicA::onEraseChipTimeTimer);
     ClockTimer->setInterval(Timing::scaled(200));
 
-    PictureGroup = new QButtonGroup(this);
-    PictureGroup->setExclusive(true);
-    PictureGroup->addButton(ui->toolButtonA);
-    PictureGroup->addButton(ui->toolButtonB);
-    PictureGroup->addButton(ui->toolButtonC);
-    PictureGroup->addButton(ui->toolButtonD);
-
     picturePath = WindowLook::pictureFolder(QStringLiteral("ScreeInfo"));
-    WindowLook::setWindowFlags(*this, WindowLook::NoticeFlags);
-    ScreenPanelLook::apply(*this, picturePath);
+    PictureGroup = ScreenPanelLook::dress(*this, picturePath);
 }
 
 InputPicA::~InputPicA() = default;

@@ -15,16 +15,8 @@ InputPicB::InputPicB(QWidget* parent)
     ui->setupUi(this);
     ScaleFonts(this, WindowLook::fontFactor());
 
-    PictureGroup = new QButtonGroup(this);
-    PictureGroup->setExclusive(true);
-    PictureGroup->addButton(ui->toolButtonA);
-    PictureGroup->addButton(ui->toolButtonB);
-    PictureGroup->addButton(ui->toolButtonC);
-    PictureGroup->addButton(ui->toolButtonD);
-
     picturePath = WindowLook::pictureFolder(QStringLiteral("ScreeInfo"));
-    WindowLook::setWindowFlags(*this, WindowLook::NoticeFlags);
-    ScreenPanelLook::apply(*this, picturePath);
+    PictureGroup = ScreenPanelLook::dress(*this, picturePath);
 }
 
 InputPicB::~InputPicB() = default;

@@ -3,6 +3,8 @@
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QWidget>
 
 namespace
@@ -57,4 +59,17 @@ void ScreenPanelLook::apply(QWidget& panel, const QString& folder)
                                        QStringLiteral("CloseClick.png")));
     setSheet(panel, "InputPicAFrame",
              WindowLook::centredPicture(QStringLiteral("InputPicAFrame"), folder, QStringLiteral("Back.png")));
+}
+
+QButtonGroup* ScreenPanelLook::dress(QWidget& panel, const QString& folder)
+{
+    auto* group = new QButtonGroup(&panel);
+    group->setExclusive(true);
+    for (const char* slot : {"toolButtonA", "toolButtonB", "toolButtonC", "toolButtonD"}) {
+        if (auto* button = panel.findChild<QAbstractButton*>(QLatin1String(slot)))
+            group->addButton(button);
+    }
+    WindowLook::setWindowFlags(panel, WindowLook::NoticeFlags);
+    apply(panel, folder);
+    return group;
 }
