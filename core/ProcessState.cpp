@@ -37,6 +37,9 @@ void ResetProcessState()
     FoundDevicesCopy.clear();
     SelectedDeviceInfo = DeviceAllInfo();
     KeyRecordDefaultButtons.clear();
+    // The key-name lookups read these: a name left from an earlier macro page would shadow key names.
+    for (QString* name : {&MouseLeftName, &MouseRightName, &MouseMiddleName, &MouseForwardName, &MouseBackName})
+        name->clear();
 
     OnlineStatusBuffer = OnlineStatus{};
     PageOnlineStatus = OnlineStatus{{0x31}, 0, {}};

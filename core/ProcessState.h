@@ -1,9 +1,9 @@
 #pragma once
 
 // Puts the process-wide state back to its start values, as the program has it before its first window: the
-// flags, counters, lists and records of core/Globals, RecordLoaded, the firmware folder, the DPI pin, Timing's
-// clock (not its scale) and the state of every other file that registered a reset. For tests, first thing in
-// init(); the program never calls it. Loaded data stays (language tables, the catalogue, the sensor
+// flags, counters, lists and records of core/Globals, the five mouse names (empty), RecordLoaded, the firmware folder,
+// the DPI pin, Timing's clock (not its scale) and the state of every other file that registered a reset. For tests,
+// first thing in init(); the program never calls it. Loaded data stays (language tables, the catalogue, the sensor
 // page's sensor texts, Timing's scale),
 // and the device library's simulation has its own reset.
 void ResetProcessState();

@@ -101,6 +101,8 @@ private Q_SLOTS:
         QTest::newRow("last multimedia row") << 2 << QList<Event>{{2, 0x22A}}
                                              << std::optional<QString>("<VolumeDown_11>");
         QTest::newRow("unknown consumer low byte") << 2 << QList<Event>{{2, 0x199}} << Unchanged;
+        QTest::newRow("multimedia whatever the count")
+            << 0 << QList<Event>{{2, 0xCD}} << std::optional<QString>("<StartPause_2>");
         QTest::newRow("count 0") << 0 << QList<Event>{{1, 4}} << std::optional<QString>("");
         QTest::newRow("count 1") << 1 << QList<Event>{{1, 4}} << std::optional<QString>("");
         QTest::newRow("count 4") << 4 << QList<Event>{{0, 1}, {1, 4}, {1, 4}, {0, 1}}

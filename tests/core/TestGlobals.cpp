@@ -57,6 +57,9 @@ private:
         QVERIFY(AttachedDevices.isEmpty() && FoundDevices.isEmpty() && FoundDevicesCopy.isEmpty());
         QVERIFY(SelectedDeviceInfo.path.isEmpty() && KeyRecordDefaultButtons.isEmpty());
         QVERIFY(SelectedCacheName().isEmpty() && OpenedCacheName().isEmpty());
+        // Empty until a macro page applies a language.
+        QCOMPARE((QVector<QString>{MouseLeftName, MouseRightName, MouseMiddleName, MouseForwardName, MouseBackName}),
+                 QVector<QString>(5));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(&DongleRGBBuffer), 10), QByteArray(10, '\0'));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(&PageOnlineStatus), 10),
                  QByteArray("\x31", 1) + QByteArray(9, '\0'));
@@ -101,6 +104,8 @@ private Q_SLOTS:
         FoundDevicesCopy << DeviceAllInfo();
         SelectedDeviceInfo.path = "/sim/hid/0002";
         KeyRecordDefaultButtons << 1;
+        MouseLeftName = QStringLiteral("A");
+        MouseBackName = QStringLiteral("Back");
 
         OnlineStatusBuffer.online = 1;
         std::memset(&StatusChangedBuffer, 1, sizeof StatusChangedBuffer);

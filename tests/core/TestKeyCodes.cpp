@@ -473,9 +473,8 @@ private Q_SLOTS:
             QVERIFY2(HexCodeToKeyName(MacroText(row.usage), 1) == row.name, what.constData());
             QVERIFY2(VirtualKeyToName(row.virtualKey, false) == row.name, what.constData());
             QVERIFY2(VirtualKeyToName(row.virtualKey, true) == row.name, what.constData());
-            const KeyRecord record = ParseKeyCombination(row.name);
-            QCOMPARE(int(record.count), 2);
-            QCOMPARE(int(record.events[0].code), row.usage);
+            // The whole record: a press and a release of the key, nothing else.
+            QVERIFY2(bytes(ParseKeyCombination(row.name)) == combination({{1, row.usage}}), what.constData());
             for (FunctionKeyLookup order : {FunctionKeyLookup::BeforeMouseNames, FunctionKeyLookup::AfterMouseNames}) {
                 MacroBlock block;
                 std::memset(&block, 0, sizeof(block));

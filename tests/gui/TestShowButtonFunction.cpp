@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QToolButton>
 
 #include <cstring>
@@ -178,8 +180,28 @@ private Q_SLOTS:
         record.keyRecords[7].count = 4;
         record.keyRecords[7].events[0] = {0, 0, 1, 10};
         record.keyRecords[7].events[1] = {0, 1, 4, 10};
+        QAbstractButton* selector = button("Button8");
+        const bool checkable = selector->isCheckable();
+        const bool checked = selector->isChecked();
+        const QString sheet = selector->styleSheet();
+        const QIcon icon = selector->icon();
+        QPixmap mark(4, 4);
+        mark.fill(Qt::red);
+        const QIcon marked(mark);
+        selector->setCheckable(true);
+        selector->setChecked(true);
+        selector->setStyleSheet(QStringLiteral("color: red;"));
+        selector->setIcon(marked);
         page->ShowButtonFunction(7, type, value1, 0, record);
-        QCOMPARE(button("Button8")->text(), text);
+        QCOMPARE(selector->text(), text);
+        // Only the text changes: the selector's check state, sheet and icon are the page's business.
+        const bool keptLook = selector->isChecked() && selector->styleSheet() == QStringLiteral("color: red;")
+                              && selector->icon().cacheKey() == marked.cacheKey();
+        selector->setChecked(checked);
+        selector->setCheckable(checkable);
+        selector->setStyleSheet(sheet);
+        selector->setIcon(icon);
+        QVERIFY(keptLook);
     }
 
     void outsideTheButtons_data()
