@@ -1,10 +1,12 @@
 #include "common/KeyboardHook.h"
+#include "core/KeyCodes.h"
 #include "core/ProcessState.h"
 #include "tests/support/TestMain.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QWindow>
 
 #include <memory>
@@ -349,6 +351,28 @@ private Q_SLOTS:
         QTest::newRow("no keycode: unknown key") << true << int(Qt::Key_Hangul) << none << 0u << 0u << false
                                                  << down(0xFF);
     }
+    // Every key the name tables know can be captured from a PC keyboard, the keypad both ways, and a
+    // modifier always arrives with its side: the generic Shift, Ctrl and Alt codes have no name.
+    void everyNamedKeyHasAPhysicalKey()
+    {
+        constexpr quint32 keypadDigit = 0xFFB0; // XK_KP_0: NumLock on
+        constexpr quint32 keypadHome = 0xFF95;  // XK_KP_Home: NumLock off
+        QSet<int> captured;
+        for (quint32 keycode = 8; keycode < 256; ++keycode) {
+            for (quint32 keysym : {keypadDigit, keypadHome}) {
+                const QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, keycode, keysym, 0);
+                if (const std::optional<HookKey> key = KeyboardHook::MapKeyEvent(event))
+                    captured << key->virtualKey;
+            }
+        }
+        for (const KeyTableRow& row : KeyTable())
+            QVERIFY2(captured.contains(row.virtualKey), qPrintable(row.name));
+        for (const ModifierRow& row : ModifierTable())
+            QVERIFY2(captured.contains(row.virtualKey), qPrintable(row.sideName));
+        for (int generic : {0x10, 0x11, 0x12})
+            QVERIFY(!captured.contains(generic));
+    }
+
     void mapping()
     {
         QFETCH(bool, press);
