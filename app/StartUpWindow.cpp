@@ -7,6 +7,7 @@
 #include "platform/CjkFonts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -22,6 +23,21 @@ void StartUpWindow::prepareApplication()
     QApplication::setQuitOnLastWindowClosed(false);
     installCjkFontSubstitutions();
     FirstFrameProbe::installFromEnvironment();
+}
+
+QStringList StartUpWindow::firstFramePictures()
+{
+    const QString selection = WindowLook::pictureFolder(QStringLiteral("DialogChange"));
+    const QString background = selection + QStringLiteral("MainBack.png");
+    QStringList pictures{background};
+    for (const QString& folder : {selection, WindowLook::pictureFolder(QStringLiteral("WarningDialog"))}) {
+        // Biggest first: the small ones are cheap enough for the main thread if the helper lags behind.
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Size)) {
+            if (folder + name != background)
+                pictures << folder + name;
+        }
+    }
+    return pictures;
 }
 
 void StartUpWindow::ScaleWidgetFonts(QWidget* widget, double factor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QWidget;
 
 // The start-up steps that need the application object.
@@ -8,6 +10,10 @@ namespace StartUpWindow
     // Leaving is always explicit (hiding to the tray and closing notices must not end the program);
     // the forms' font families are mapped to installed ones; a benchmark may time the first frame.
     void prepareApplication();
+
+    // The pictures the style sheets of the first frame name, the full-window background first: those of
+    // the selection page and of the notices it builds.
+    QStringList firstFramePictures();
 
     // Multiplies every point size of the tree once; "Receive_2" keeps its own size, the last "NoApear"
     // also gives the tooltip font. The widget keeps the factor for parts added to it later.

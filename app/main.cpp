@@ -1,11 +1,12 @@
 #include "app/DialogMain.h"
-#include "app/ImagePluginPreload.h"
 #include "app/StartUpWindow.h"
+#include "common/PicturePreload.h"
 #include "common/WindowLook.h"
 #include "core/BindingAllowances.h"
 #include "core/StartUp.h"
 #include "core/Worker.h"
 #include "platform/DesktopWidth.h"
+#include "platform/FontConfigPreload.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 int main(int argc, char* argv[])
 {
+    FontConfigPreload fontConfig;
     // The slots the forms leave unbound by design would each print a warning at every start.
     BindingAllowances::installFilter();
     StartUp::prepareUserFolders();
@@ -25,10 +27,11 @@ int main(int argc, char* argv[])
     StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Exception")));
 
     QApplication app(argc, argv);
-    const ImagePluginPreload imagePlugins;
+    const PicturePreload pictures(StartUpWindow::firstFramePictures());
     StartUpWindow::prepareApplication();
     const double fontFactor = WindowLook::fontFactor();
 
+    fontConfig.wait(); // before the first widget
     // Held until the process ends; the system drops it with a crashed or killed process.
     QLockFile instanceLock(StartUp::instanceLockPath());
     if (!StartUp::claimInstance(instanceLock))

@@ -1,5 +1,6 @@
 #include "WindowLook.h"
 
+#include "common/PicturePreload.h"
 #include "platform/Paths.h"
 #include "platform/ScreenDpi.h"
 
@@ -17,6 +18,7 @@ QString WindowLook::pictureFolder(const QString& page)
 QString WindowLook::pictureRule(const QString& selector, const QString& property, const QString& folder,
                                 const QString& file, const QString& before, const QString& after)
 {
+    PicturePreload::claim(folder + file);
     return selector + QLatin1Char('{') + before + property + QStringLiteral(": url(") + folder + file
            + QStringLiteral(");") + after + QLatin1Char('}');
 }

@@ -17,7 +17,7 @@ namespace WindowLook
         QStringLiteral("border:0px;background-position:center;background-repeat:no-repeat;");
 
     // One rule of a style sheet with a picture: "<selector>{<before><property>: url(<folder><file>);<after>}".
-    // Every sheet that names a picture is made of these.
+    // Every sheet that names a picture is made of these; a picture the start-up preload holds is claimed here.
     QString pictureRule(const QString& selector, const QString& property, const QString& folder, const QString& file,
                         const QString& before = {}, const QString& after = {});
     // "color: rgb(<colour>;);" - the semicolon inside the parentheses is the sheet as designed.

@@ -14,6 +14,7 @@
 //   level=N          fill level in percent for glyph=battery
 //   text="..."       a text drawn centred; ts=N its pixel size; fg=COLOUR its colour
 //   colours=256      more than 256 colours are reduced to 256, so the picture is written with a palette
+//   stored=1         written without compression: a file hundreds of times bigger that decodes in half the time
 // COLOUR is #rgb, #rrggbb, #aarrggbb, "none" or a palette name prefixed with @ (see palette()).
 // Lines starting with # and blank lines are skipped; a later line for the same file replaces an earlier one.
 // A picture of at most 256 colours is written with a palette: the same pixels, a fraction of the work to
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -517,7 +519,10 @@ int main(int argc, char** argv)
     for (const Picture& picture : pictures) {
         const QString target = out.filePath(picture.file);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!withPalette(draw(picture), picture.keys.value("colours") == "256").save(target, "PNG")) {
+        QImageWriter writer(target, "PNG");
+        if (picture.keys.value("stored") == "1")
+            writer.setQuality(100); // no deflate compression
+        if (!writer.write(withPalette(draw(picture), picture.keys.value("colours") == "256"))) {
             std::fprintf(stderr, "picgen: cannot write %s\n", qPrintable(target));
             ok = false;
         }

@@ -1,0 +1,130 @@
+#include "PicturePreload.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
+
+#include <atomic>
+
+namespace
+{
+    std::atomic<PicturePreload*> running{nullptr};
+
+    template <typename T>
+    QString littleEndianHex(T value)
+    {
+        static const char digits[] = "0123456789abcdef";
+        QString text;
+        for (unsigned i = 0; i < sizeof(T); ++i) {
+            const auto byte = static_cast<unsigned>((value >> (8 * i)) & 0xff);
+            text += QLatin1Char(digits[byte & 0xf]);
+            text += QLatin1Char(digits[byte >> 4]);
+        }
+        return text;
+    }
+} // namespace
+
+PicturePreload::PicturePreload(const QStringList& paths)
+{
+    m_pictures.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths)
+        m_pictures.push_back({QFileInfo(path).absoluteFilePath(), Stage::Waiting, 0, 0, {}});
+    PicturePreload* none = nullptr;
+    if (!running.compare_exchange_strong(none, this))
+        m_pictures.clear(); // another copy serves the claims
+    m_thread = std::thread([this] { decodeAll(); });
+}
+
+PicturePreload::~PicturePreload()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    wait();
+    PicturePreload* self = this;
+    running.compare_exchange_strong(self, nullptr);
+}
+
+void PicturePreload::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PicturePreload::decodeAll()
+{
+    for (std::size_t i = 0; i < m_pictures.size(); ++i) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop)
+                break;
+            if (m_pictures[i].stage != Stage::Waiting)
+                continue;
+            m_pictures[i].stage = Stage::Decoding;
+        }
+        // The key takes the file as it was read: a file changed afterwards gets another key, and the
+        // style sheet reads it afresh.
+        const QFileInfo info(m_pictures[i].path);
+        const auto modifiedSecs = uint(info.lastModified().toSecsSinceEpoch());
+        const auto size = quint64(info.size());
+        QImage image = QImageReader(m_pictures[i].path).read();
+        if (!image.isNull()) {
+            // The raster pixmap's own formats, so the main thread takes the image over without a conversion.
+            image = std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                               : QImage::Format_RGB32);
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_pictures[i].modifiedSecs = modifiedSecs;
+        m_pictures[i].size = size;
+        m_pictures[i].image = std::move(image);
+        m_pictures[i].stage = Stage::Decoded;
+        m_decodedOne.notify_all();
+    }
+    // Asking for the readable formats instantiates each plugin, which a later first read on the main
+    // thread would otherwise do; the loader serialises its own use.
+    QImageReader::supportedImageFormats();
+}
+
+void PicturePreload::claim(const QString& path)
+{
+    if (PicturePreload* preload = running.load())
+        preload->take(path);
+}
+
+void PicturePreload::take(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    Picture picture;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        std::size_t index = 0;
+        while (index < m_pictures.size() && m_pictures[index].path != absolute)
+            ++index;
+        if (index == m_pictures.size())
+            return;
+        Picture& listed = m_pictures[index];
+        // Waiting for the thread to get to it would cost more than decoding it here.
+        if (listed.stage == Stage::Waiting)
+            listed.stage = Stage::Claimed;
+        m_decodedOne.wait(lock, [&] { return listed.stage != Stage::Decoding; });
+        if (listed.stage != Stage::Decoded)
+            return;
+        picture = listed;
+        listed.stage = Stage::Claimed;
+        listed.image = QImage();
+    }
+    if (picture.image.isNull())
+        return;
+    QPixmapCache::insert(pixmapCacheKey(picture.path, picture.modifiedSecs, picture.size),
+                         QPixmap::fromImage(std::move(picture.image)));
+}
+
+QString PicturePreload::pixmapCacheKey(const QString& absolutePath, uint modifiedSecs, quint64 size)
+{
+    const uint plainPixmapType = 0;
+    return QStringLiteral("qt_pixmap") + absolutePath + littleEndianHex(modifiedSecs) + littleEndianHex(size)
+           + littleEndianHex(plainPixmapType);
+}

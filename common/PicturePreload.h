@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Decodes the pictures the first window's style sheets name on a helper thread while the main thread builds
+// the window. A sheet builder claims a picture before it names it: a picture decoded or being decoded goes
+// into the pixmap cache under the key QPixmap::load looks for, so the style sheet finds it decoded; one the
+// thread has not begun is dropped from its list and left to the style sheet.
+// The thread first loads the image-format plugins, which the first picture read would otherwise load on the
+// main thread. One copy at a time; create it on the main thread once the application object exists.
+class PicturePreload
+{
+public:
+    explicit PicturePreload(const QStringList& paths);
+    ~PicturePreload();
+    PicturePreload(const PicturePreload&) = delete;
+    PicturePreload& operator=(const PicturePreload&) = delete;
+
+    // Waits until the helper has gone through its list.
+    void wait();
+
+    // Main thread only. Does nothing for a picture not in the running copy's list, or claimed before.
+    static void claim(const QString& path);
+
+    // The key QPixmap::load files a picture under: the absolute path, then the file's modification time in
+    // seconds and its size as little-endian hexadecimal bytes (low digit first), then the plain pixmap type.
+    static QString pixmapCacheKey(const QString& absolutePath, uint modifiedSecs, quint64 size);
+
+private:
+    enum class Stage
+    {
+        Waiting,
+        Decoding,
+        Decoded,
+        Claimed
+    };
+    struct Picture
+    {
+        QString path; // absolute
+        Stage stage = Stage::Waiting;
+        uint modifiedSecs = 0;
+        quint64 size = 0;
+        QImage image; // null when unreadable
+    };
+
+    void decodeAll();
+    void take(const QString& path);
+
+    std::vector<Picture> m_pictures;
+    std::mutex m_mutex;
+    std::condition_variable m_decodedOne;
+    bool m_stop = false;
+    std::thread m_thread;
+};

@@ -1,0 +1,123 @@
+#include "common/PicturePreload.h"
+#include "common/WindowLook.h"
+#include "tests/support/TestMain.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QTemporaryDir>
+
+class TestPicturePreload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void claimedPictureIsTheOneTheSheetLoads();
+    void fileChangedAfterDecodingIsReadAfresh();
+    void claimsThatPutNothingInTheCache_data();
+    void claimsThatPutNothingInTheCache();
+
+private:
+    QString writePicture(const QString& name, QColor colour, QSize size = {40, 20});
+    static QString keyOf(const QString& path);
+
+    QTemporaryDir m_dir;
+};
+
+QString TestPicturePreload::writePicture(const QString& name, QColor colour, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = m_dir.filePath(name);
+    if (!image.save(path, "PNG"))
+        return {};
+    return path;
+}
+
+QString TestPicturePreload::keyOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return PicturePreload::pixmapCacheKey(info.absoluteFilePath(), uint(info.lastModified().toSecsSinceEpoch()),
+                                          quint64(info.size()));
+}
+
+void TestPicturePreload::init()
+{
+    QPixmapCache::clear();
+}
+
+void TestPicturePreload::claimedPictureIsTheOneTheSheetLoads()
+{
+    const QString path = writePicture(QStringLiteral("Back.png"), Qt::darkCyan);
+    QVERIFY(!path.isEmpty());
+    PicturePreload preload({path});
+    preload.wait();
+
+    const QString rule = WindowLook::pictureRule(QStringLiteral("#frame"), QStringLiteral("border-image"),
+                                                 m_dir.path() + QLatin1Char('/'), QStringLiteral("Back.png"));
+    QVERIFY(rule.contains(path));
+    QPixmap preloaded;
+    QVERIFY(QPixmapCache::find(keyOf(path), &preloaded));
+    // A style sheet loads its pictures through QPixmap(path): it must get the preloaded copy, not decode
+    // the file again under a key of its own.
+    const QPixmap loaded(path);
+    QCOMPARE(loaded.cacheKey(), preloaded.cacheKey());
+    QCOMPARE(loaded.toImage(), QImage(path).convertToFormat(loaded.toImage().format()));
+}
+
+void TestPicturePreload::fileChangedAfterDecodingIsReadAfresh()
+{
+    const QString path = writePicture(QStringLiteral("Tile.png"), Qt::red);
+    QVERIFY(!path.isEmpty());
+    PicturePreload preload({path});
+    preload.wait();
+    // Another size and a later time: the decoded copy no longer names this file.
+    QVERIFY(!writePicture(QStringLiteral("Tile.png"), Qt::blue, {50, 30}).isEmpty());
+    QFile(path).setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+
+    PicturePreload::claim(path);
+    const QImage shown = QPixmap(path).toImage();
+    QCOMPARE(shown.size(), QSize(50, 30));
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void TestPicturePreload::claimsThatPutNothingInTheCache_data()
+{
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("claimed");
+    QTest::addColumn<bool>("preloadRunning");
+    QTest::newRow("not in the list") << "Listed.png" << "Other.png" << true;
+    QTest::newRow("listed but missing") << "Missing.png" << "Missing.png" << true;
+    QTest::newRow("not a picture") << "Broken.png" << "Broken.png" << true;
+    QTest::newRow("no preload running") << "Listed.png" << "Listed.png" << false;
+}
+
+void TestPicturePreload::claimsThatPutNothingInTheCache()
+{
+    QFETCH(QString, listed);
+    QFETCH(QString, claimed);
+    QFETCH(bool, preloadRunning);
+    QVERIFY(!writePicture(QStringLiteral("Listed.png"), Qt::green).isEmpty());
+    QVERIFY(!writePicture(QStringLiteral("Other.png"), Qt::green).isEmpty());
+    QFile broken(m_dir.filePath(QStringLiteral("Broken.png")));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a picture") > 0);
+    broken.close();
+
+    {
+        PicturePreload preload({m_dir.filePath(listed)});
+        preload.wait();
+        if (preloadRunning)
+            PicturePreload::claim(m_dir.filePath(claimed));
+    }
+    if (!preloadRunning)
+        PicturePreload::claim(m_dir.filePath(claimed));
+
+    QPixmap none;
+    QVERIFY(!QPixmapCache::find(keyOf(m_dir.filePath(claimed)), &none));
+}
+
+VVM_TEST_MAIN(TestPicturePreload)
+#include "TestPicturePreload.moc"
