@@ -2,6 +2,8 @@
 
 #include "core/ProcessState.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr int MaxSegments = 4;
@@ -42,10 +44,13 @@ namespace
     }
 } // namespace
 
-void LoadDpiRange(const QStringList& items)
+bool LoadDpiRange(const QStringList& items)
 {
-    if (items.isEmpty())
-        return;
+    // A key without a value reads as one blank item.
+    const bool blank =
+        std::all_of(items.cbegin(), items.cend(), [](const QString& item) { return item.trimmed().isEmpty(); });
+    if (blank)
+        return false;
     const QString mode = items.last().trimmed();
     bool ok = false;
     DpiRangeMode = mode.toInt(&ok, 16);
@@ -55,7 +60,7 @@ void LoadDpiRange(const QStringList& items)
     DpiRangeHighs.clear();
     DpiRangeSegments = (items.size() - 1) / 3;
     if (!usableCount(DpiRangeSegments))
-        return;
+        return true;
     while (DpiRangeTexts.size() < 3 * MaxSegments)
         DpiRangeTexts << QString();
     for (int k = 0; k < DpiRangeSegments; ++k) {
@@ -64,6 +69,7 @@ void LoadDpiRange(const QStringList& items)
         DpiRangeLows << items.at(3 * k).toInt();
         DpiRangeHighs << items.at(3 * k + 1).toInt();
     }
+    return true;
 }
 
 bool DpiRangeSegment(int k, DpiSegment& segment)

@@ -16,9 +16,10 @@ extern QList<int> DpiRangeHighs;
 // Low, high and step texts of segments 1 to 4, three per segment (twelve, empty before the first fill).
 extern QStringList DpiRangeTexts;
 
-// Takes a DPIRange list into the state above. An empty list has no mode and leaves the state as it was;
-// a segment count outside 1-4 empties the number lists and keeps the texts.
-void LoadDpiRange(const QStringList& items);
+// Takes a DPIRange list into the state above; whether it did. An empty list, or one of blank items only
+// (a key without a value), has no mode and leaves the state as it was; a segment count outside 1-4
+// empties the number lists and keeps the texts.
+bool LoadDpiRange(const QStringList& items);
 
 // One segment of the range as the editor reads it, from the texts; false for k outside 1 to the segment
 // count or a count outside 1-4. Texts that are not numbers read as 0.

@@ -25,6 +25,9 @@ public:
 
     QString PicturePath;
     QString SensorPageFolder;
+    // The device's DPI range as texts, set by each fill.
+    QString DpiMinText;
+    QString DpiMaxText;
     // The model list of each capability key of driver_sensor.h, in the keys' order.
     QStringList SupportLists;
 
@@ -45,8 +48,13 @@ private Q_SLOTS:
     void SlotAllLanguage(int index);
 
 private:
-    void fillFromRecord(const FlashDataMap& record);
+    // The record fill of both record slots; only a device record reports through SensorApplied.
+    void fillFromRecord(const FlashDataMap& record, bool reportApplied);
+    // levels is the catalogue's level count, taken within the eight a record holds.
+    void showLevelColours(const FlashDataMap& record, int levels);
+    void showLevelValues(const FlashDataMap& record, int levels);
+    // Takes the catalogue's DPI range into the range state, DpiMinText and DpiMaxText, then the slider's range.
+    void showDpiRange(const QStringList& range);
 
     const std::unique_ptr<Ui::Sensor> ui;
-    int sensorModeChoice = 0; // the sensor mode the page shows
 };

@@ -36,7 +36,6 @@ namespace
         return QByteArray(bytes, 3);
     }
 
-
     // A table model: 800 and 1600 DPI, 3200 for doubled values, and one code too wide for a byte.
     const QStringList tableNames{"SENSOR_9800_ID", "SENSOR_9800_DPI_800", "SENSOR_9800_DPI_1600",
                                  "SENSOR_9800_DPI_3200", "SENSOR_9800_DPI_400"};
@@ -207,6 +206,10 @@ private Q_SLOTS:
             << 0x33 << 5 << QList<int>{} << QList<int>{} << before;
         QTest::newRow("an empty list has no mode: nothing changes")
             << QStringList{} << 0x22 << 2 << QList<int>{50, 3300} << QList<int>{3200, 24000} << before;
+        QTest::newRow("a key without a value reads one blank item: nothing changes")
+            << QStringList{QString()} << 0x22 << 2 << QList<int>{50, 3300} << QList<int>{3200, 24000} << before;
+        QTest::newRow("blank items only: nothing changes")
+            << QStringList{" ", ""} << 0x22 << 2 << QList<int>{50, 3300} << QList<int>{3200, 24000} << before;
     }
     // Each row is read after the two-segment range of the first row.
     void loadRange()
