@@ -394,8 +394,7 @@ void Buttoninterface::makeMacroButtons()
 
     QFont font(QStringLiteral("微软雅黑"), 9);
     font.setPointSizeF(font.pointSizeF() / (LogicalDpiX() / 96.0));
-    QFileInfoList entries =
-        QDir(MacroFolderPath()).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    QFileInfoList entries = MacroFolderEntries();
     const auto firstXml = std::find_if(entries.begin(), entries.end(), [](const QFileInfo& entry) {
         return entry.fileName().contains(QLatin1String("xml"));
     });

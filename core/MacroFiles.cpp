@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 #include <cstring>
@@ -9,6 +10,12 @@
 QString MacroFolderPath()
 {
     return AppDataFolder() + QStringLiteral("/usersetting/MacroPage");
+}
+
+QFileInfoList MacroFolderEntries()
+{
+    return QDir(MacroFolderPath())
+        .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
 }
 
 QString MacroFilePath(const QString& name)

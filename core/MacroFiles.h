@@ -2,12 +2,16 @@
 
 #include "core/FlashDataMap.h"
 
+#include <QFileInfo>
 #include <QString>
 
 // The user's macros, one file each: <AppDataFolder>/usersetting/MacroPage/<name>.ini. Every file operation
 // on a macro takes its path from MacroFilePath, whatever the name's source (typed, imported, a device block).
 
 QString MacroFolderPath();
+// The folder's files as every page lists them, by name without regard to case: files only, no symbolic
+// links, and names starting with a dot as well (the empty name's ".ini" among them).
+QFileInfoList MacroFolderEntries();
 // Empty for a name that names no file: one holding "/" would reach outside the folder, one holding a zero
 // character would cut the path short. Callers then act as when the file cannot be opened. A backslash
 // and the empty name (the file ".ini") are ordinary.

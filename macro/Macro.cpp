@@ -28,7 +28,6 @@
 #include <QButtonGroup>
 #include <QCursor>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -117,9 +116,7 @@ void Macro::LoadMacroList()
 {
     const QScopedValueRollback<bool> own(m_selectingItself, true);
     ui->listWidgetHong->clear();
-    // Hidden files too: a name starting with a dot (the empty name's ".ini" among them) is a macro as well.
-    const QFileInfoList files =
-        QDir(MacroFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files = MacroFolderEntries();
     for (const QFileInfo& file : files) {
         const QString name = file.fileName();
         if (name.contains(QLatin1String("xml")))

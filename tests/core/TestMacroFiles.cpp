@@ -51,6 +51,19 @@ private Q_SLOTS:
         QCOMPARE(MacroFilePath(name), expected);
     }
 
+    // Both pages list from here, so a macro one of them shows is one the other offers.
+    void folderEntries()
+    {
+        QVERIFY(QDir().mkpath(MacroFolderPath() + "/sub.ini"));
+        for (const char* name : {"B.ini", ".ini", "a.ini", ".x.ini", "sub.ini/inner.ini"})
+            QVERIFY(TestFiles::write(MacroFolderPath() + "/" + name, "1\r\n"));
+        QVERIFY(QFile::link(MacroFolderPath() + "/a.ini", MacroFolderPath() + "/link.ini"));
+        QStringList names;
+        for (const QFileInfo& entry : MacroFolderEntries())
+            names << entry.fileName();
+        QCOMPARE(names, (QStringList{".ini", ".x.ini", "a.ini", "B.ini"}));
+    }
+
     void writeReplacesTheFile_data()
     {
         QTest::addColumn<QString>("name");

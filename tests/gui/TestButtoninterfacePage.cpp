@@ -360,8 +360,9 @@ private Q_SLOTS:
         QTest::newRow("missing folder: none") << QStringList{"-"} << QStringList{} << 0;
         QTest::newRow("first xml name dropped, a later one counted but skipped")
             << QStringList{"a.ini", "k.xml", "z.xml.ini"} << QStringList{"a"} << 5;
-        QTest::newRow("names as they stand")
-            << QStringList{"a.ini.ini", "notes.txt", ".hidden.ini"} << QStringList{"a", "notes.txt"} << 5;
+        QTest::newRow("names as they stand, a leading dot too")
+            << QStringList{"a.ini.ini", "notes.txt", ".hidden.ini"} << QStringList{".hidden", "a", "notes.txt"} << 4;
+        QTest::newRow("the empty name's file") << QStringList{".ini", "m.ini"} << QStringList{"", "m"} << 5;
     }
     void macroList()
     {
