@@ -8,6 +8,7 @@
 #include "platform/DesktopWidth.h"
 #include "platform/FontConfigPreload.h"
 #include "platform/Paths.h"
+#include "platform/StartUpMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 int main(int argc, char* argv[])
 {
+    StartUpMemory::reserve(std::size_t(24) << 20); // before any thread, so all share the reserved heap
     FontConfigPreload fontConfig;
     // The slots the forms leave unbound by design would each print a warning at every start.
     BindingAllowances::installFilter();
