@@ -32,6 +32,10 @@ namespace
             // The idle-time frame is named frameClose, so its slot finds no object of its own name.
             {"LampLight", {"on_StopCloseTime_activated(int)"}},
             {"Macro", {"on_InsertEvent_released()", "on_pushButton_clicked()"}},
+            // The switch frames and the lift-off frame write their own options; no widget carries these names.
+            {"Sensor",
+             {"on_RippeControl_clicked(bool)", "on_StraightLine_clicked(bool)", "on_MotionSync_clicked(bool)",
+              "on_pushButton_clicked()", "on_pushButton_2_clicked()"}},
             // The check-box layout of the DPI light keeps the list's slot and has no list.
             {"SensorEffectB", {"on_Model_currentIndexChanged(int)"}},
         };

@@ -1,6 +1,7 @@
 #include "Sensor.h"
 #include "ui_Sensor.h"
 
+#include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/DpiCodes.h"
 #include "core/DpiRange.h"
@@ -13,7 +14,13 @@
 #include "sensor/SensorDPI.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QIcon>
+#include <QListView>
+#include <QToolButton>
 
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 
 namespace
@@ -64,6 +71,12 @@ namespace
         const bool m_before;
         bool m_ended = false;
     };
+
+    // The texts' positions in the order they are applied.
+    constexpr int TextOrder[] = {0, 1, 2, 3, 21, 4, 22, 8, 24, 5, 23, 9, 10, 11, 12, 13, 14, 16, 17, 18, 6, 26, 7, 25,
+                                 15, 19, 20};
+    // XIn1's layout without the sensor block.
+    constexpr int LightOnlyLayout = 2;
 } // namespace
 
 Sensor::Sensor(QWidget* parent)
@@ -71,16 +84,46 @@ Sensor::Sensor(QWidget* parent)
     , ui(std::make_unique<Ui::Sensor>())
 {
     ui->setupUi(this);
-    PicturePath = ProgramFolder() + QStringLiteral("/Picture/Sensor/");
+    ui->frame_3->hide();
+    PicturePath = WindowLook::pictureFolder(QStringLiteral("Sensor"));
     SensorPageFolder = AppDataFolder() + QStringLiteral("/usersetting/SensorPage");
     PostMsg* hub = PostMsg::Instance();
     connect(hub, SIGNAL(SigHideModel(int)), this, SLOT(SlotHideModel(int)));
     QDir().mkpath(SensorPageFolder);
     LoadLevelCount();
+
+    const CatalogueOption option = Catalogue::load().option();
+    for (QComboBox* list : {ui->ModelChoose, ui->PerformanceOpen}) {
+        list->setStyleSheet(WindowLook::comboBoxSheet(PicturePath, option.comboxTextColor, option.comboxSelectColor,
+                                                      option.comboxBackGroundColor)
+                            + QStringLiteral("QComboBox:disabled{color: rgb(0, 0, 0);}"));
+        auto* view = new QListView(list); // the list takes it over
+        view->setStyleSheet(WindowLook::comboListSheet(option.comboxSelectColor));
+        list->setView(view);
+    }
+    ui->PerformanceOpen->setMaxVisibleItems(5);
+
     const DriverSensorFile sensorFile = ReadDriverSensorFile(ProgramFile(QStringLiteral("driver_sensor.h")));
     SupportLists = sensorFile.supportLists;
     SensorDefineNames << sensorFile.names;
     SensorDefineValues << sensorFile.values;
+
+    ui->label_5->setStyleSheet(WindowLook::labelColour(option.labelColor));
+    ui->label_11->setStyleSheet(WindowLook::labelColour(option.labelColor));
+    const QString indicator = QStringLiteral("image");
+    ui->Performance->setStyleSheet(
+        QStringLiteral("QCheckBox{") + WindowLook::textColour(option.labelColor) + QStringLiteral("}")
+        + WindowLook::pictureRule(QStringLiteral("QCheckBox::indicator:checked "), indicator, PicturePath,
+                                  QStringLiteral("CheckBoxChecked.png"))
+        + WindowLook::pictureRule(QStringLiteral("QCheckBox::indicator:unchecked "), indicator, PicturePath,
+                                  QStringLiteral("CheckBox.png")));
+
+    for (QToolButton* bullet : {ui->TitleButton, ui->TitleButton_2, ui->TitleButton_3, ui->TitleButton_4})
+        bullet->setStyleSheet(WindowLook::pictureRule(QLatin1Char('#') + bullet->objectName(),
+                                                      QStringLiteral("border-image"), PicturePath,
+                                                      QStringLiteral("Title.png")));
+    ModelListView = qobject_cast<QListView*>(ui->ModelChoose->view());
+
     connect(hub, SIGNAL(SigUpDataLightSensor(FlashDataMap)), this, SLOT(SlotUpDataSenSorUISensor(FlashDataMap)),
             Qt::BlockingQueuedConnection);
     connect(hub, SIGNAL(SigFormReset()), this, SLOT(SlotFormReset()), Qt::BlockingQueuedConnection);
@@ -124,10 +167,16 @@ void Sensor::fillFromRecord(const FlashDataMap& record, bool reportApplied)
 
     const CatalogueModel model = Catalogue::load().model(CurrentDeviceInfo().driveIndex);
     SensorModel = model.sensor;
+    if (SensorModel == QLatin1String("3950"))
+        ui->frameLOD->AddLOD07();
+    else
+        ui->frameLOD->RemoveLOD07();
     const int levels = levelsOffered(model);
     showLevelColours(record, levels);
+    ShowLayoutVariant(model.xIn1);
     showDpiRange(model.dpiRange);
     showLevelValues(record, levels);
+    ShowSupportedFeatures();
 
     editor->BlockSliderSignals(false);
     filling.end();
@@ -194,6 +243,81 @@ void Sensor::SlotUpDataSenSorUIB(FlashDataMap DataMap)
     fillFromRecord(DataMap, false);
 }
 
+void Sensor::ShowLayoutVariant(int xIn1)
+{
+    const bool sensorBlock = xIn1 != LightOnlyLayout;
+    for (QWidget* widget : std::initializer_list<QWidget*>{ui->TitleButton_4, ui->label_5, ui->label_11,
+                                                           ui->ModelChoose, ui->frameLOD, ui->Performance,
+                                                           ui->PerformanceOpen, ui->frame, ui->frame_4})
+        widget->setVisible(sensorBlock);
+    ui->frame_3->hide();
+    ui->frameEffect->move(80, sensorBlock ? 456 : 316);
+    ui->TitleButton_3->move(40, sensorBlock ? 463 : 323);
+}
+
+void Sensor::ShowSupportedFeatures()
+{
+    ui->frameLOD->SetLODEnabled(Supported(1));
+    ui->frame->setVisible(Supported(2));
+    ui->frame_4->setVisible(Supported(3));
+    ui->frame_3->hide();
+}
+
+void Sensor::SetButtonIcon(QToolButton* button, const QString& pictureFile)
+{
+    button->setIconSize(button->size());
+    button->setIcon(QIcon(pictureFile));
+}
+
+void Sensor::changeEvent(QEvent*)
+{
+    // Not passed on, whatever the change.
+    ui->PerformanceOpen->setEnabled(ui->Performance->isChecked());
+}
+
+void Sensor::on_Performance_toggled(bool checked)
+{
+    // Follows every change of the switch, the page's own fills included.
+    ui->PerformanceOpen->setEnabled(checked);
+}
+
+void Sensor::on_ModelChoose_currentIndexChanged(int)
+{
+}
+
+void Sensor::on_LOD_currentIndexChanged(int)
+{
+    // The lift-off frame writes its own list.
+}
+
+void Sensor::on_Performance_clicked(bool)
+{
+}
+
+void Sensor::on_PerformanceOpen_currentIndexChanged(int)
+{
+}
+
+void Sensor::on_RippeControl_clicked(bool)
+{
+}
+
+void Sensor::on_StraightLine_clicked(bool)
+{
+}
+
+void Sensor::on_MotionSync_clicked(bool)
+{
+}
+
+void Sensor::on_pushButton_clicked()
+{
+}
+
+void Sensor::on_pushButton_2_clicked()
+{
+}
+
 void Sensor::SlotHideModel(int)
 {
 }
@@ -226,5 +350,40 @@ void Sensor::SlotUpDataDPILed(FlashDataMap)
 
 void Sensor::SlotAllLanguage(int index)
 {
-    ui->frameDpi->SetDpiTitleText(LanguageText(SensorTexts, index, 0, ui->frameDpi->DpiTitleText()));
+    const std::function<void(const QString&)> targets[] = {
+        [this](const QString& t) { ui->frameDpi->SetDpiTitleText(t); },
+        [this](const QString& t) { ui->frameRate->SetTitleText(t); },
+        [this](const QString& t) { ui->label_5->setText(t); },
+        [this](const QString& t) { ui->label_11->setText(t); },
+        [this](const QString& t) { ui->frameLOD->SetTitleText(t); },
+        [this](const QString& t) { ui->Performance->setText(t); },
+        [this](const QString& t) { ui->frame->SetTitleText(t); },
+        [this](const QString& t) { ui->frame_4->SetTitleText(t); },
+        [this](const QString& t) { ui->frame_3->SetTitleText(t); },
+        [this](const QString& t) { ui->PerformanceOpen->setItemText(0, t); },
+        [this](const QString& t) { ui->PerformanceOpen->setItemText(1, t); },
+        [this](const QString& t) { ui->PerformanceOpen->setItemText(2, t); },
+        [this](const QString& t) { ui->PerformanceOpen->setItemText(3, t); },
+        [this](const QString& t) { ui->PerformanceOpen->setItemText(4, t); },
+        [this](const QString& t) { ui->PerformanceOpen->setItemText(5, t); },
+        [this](const QString& t) { ui->frameEffect->SetTitleText(t); },
+        [this](const QString& t) { ui->frameEffect->SetModelItemText(0, t); },
+        [this](const QString& t) { ui->frameEffect->SetModelItemText(1, t); },
+        [this](const QString& t) { ui->frameEffect->SetModelItemText(2, t); },
+        [this](const QString& t) { ui->frameEffect->SetSpeedText(t); },
+        [this](const QString& t) { ui->frameEffect->SetLightText(t); },
+        [this](const QString& t) { ui->label_11->setToolTip(t); },
+        [this](const QString& t) { ui->frameLOD->SetTipText(t); },
+        [this](const QString& t) { ui->Performance->setToolTip(t); },
+        [this](const QString& t) { ui->frame_3->SetTipText(t); },
+        [this](const QString& t) { ui->frame_4->SetTipText(t); },
+        [this](const QString& t) { ui->frame->SetTipText(t); },
+    };
+    static_assert(std::extent_v<decltype(targets)> == std::size(TextOrder));
+    for (int position : TextOrder) {
+        // A text the table lacks leaves what is shown.
+        const QString text = LanguageText(SensorTexts, index, position, QString());
+        if (!text.isNull())
+            targets[position](text);
+    }
 }

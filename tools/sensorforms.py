@@ -3,7 +3,7 @@
 
 Usage: tools/sensorforms.py [forms folder]   (default: forms/ beside tools/)
 Frames: SensorRate(B), RippeControl(B), StraightLine(B), MotionSync(B), SensorLOD(B), SensorEffect(B),
-StopCloseTime(B), DebouncetimeB, DebouncetimeC.
+StopCloseTime(B), DebouncetimeB, DebouncetimeC, and the sensor page Sensor.
 Objects are written in creation order: uic creates them, and declares their members, in file order.
 """
 import os
@@ -342,6 +342,112 @@ def debounce_c_form():
     return finish(w)
 
 
+PAGE_FRAMES = [("SensorDPI", "frameDpi", (65, 26, 728, 194)),
+               ("SensorRate", "frameRate", (80, 208, 725, 82))]
+PAGE_CUSTOM = [("SensorDPI", "QFrame", "sensor/SensorDPI.h"), ("SensorRate", "QFrame", "sensor/SensorRate.h"),
+               MY_COMBO, ("SensorLOD", "QFrame", "sensor/SensorLOD.h"),
+               ("RippeControl", "QFrame", "sensor/RippeControl.h"),
+               ("StraightLine", "QFrame", "sensor/StraightLine.h"), ("MotionSync", "QFrame", "sensor/MotionSync.h"),
+               ("SensorEffect", "QFrame", "sensor/SensorEffect.h")]
+PAGE_SHEET = ("QScrollArea{background: transparent;}"
+              "QScrollArea>QWidget>QWidget{background: transparent;}"
+              "QScrollBar:vertical{width: 13px; background: rgb(30,30,30); margin: 0px; border: 0px;}"
+              "QScrollBar::handle:vertical{background: rgb(117,117,117); border-radius: 3px; min-height: 30px;}"
+              "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical{height: 0px;}"
+              "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical{background: none;}")
+
+
+def page_frame(w, cls, name, rect):
+    w.widget(cls, name)
+    w.geometry(*rect)
+    w.enum("frameShape", "QFrame::StyledPanel")
+    w.enum("frameShadow", "QFrame::Raised")
+    w.end_widget()
+
+
+def page_combo(w, name, x, items, enabled=False, contents=False):
+    w.widget("MyConmboBox", name)
+    w.flag("enabled", enabled)
+    w.geometry(x, 390, 130, 30)
+    w.policy("Fixed")
+    w.fixed(130, 30)
+    w.font(11)
+    w.no_focus()
+    if contents:
+        w.flag("editable", False)
+        w.enum("sizeAdjustPolicy", "QComboBox::AdjustToContentsOnFirstShow")
+    w.items(items)
+    w.end_widget()
+
+
+def bullet(w, name, x, y):
+    w.widget("QToolButton", name)
+    w.flag("enabled", False)
+    w.geometry(x, y, 16, 10)
+    w.policy("Fixed")
+    w.fixed(16, 10)
+    w.font(11)
+    w.no_focus()
+    w.text("")
+    w.flag("autoRaise", True)
+    w.end_widget()
+
+
+def page_form():
+    w = Writer()
+    w.put('<?xml version="1.0" encoding="UTF-8"?>')
+    w.open('<ui version="4.0">')
+    w.put("<class>Sensor</class>")
+    w.widget("QWidget", "Sensor")
+    w.geometry(0, 0, 883, 630)
+    w.policy("Fixed")
+    w.fixed(883, 630)
+    w.text("Form", "windowTitle")
+    w.open('<layout class="QGridLayout" name="gridLayout">')
+    for side in ("left", "top", "right", "bottom"):
+        w.number(f"{side}Margin", 0)
+    w.number("spacing", 0)
+    w.open('<item row="0" column="0">')
+    w.widget("QFrame", "SenSorPage")
+    w.policy("Fixed")
+    w.fixed(883, 630)
+    w.sheet(PAGE_SHEET)
+    w.enum("frameShape", "QFrame::StyledPanel")
+    w.enum("frameShadow", "QFrame::Raised")
+    for cls, name, rect in PAGE_FRAMES:
+        page_frame(w, cls, name, rect)
+    label(w, "label_5", 80, 316, 211, 21, "Sensor设置")
+    w.widget("QLabel", "label_11")
+    w.geometry(80, 360, 171, 17)
+    w.font(11)
+    w.text("LP:普通模式; HP:高性能模式; corded:超性能模式", "toolTip")
+    w.text("模式选择")
+    w.align("Qt::AlignLeading|Qt::AlignLeft|Qt::AlignVCenter")
+    w.end_widget()
+    page_combo(w, "ModelChoose", 80, ["LP", "HP", "Corded"])
+    page_frame(w, "SensorLOD", "frameLOD", (255, 360, 131, 61))
+    w.widget("QCheckBox", "Performance")
+    w.geometry(430, 360, 201, 31)
+    w.size("minimumSize", 0, 17)
+    w.font(11)
+    w.no_focus()
+    w.text("性能全开")
+    w.end_widget()
+    page_combo(w, "PerformanceOpen", 430, ["30秒", "1分钟", "2分钟", "5分钟", "10分钟", "15分钟"], contents=True)
+    page_frame(w, "RippeControl", "frame", (640, 370, 204, 31))
+    page_frame(w, "StraightLine", "frame_4", (640, 400, 204, 31))
+    page_frame(w, "MotionSync", "frame_3", (640, 400, 204, 31))
+    page_frame(w, "SensorEffect", "frameEffect", (80, 456, 439, 96))
+    bullet(w, "TitleButton", 40, 33)
+    bullet(w, "TitleButton_2", 40, 220)
+    bullet(w, "TitleButton_4", 40, 323)
+    bullet(w, "TitleButton_3", 40, 463)
+    w.end_widget()
+    w.close("</item>")
+    w.close("</layout>")
+    return finish(w, PAGE_CUSTOM)
+
+
 def forms():
     yield "SensorRate", rate_form()
     yield "SensorRateB", rate_b_form()
@@ -356,6 +462,7 @@ def forms():
     yield "StopCloseTimeB", stop_close_b_form()
     yield "DebouncetimeB", debounce_b_form()
     yield "DebouncetimeC", debounce_c_form()
+    yield "Sensor", page_form()
 
 
 def main():

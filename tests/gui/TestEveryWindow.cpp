@@ -109,7 +109,9 @@ private:
         QTest::newRow("QuestionDialog") << build<QuestionDialog>() << QStringList{"QuestionDialog"};
         QTest::newRow("AddDelayTime") << build<AddDelayTime>() << QStringList{"AddDelayTime"};
         QTest::newRow("addKey") << build<addKey>() << QStringList{"addKey"};
-        QTest::newRow("Sensor") << build<Sensor>() << QStringList{"Sensor", "SensorDPI"};
+        QTest::newRow("Sensor") << build<Sensor>()
+                                << QStringList{"Sensor",      "SensorDPI",    "SensorRate", "SensorLOD",
+                                               "RippeControl", "StraightLine", "MotionSync", "SensorEffect"};
         QTest::newRow("SensorDPI") << build<SensorDPI>() << QStringList{"SensorDPI"};
         QTest::newRow("SensorDPIB") << build<SensorDPIB>() << QStringList{"SensorDPIB"};
         QTest::newRow("SensorRate") << build<SensorRate>() << QStringList{"SensorRate"};
@@ -141,10 +143,11 @@ private:
         QTest::newRow("UpDateRepair") << build<UpDateRepair>() << QStringList{"UpDateRepair"};
         QTest::newRow("DialogChange") << build<DialogChange>() << QStringList{"DialogChange"};
         QTest::newRow("Dialog") << build<Dialog>()
-                                << QStringList{"Dialog",      "Buttoninterface", "Macro",         "Sensor",
-                                               "SensorDPI",   "FormSetting",     "UpDateWarning", "UpDateRepair",
-                                               "UpDataParam", "LedInfo",         "InputPicA",     "InputPicB",
-                                               "LightModeSet"};
+                                << QStringList{"Dialog",       "Buttoninterface", "Macro",         "Sensor",
+                                               "SensorDPI",    "SensorRate",      "SensorLOD",     "RippeControl",
+                                               "StraightLine", "MotionSync",      "SensorEffect",  "FormSetting",
+                                               "UpDateWarning", "UpDateRepair",   "UpDataParam",   "LedInfo",
+                                               "InputPicA",    "InputPicB",       "LightModeSet"};
         QTest::newRow("DialogMain") << build<DialogMain>() << QStringList{"DialogMain", "DialogChange"};
     }
 
