@@ -29,6 +29,7 @@ int main(int argc, char* argv[])
     StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Exception")));
 
     QApplication app(argc, argv);
+    CloseDesktopWidthConnection();
     const PicturePreload pictures(StartUpWindow::firstFramePictures());
     StartUpWindow::prepareApplication();
     const double fontFactor = WindowLook::fontFactor();

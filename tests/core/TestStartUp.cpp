@@ -50,6 +50,39 @@ private Q_SLOTS:
         qunsetenv("QT_SCALE_FACTOR");
     }
 
+    // Read from a real server; the connection stays open until closed, so that the server still has a
+    // client when the application connects (Xvfb resets itself when its last client leaves).
+    void desktopWidthFromServerKeepsConnection()
+    {
+        QProcess server;
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                              QStringLiteral("-screen"), QStringLiteral("0"),
+                                              QStringLiteral("1234x567x24")});
+        if (!server.waitForStarted())
+            QSKIP("Xvfb is not installed");
+        QVERIFY(server.waitForReadyRead(10000)); // the display number, once it accepts clients
+        const QByteArray number = server.readAllStandardOutput().trimmed();
+        const QByteArray display = qgetenv("DISPLAY");
+        qputenv("DISPLAY", ":" + number);
+        const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System).size(); };
+        const int before = openFiles();
+
+        QCOMPARE(DesktopWidthPx(), 1234);
+        QCOMPARE(openFiles(), before + 1);
+        QCOMPARE(DesktopWidthPx(), 1234); // asking again replaces the connection
+        QCOMPARE(openFiles(), before + 1);
+        CloseDesktopWidthConnection();
+        QCOMPARE(openFiles(), before);
+
+        if (display.isEmpty())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", display);
+        server.terminate();
+        server.waitForFinished();
+    }
+
     void desktopWidthWithoutDisplay()
     {
         const QByteArray display = qgetenv("DISPLAY");
