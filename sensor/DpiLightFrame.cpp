@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <iterator>
 
 namespace
@@ -28,6 +29,12 @@ DpiLightFrame::DpiLightFrame(QWidget* parent)
     : QFrame(parent)
     , PicturePath(WindowLook::pictureFolder(QStringLiteral("Sensor")))
 {
+}
+
+int DpiLightFrame::BrightnessStep(int code)
+{
+    const auto* found = std::find(std::begin(BrightnessCodes), std::end(BrightnessCodes), code);
+    return found == std::end(BrightnessCodes) ? code : int(found - std::begin(BrightnessCodes)) + 1;
 }
 
 void DpiLightFrame::setUpRows(const Rows& rows)

@@ -13,6 +13,9 @@ class QSpinBox;
 class DpiLightFrame : public QFrame
 {
 public:
+    // The brightness step 1-10 of a record's brightness code; a code outside the table is the step itself.
+    static int BrightnessStep(int code);
+
     // Moves the slider within its range; a change writes as a user's move does.
     void SetSpeedValue(int value);
     void SetLightValue(int value);

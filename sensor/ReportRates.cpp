@@ -15,6 +15,33 @@ namespace
     };
 } // namespace
 
+int ReportRates::indexOfCode(int code)
+{
+    for (int index = 0; index < Count; ++index) {
+        if (Codes[index] == code)
+            return index;
+    }
+    return -1;
+}
+
+int ReportRates::layoutOfMode(int mode)
+{
+    switch (mode) {
+    case 0:
+    case 2:
+        return 0;
+    case 1:
+        return 1;
+    case 4:
+        return 2;
+    case 3:
+    case 5:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
 void ReportRates::showRate(const QList<QAbstractButton*>& buttons, int index)
 {
     if (index < 0 || index >= buttons.size())

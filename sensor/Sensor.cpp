@@ -11,6 +11,7 @@
 #include "core/LevelCountFile.h"
 #include "core/PostMsg.h"
 #include "platform/Paths.h"
+#include "sensor/ReportRates.h"
 #include "sensor/SensorDPI.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -32,6 +34,41 @@ namespace
     int levelsOffered(const CatalogueModel& model)
     {
         return qBound(1, model.dpiMaxGrade, MaxLevels);
+    }
+
+    // Positions in DriverSensorFile::SupportKeys.
+    constexpr int ModeChoiceKey = 0;
+
+    // "ModelChoose" entries: LP, HP and the one a cable or a rate above 1000 Hz forces.
+    constexpr int CordedEntry = 2;
+    constexpr int RateButton1000 = 3;
+    constexpr int RateButton8000 = 6;
+
+    // The factory look: seven levels, the third current at 1600 DPI.
+    constexpr int FactoryLevels = 7;
+    constexpr int FactoryLevel = 2;
+    constexpr int FactoryDpi = 1600;
+
+    // Record byte 0x0D of each "PerformanceOpen" entry, in units of 10 s.
+    constexpr int PerformanceTimes[] = {3, 6, 12, 30, 60, 90};
+
+    // The entry of a full-performance time; -1 for a time no entry offers.
+    int performanceTimeEntry(int tenSeconds)
+    {
+        const auto* found = std::find(std::begin(PerformanceTimes), std::end(PerformanceTimes), tenSeconds);
+        return found == std::end(PerformanceTimes) ? -1 : int(found - std::begin(PerformanceTimes));
+    }
+
+    // Receivers that carry rates above 1000 Hz: 4 kHz, 2 kHz and 8 kHz.
+    bool fastReceiver(int mode)
+    {
+        return mode == 1 || mode == 4 || mode == 5;
+    }
+
+    // Report-rate codes above 1000 Hz.
+    bool fastRate(int code)
+    {
+        return code == 16 || code == 32 || code == 64;
     }
 
     // "#rrggbb" in lower-case hexadecimal.
@@ -159,29 +196,95 @@ void Sensor::fillFromRecord(const FlashDataMap& record, bool reportApplied)
     editor->ClearLevelCombo();
     editor->BlockSliderSignals(true);
     editor->SetSliderEnabled(true);
+    ui->frameEffect->SetSlidersEnabled(true);
     if (reportApplied)
         SensorApplied = false;
     FillingScope filling;
     editor->SetLevelCount(record.dpiLevelCount);
     editor->SetCurrentLevel(record.currentDpiLevel);
 
-    const CatalogueModel model = Catalogue::load().model(CurrentDeviceInfo().driveIndex);
+    const DeviceAllInfo device = CurrentDeviceInfo();
+    ui->frameRate->ShowRateButtons(ReportRates::indexOfCode(record.reportRate));
+    // A cable carries at most 1000 Hz, whatever the record says of 2000 or 4000 Hz.
+    if (device.wired && (record.reportRate == 16 || record.reportRate == 32))
+        ui->frameRate->ShowRateButtons(RateButton1000);
+
+    const CatalogueModel model = Catalogue::load().model(device.driveIndex);
     SensorModel = model.sensor;
     if (SensorModel == QLatin1String("3950"))
         ui->frameLOD->AddLOD07();
     else
         ui->frameLOD->RemoveLOD07();
+    showSensorMode(record, device);
+    ui->frameLOD->SetLODIndex(record.liftOffDistance - 1);
+    const bool performance = record.performanceMode != 0;
+    ui->Performance->setChecked(performance);
+    ui->PerformanceOpen->setEnabled(performance);
+    const int timeEntry = performanceTimeEntry(record.performanceTime);
+    if (timeEntry >= 0)
+        ui->PerformanceOpen->setCurrentIndex(timeEntry);
+    ui->frame->SetSwitchChecked(record.rippleControl != 0);
+    ui->frame_4->SetSwitchChecked(record.angleSnapping != 0);
+    ui->frame_3->SetSwitchChecked(record.motionSync != 0);
+    showDpiLight(record);
+
     const int levels = levelsOffered(model);
     showLevelColours(record, levels);
     ShowLayoutVariant(model.xIn1);
     showDpiRange(model.dpiRange);
     showLevelValues(record, levels);
+    // A cable (any other mode) keeps the layout.
+    ui->frameRate->ShowRateLayout(ReportRates::layoutOfMode(device.mode));
     ShowSupportedFeatures();
 
     editor->BlockSliderSignals(false);
     filling.end();
     if (reportApplied)
         SensorApplied = true;
+}
+
+void Sensor::showSensorMode(const FlashDataMap& record, const DeviceAllInfo& device)
+{
+    if (!Supported(ModeChoiceKey)) {
+        ui->ModelChoose->setEnabled(false);
+        return;
+    }
+    ui->ModelChoose->setEnabled(true);
+    if (device.wired || (fastReceiver(device.mode) && fastRate(record.reportRate))) {
+        ui->ModelChoose->setCurrentIndex(CordedEntry);
+        ui->ModelChoose->setEnabled(false);
+        return;
+    }
+    offerSensorMode(record.sensorMode);
+}
+
+void Sensor::offerSensorMode(int mode)
+{
+    ui->ModelChoose->setEnabled(true);
+    // A byte that names no entry leaves the shown one: an empty choice would read as a mode to send.
+    if (mode >= 0 && mode < ui->ModelChoose->count())
+        ui->ModelChoose->setCurrentIndex(mode);
+    if (ModelListView)
+        ModelListView->setRowHidden(CordedEntry, true);
+}
+
+void Sensor::forceCorded()
+{
+    if (ModelListView)
+        ModelListView->setRowHidden(CordedEntry, false);
+    ui->ModelChoose->setCurrentIndex(CordedEntry);
+    ui->ModelChoose->setEnabled(false);
+}
+
+void Sensor::showDpiLight(const FlashDataMap& record)
+{
+    SensorEffect* effect = ui->frameEffect;
+    if (record.dpiLightOn == 0)
+        effect->SetDPILedModelUI(0);
+    else if (record.dpiLightMode == 1 || record.dpiLightMode == 2)
+        effect->SetDPILedModelUI(record.dpiLightMode);
+    effect->SetSpeedValue(record.dpiLightSpeed);
+    effect->SetLightValue(DpiLightFrame::BrightnessStep(record.dpiLightBrightness));
 }
 
 void Sensor::showLevelColours(const FlashDataMap& record, int levels)
@@ -318,18 +421,91 @@ void Sensor::on_pushButton_2_clicked()
 {
 }
 
-void Sensor::SlotHideModel(int)
+void Sensor::SlotHideModel(int index)
 {
+    // The rate frame's notice comes after a rate the user chose reached the mouse.
+    if (!Supported(ModeChoiceKey))
+        return;
+    const DeviceAllInfo device = CurrentDeviceInfo();
+    if (index == 0 && !device.wired)
+        offerSensorMode(CurrentDataMap().sensorMode);
+    else if (index == 1 && fastReceiver(device.mode))
+        forceCorded();
 }
 
-void Sensor::SlotUpDataReportRate(int)
+void Sensor::SlotUpDataReportRate(int index)
 {
+    const int button = ReportRates::indexOfCode(index);
+    if (button < 0)
+        return;
+    ui->frameRate->ShowRateButtons(button);
+    if (!Supported(ModeChoiceKey) || CurrentDeviceInfo().wired)
+        return;
+    if (button < ReportRates::FirstFast)
+        offerSensorMode(CurrentDataMap().sensorMode);
+    else
+        forceCorded();
 }
 
 void Sensor::SlotFormReset()
 {
     const FillingScope filling;
-    ui->frameDpi->ResetDpiDefaults();
+    SensorDPI* editor = ui->frameDpi;
+    editor->SetSliderMaximum(24000);
+    editor->SetSliderMinimum(50);
+    editor->ResetDpiDefaults();
+    editor->ClearLevelCombo();
+    editor->BlockLevelComboSignals(true);
+    for (int i = 0; i < FactoryLevels; ++i)
+        editor->InsertLevelComboItem(i, QString::number(i + 1));
+    editor->BlockLevelComboSignals(false);
+    editor->ShowLevels(FactoryLevels - 1);
+    editor->SetLevelComboIndex(FactoryLevels - 1);
+    editor->MoveLevelMarker(FactoryLevel + 1);
+    editor->SelectLevel(FactoryLevel);
+
+    ui->frameLOD->SetLODIndex(0);
+    ui->Performance->setEnabled(true);
+    ui->Performance->setChecked(true);
+    ui->frame_3->SetSwitchChecked(true);
+    // The editor sends a value change of its slider when armed, and the factory look writes nothing: the
+    // selected level shows the factory value as the change would have labelled it.
+    editor->BlockSliderSignals(true);
+    editor->SetSliderValue(FactoryDpi);
+    editor->BlockSliderSignals(false);
+    editor->SetSpinBoxValue(FactoryDpi);
+    editor->SetLevelText(FactoryLevel, QString::number(FactoryDpi));
+
+    const DeviceAllInfo device = CurrentDeviceInfo();
+    const int layout = ReportRates::layoutOfMode(device.mode);
+    if (layout >= 0) {
+        ui->frameRate->ShowRateLayout(layout);
+        ui->frameRate->ShowRateButtons(layout == 3 ? RateButton8000 : RateButton1000);
+        setModeEntryQuietly(layout == 0 ? 0 : CordedEntry);
+    }
+    if (device.wired)
+        setModeEntryQuietly(CordedEntry);
+
+    const bool timeBlocked = ui->PerformanceOpen->blockSignals(true);
+    ui->PerformanceOpen->setCurrentIndex(1);
+    ui->PerformanceOpen->blockSignals(timeBlocked);
+    ui->frameLOD->SetLODIndex(0);
+    ui->frameEffect->SetDPILedModelUI(0);
+    ui->frameEffect->SetSpeedValue(3);
+    ui->frameEffect->SetLightValue(5);
+
+    ui->Performance->setChecked(false);
+    ui->PerformanceOpen->setEnabled(false);
+    ui->frame_3->SetSwitchChecked(true);
+    ui->frame_4->SetSwitchChecked(false);
+    ui->frame->SetSwitchChecked(false);
+}
+
+void Sensor::setModeEntryQuietly(int entry)
+{
+    const bool blocked = ui->ModelChoose->blockSignals(true);
+    ui->ModelChoose->setCurrentIndex(entry);
+    ui->ModelChoose->blockSignals(blocked);
 }
 
 void Sensor::SlotUpDataDPI(int index)
@@ -344,8 +520,12 @@ void Sensor::SlotUpDataDPI(int index)
     UiMaySend = true;
 }
 
-void Sensor::SlotUpDataDPILed(FlashDataMap)
+void Sensor::SlotUpDataDPILed(FlashDataMap DataMap)
 {
+    // Shown, not written back: a mode change or a slider the frame clamps would send what the mouse
+    // never reported (a brightness code outside the table as 255, a speed above 5 as 5).
+    const FillingScope filling;
+    showDpiLight(DataMap);
 }
 
 void Sensor::SlotAllLanguage(int index)

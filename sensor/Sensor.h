@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class DeviceAllInfo;
 class QEvent;
 class QListView;
 class QToolButton;
@@ -74,6 +75,14 @@ private Q_SLOTS:
 private:
     // The record fill of both record slots; only a device record reports through SensorApplied.
     void fillFromRecord(const FlashDataMap& record, bool reportApplied);
+    // "ModelChoose" by the record's mode byte, unless a cable or a fast rate on a fast receiver forces "Corded".
+    void showSensorMode(const FlashDataMap& record, const DeviceAllInfo& device);
+    // Enabled on the mode of that byte, "Corded" left out of the drop-down.
+    void offerSensorMode(int mode);
+    // "Corded" shown and chosen, the choice disabled.
+    void forceCorded();
+    void setModeEntryQuietly(int entry);
+    void showDpiLight(const FlashDataMap& record);
     // levels is the catalogue's level count, taken within the eight a record holds.
     void showLevelColours(const FlashDataMap& record, int levels);
     void showLevelValues(const FlashDataMap& record, int levels);
