@@ -28,7 +28,6 @@ int DesktopWidthPx()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return 0;
-    CloseDesktopWidthConnection();
     OpenConnection& x = connection();
     const auto open = reinterpret_cast<OpenDisplay>(x.x11.resolve("XOpenDisplay"));
     const auto close = reinterpret_cast<CloseDisplay>(x.x11.resolve("XCloseDisplay"));
@@ -36,12 +35,14 @@ int DesktopWidthPx()
     const auto width = reinterpret_cast<DisplayWidth>(x.x11.resolve("XDisplayWidth"));
     if (!open || !close || !screen || !width)
         return 0;
-    void* display = open(nullptr);
-    if (!display)
+    // Asked again while open, the open connection answers: closing it first could leave the server
+    // without a client and reconnect in the middle of its reset.
+    if (!x.display)
+        x.display = open(nullptr);
+    if (!x.display)
         return 0;
-    x.display = display;
     x.close = close;
-    return width(display, screen(display));
+    return width(x.display, screen(x.display));
 }
 
 void CloseDesktopWidthConnection()

@@ -70,7 +70,7 @@ private Q_SLOTS:
 
         QCOMPARE(DesktopWidthPx(), 1234);
         QCOMPARE(openFiles(), before + 1);
-        QCOMPARE(DesktopWidthPx(), 1234); // asking again replaces the connection
+        QCOMPARE(DesktopWidthPx(), 1234); // asked again, the open connection answers
         QCOMPARE(openFiles(), before + 1);
         CloseDesktopWidthConnection();
         QCOMPARE(openFiles(), before);
