@@ -3,6 +3,7 @@
 
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
+#include "core/DeviceSetters.h"
 #include "core/DpiCodes.h"
 #include "core/DpiRange.h"
 #include "core/DriverSensorFile.h"
@@ -384,8 +385,13 @@ void Sensor::on_Performance_toggled(bool checked)
     ui->PerformanceOpen->setEnabled(checked);
 }
 
-void Sensor::on_ModelChoose_currentIndexChanged(int)
+void Sensor::on_ModelChoose_currentIndexChanged(int index)
 {
+    // Only LP and HP are sent: the page shows Corded when the connection or the rate forces it, and the
+    // record keeps its mode then.
+    if (!UiMaySend || SensorFilling || index < 0 || index >= CordedEntry)
+        return;
+    SetSensorModel(index);
 }
 
 void Sensor::on_LOD_currentIndexChanged(int)
@@ -393,32 +399,47 @@ void Sensor::on_LOD_currentIndexChanged(int)
     // The lift-off frame writes its own list.
 }
 
-void Sensor::on_Performance_clicked(bool)
+void Sensor::on_Performance_clicked(bool checked)
 {
+    // Only the user's click raises clicked; the page's own changes raise toggled alone.
+    if (!UiMaySend)
+        return;
+    SetPerformance(checked ? 1 : 0);
 }
 
-void Sensor::on_PerformanceOpen_currentIndexChanged(int)
+void Sensor::on_PerformanceOpen_currentIndexChanged(int index)
 {
+    if (!UiMaySend || SensorFilling || index < 0 || index >= int(std::size(PerformanceTimes)))
+        return;
+    SetPerformanceOpen(PerformanceTimes[index]);
 }
 
-void Sensor::on_RippeControl_clicked(bool)
+void Sensor::on_RippeControl_clicked(bool checked)
 {
+    if (UiMaySend)
+        SetRippeControl(checked ? 1 : 0);
 }
 
-void Sensor::on_StraightLine_clicked(bool)
+void Sensor::on_StraightLine_clicked(bool checked)
 {
+    if (UiMaySend)
+        SetStraightLine(checked ? 1 : 0);
 }
 
-void Sensor::on_MotionSync_clicked(bool)
+void Sensor::on_MotionSync_clicked(bool checked)
 {
+    if (UiMaySend)
+        SetMotionSync(checked ? 1 : 0);
 }
 
 void Sensor::on_pushButton_clicked()
 {
+    ui->frameLOD->AddLOD07();
 }
 
 void Sensor::on_pushButton_2_clicked()
 {
+    ui->frameLOD->RemoveLOD07();
 }
 
 void Sensor::SlotHideModel(int index)
