@@ -39,6 +39,9 @@ namespace
 
     // Positions in DriverSensorFile::SupportKeys.
     constexpr int ModeChoiceKey = 0;
+    constexpr int LiftOffKey = 1;
+    constexpr int RippleKey = 2;
+    constexpr int FixLineKey = 3;
 
     // "ModelChoose" entries: LP, HP and the one a cable or a rate above 1000 Hz forces.
     constexpr int CordedEntry = 2;
@@ -361,9 +364,9 @@ void Sensor::ShowLayoutVariant(int xIn1)
 
 void Sensor::ShowSupportedFeatures()
 {
-    ui->frameLOD->SetLODEnabled(Supported(1));
-    ui->frame->setVisible(Supported(2));
-    ui->frame_4->setVisible(Supported(3));
+    ui->frameLOD->SetLODEnabled(Supported(LiftOffKey));
+    ui->frame->setVisible(Supported(RippleKey));
+    ui->frame_4->setVisible(Supported(FixLineKey));
     ui->frame_3->hide();
 }
 

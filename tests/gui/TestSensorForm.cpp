@@ -351,6 +351,19 @@ private Q_SLOTS:
         QCOMPARE(DialogProbe::child<QComboBox>(&page, "ModelChoose")->itemText(2), QStringLiteral("Corded"));
     }
 
+    // A row shorter than the page expects gives what it has and leaves the rest as shown.
+    void shortTextRow()
+    {
+        SensorTexts = LanguageTable{{QStringLiteral("DPI"), QStringLiteral("Rate"), QStringLiteral("Sensor")}};
+        CurrentLanguage = 0;
+        Sensor page(nullptr);
+        QCOMPARE(DialogProbe::child<QLabel>(&page, "label_5")->text(), QStringLiteral("Sensor"));
+        QCOMPARE(DialogProbe::child<QLabel>(&page, "label_11")->text(), QStringLiteral("模式选择"));
+        QCOMPARE(DialogProbe::child<QComboBox>(&page, "PerformanceOpen")->itemText(5), QStringLiteral("15分钟"));
+        emit PostMsg::Instance()->SigAllLanguage(3); // no such row: the first
+        QCOMPARE(DialogProbe::child<QLabel>(&page, "label_5")->text(), QStringLiteral("Sensor"));
+    }
+
     void changeEventRealigns_data()
     {
         QTest::addColumn<int>("type");
