@@ -9,6 +9,7 @@
 #include "core/Worker.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "tests/support/LibraryThread.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -23,7 +24,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -54,13 +54,7 @@ private:
     // The device link's answer arrives on its own thread and waits for the page.
     void profilesFromTheLibrary(int total, int select, bool enabled)
     {
-        std::atomic<bool> returned{false};
-        std::thread library([&] {
-            PostMsg::Instance()->EmitUpDataConfigUI(total, select, enabled);
-            returned = true;
-        });
-        QTRY_VERIFY(returned.load());
-        library.join();
+        LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataConfigUI(total, select, enabled); });
     }
 
     void click(const char* name)
@@ -107,13 +101,7 @@ private Q_SLOTS:
         const auto seen = connect(PostMsg::Instance(), &PostMsg::SigUpDataLightUIButton, this,
                                   [&](FlashDataMap) { fillingSeenInside = ButtonFilling.load(); },
                                   Qt::DirectConnection);
-        std::atomic<bool> returned{false};
-        std::thread library([&] {
-            PostMsg::Instance()->EmitUpDataLightUIButton(sampleRecord(3));
-            returned = true;
-        });
-        QTRY_VERIFY(returned.load());
-        library.join();
+        LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataLightUIButton(sampleRecord(3)); });
         disconnect(seen);
         QVERIFY(ButtonApplied);
         QVERIFY(!ButtonFilling);

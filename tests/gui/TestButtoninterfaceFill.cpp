@@ -9,6 +9,7 @@
 #include "platform/ScreenDpi.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/LibraryThread.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/SimDevices.h"
@@ -20,9 +21,7 @@
 #include <QFileInfo>
 #include <QStackedWidget>
 
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 namespace
 {
@@ -96,18 +95,6 @@ private:
         for (const HIDUsbSim::SentRecord& sent : HIDUsbSim::sentRecords())
             sends += sent.call == QLatin1String("ProtocolDataUpdate");
         return sends;
-    }
-
-    // The device thread hands the record over and waits until the page has taken it.
-    void fromTheLibraryThread(const std::function<void()>& emitter)
-    {
-        std::atomic<bool> returned{false};
-        std::thread library([&] {
-            emitter();
-            returned = true;
-        });
-        QTRY_VERIFY(returned.load());
-        library.join();
     }
 
     bool loadCatalogue(CatalogueFixture& catalogue, const QString& keyNumber, const QString& sensor = "X1")
@@ -184,7 +171,7 @@ private Q_SLOTS:
         record.lightOffTime = uint8_t(lightOffByte);
         record.debounce = 4;
         ButtonApplied = false;
-        fromTheLibraryThread([&] { PostMsg::Instance()->EmitUpDataLightUIButton(record); });
+        LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataLightUIButton(record); });
         QVERIFY(ButtonApplied);
         QVERIFY(!ButtonFilling);
         QCOMPARE(lightOff, QList<int>{lightOffSeconds});
@@ -225,7 +212,7 @@ private Q_SLOTS:
         HIDUsbSim::clearSentRecords();
         FlashDataMap record = functionsRecord();
         record.debounce = uint8_t(debounce);
-        fromTheLibraryThread([&] { PostMsg::Instance()->EmitUpDataLightUIButton(record); });
+        LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataLightUIButton(record); });
         QCOMPARE(child<QComboBox>("Debunce")->currentIndex(), shown);
         QCOMPARE(debounceSends(), sends);
     }
@@ -254,7 +241,7 @@ private Q_SLOTS:
             Qt::DirectConnection);
         ButtonApplied = false;
         if (reported)
-            fromTheLibraryThread([&] { PostMsg::Instance()->EmitUpDataLightUIButton(functionsRecord()); });
+            LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataLightUIButton(functionsRecord()); });
         else
             emit PostMsg::Instance()->SigUpDataButtonUIC(functionsRecord());
         disconnect(watch);
@@ -280,7 +267,7 @@ private Q_SLOTS:
         QList<int> offline;
         const auto watch =
             connect(PostMsg::Instance(), &PostMsg::SigMouseOffLineo, this, [&](int index) { offline << index; });
-        fromTheLibraryThread([] { PostMsg::Instance()->EmitFormReset(); });
+        LibraryThread::run([] { PostMsg::Instance()->EmitFormReset(); });
         disconnect(watch);
         QCOMPARE(page->ButtonType, (QVector<int>{1, 1, 1, 1, 1, 2, 2, 2, 7, 7, 4, 0}));
         QCOMPARE(page->ButtonValue1, (QVector<int>{1, 2, 4, 8, 16, 1, 2, 3, 0, 0, 10, 0}));

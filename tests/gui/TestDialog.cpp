@@ -10,6 +10,7 @@
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "tests/support/HubLog.h"
+#include "tests/support/LibraryThread.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
@@ -23,7 +24,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -194,13 +194,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, fill);
         // The slot must have run before the emitting thread goes on: it reads the widgets' state then.
-        std::atomic<bool> returned{false};
-        std::thread library([&] {
-            PostMsg::Instance()->EmitBattery(charging, level, asText);
-            returned = true;
-        });
-        QTRY_VERIFY(returned.load());
-        library.join();
+        LibraryThread::run([&] { PostMsg::Instance()->EmitBattery(charging, level, asText); });
         QCOMPARE(child<QProgressBar>("progressBar")->value(), level);
         QCOMPARE(child<QLabel>("label")->isVisible(), charging);
         QCOMPARE(child<QLabel>("label_2")->text(), text);

@@ -9,6 +9,7 @@
 #include "settings/FormSetting.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/HubLog.h"
+#include "tests/support/LibraryThread.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 
@@ -22,10 +23,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <thread>
 
 namespace
 {
@@ -40,18 +38,6 @@ namespace
         for (int k = 0; k < items; ++k)
             row << QStringLiteral("t%1").arg(k);
         return row;
-    }
-
-    // The device link's signals arrive on its own thread and wait for the page.
-    void fromLibrary(const std::function<void()>& emitter)
-    {
-        std::atomic<bool> returned{false};
-        std::thread library([&] {
-            emitter();
-            returned = true;
-        });
-        QTRY_VERIFY(returned.load());
-        library.join();
     }
 
     // A press that reaches a widget's parent when the widget passes it on.
@@ -308,11 +294,11 @@ private Q_SLOTS:
             page = std::make_unique<FormSetting>(nullptr);
             for (const QString& step : sequence.split(' ')) {
                 if (step == "Form")
-                    fromLibrary([hub] { hub->EmitForm(); });
+                    LibraryThread::run([hub] { hub->EmitForm(); });
                 else if (step == "RGB")
-                    fromLibrary([hub] { hub->EmitRGBValue(&DongleRGBBuffer); });
+                    LibraryThread::run([hub] { hub->EmitRGBValue(&DongleRGBBuffer); });
                 else if (step == "FormReset")
-                    fromLibrary([hub] { hub->EmitFormReset(); });
+                    LibraryThread::run([hub] { hub->EmitFormReset(); });
                 else
                     hub->EmitFormB();
             }
@@ -330,7 +316,7 @@ private Q_SLOTS:
         info.mode = 1;
         SetCurrentDeviceInfo(info);
         page = std::make_unique<FormSetting>(nullptr);
-        fromLibrary([] { PostMsg::Instance()->EmitLongRangeMode(false); });
+        LibraryThread::run([] { PostMsg::Instance()->EmitLongRangeMode(false); });
         QCOMPARE(rows(), QStringLiteral("L-710"));
         PostMsg::Instance()->EmitFormB();
         QCOMPARE(rows(), QStringLiteral("L-710"));

@@ -9,6 +9,7 @@
 #include "settings/FormSetting.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/HubLog.h"
+#include "tests/support/LibraryThread.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
@@ -24,25 +25,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <thread>
 
 namespace
 {
-    // The device link's signals arrive on its own thread and wait for the page.
-    void fromLibrary(const std::function<void()>& emitter)
-    {
-        std::atomic<bool> returned{false};
-        std::thread library([&] {
-            emitter();
-            returned = true;
-        });
-        QTRY_VERIFY(returned.load());
-        library.join();
-    }
-
     // Reads an Exec value back as a desktop launcher does: the value's string escapes, then the quoted
     // argument's escapes, then "%%"; empty when it is not one quoted argument.
     QString execProgram(const QString& value)
@@ -148,7 +134,7 @@ private:
     void reportLed(uint8_t meaning)
     {
         EditDongleRGB([meaning](DongleRGB& rgb) { rgb.meaning = meaning; });
-        fromLibrary([] { PostMsg::Instance()->EmitRGBValue(&DongleRGBBuffer); });
+        LibraryThread::run([] { PostMsg::Instance()->EmitRGBValue(&DongleRGBBuffer); });
     }
     // The LED meanings that reached the receiver, in order, as digits.
     QString ledSent()
@@ -319,7 +305,7 @@ private Q_SLOTS:
         QFETCH(bool, shown);
         useDevice(uint8_t(mode), wired, adveanced);
         UiMaySend = true;
-        fromLibrary([] { PostMsg::Instance()->EmitLongRangeMode(true); });
+        LibraryThread::run([] { PostMsg::Instance()->EmitLongRangeMode(true); });
         QCOMPARE(!child<QWidget>("checkBox_2")->isHidden(), shown);
         QCOMPARE(!child<QWidget>("textEdit")->isHidden(), shown);
         QCOMPARE(child<QCheckBox>("checkBox_2")->isChecked(), shown);
@@ -345,14 +331,14 @@ private Q_SLOTS:
         QFETCH(bool, maySend);
         QFETCH(QStringList, calls);
         QFETCH(int, notices);
-        fromLibrary([] { PostMsg::Instance()->EmitLongRangeMode(false); });
+        LibraryThread::run([] { PostMsg::Instance()->EmitLongRangeMode(false); });
         HIDUsbSim::setPower(receiver, online);
         UiMaySend = maySend;
         auto* box = child<QCheckBox>("checkBox_2");
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(box->isChecked());
         // The factory look unchecks it with its handler live.
-        fromLibrary([] { PostMsg::Instance()->EmitFormReset(); });
+        LibraryThread::run([] { PostMsg::Instance()->EmitFormReset(); });
         QVERIFY(!box->isChecked());
         QVERIFY(box->isHidden());
         QCOMPARE(longRangeCalls(), calls);

@@ -4,6 +4,7 @@
 #include "core/PostMsg.h"
 #include "platform/ScreenPixel.h"
 #include "settings/LampLight.h"
+#include "tests/support/LibraryThread.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/BindingWarnings.h"
@@ -19,9 +20,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 namespace
 {
@@ -122,19 +121,8 @@ private:
         page->show();
         UiMaySend = true;
         const FlashDataMap device = CurrentDataMap();
-        fromAnotherThread([device] { emit PostMsg::Instance()->SigUpDataLightLight(device); });
+        LibraryThread::run([device] { emit PostMsg::Instance()->SigUpDataLightLight(device); });
         LiveMouse::clearLogs();
-    }
-    // The device thread hands the record over and waits until the page has taken it.
-    static void fromAnotherThread(const std::function<void()>& emitter)
-    {
-        std::atomic<bool> returned{false};
-        std::thread device([&] {
-            emitter();
-            returned = true;
-        });
-        QTRY_VERIFY(returned.load());
-        device.join();
     }
 
 private Q_SLOTS:
@@ -336,7 +324,7 @@ private Q_SLOTS:
         emit PostMsg::Instance()->SigUpDataLightUIA(CurrentDataMap());
         FlashDataMap device = record({3, 1, 11, 22, 33, 8, 2, 1});
         device.lightOffTime = 30; // five minutes: item 3 of the idle-time list
-        fromAnotherThread([device] { emit PostMsg::Instance()->SigUpDataLightLight(device); });
+        LibraryThread::run([device] { emit PostMsg::Instance()->SigUpDataLightLight(device); });
         QCOMPARE(modes()->currentIndex(), 3);
         QCOMPARE(child<QComboBox>(QStringLiteral("StopClose"))->currentIndex(), 3);
         QCOMPARE(colour(), QStringLiteral("11,22,33"));
@@ -344,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(slider("horizontalLight")->isEnabled());
         QVERIFY(child<QToolButton>(QStringLiteral("RippeControl"))->isChecked());
 
-        fromAnotherThread([] { emit PostMsg::Instance()->SigFormReset(); });
+        LibraryThread::run([] { emit PostMsg::Instance()->SigFormReset(); });
         QCOMPARE(modes()->currentIndex(), 1);
         QCOMPARE(child<QComboBox>(QStringLiteral("StopClose"))->currentIndex(), 2); // 60 s
         QCOMPARE(slider("horizontalLight")->value(), 10);

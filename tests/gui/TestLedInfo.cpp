@@ -7,6 +7,7 @@
 #include "settings/LedInfo.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/HubLog.h"
+#include "tests/support/LibraryThread.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 
@@ -15,9 +16,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 namespace
 {
@@ -33,14 +32,7 @@ namespace
     void meaningFromTheLibrary(int meaning)
     {
         EditDongleRGB([meaning](DongleRGB& record) { record.meaning = uint8_t(meaning); });
-        std::atomic<bool> returned{false};
-        std::thread library([&returned] {
-            PostMsg::Instance()->EmitRGBValue(&DongleRGBBuffer);
-            returned = true;
-        });
-        while (!returned)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        library.join();
+        LibraryThread::run([] { PostMsg::Instance()->EmitRGBValue(&DongleRGBBuffer); });
     }
 
     QStringList hiddenRows(const LedInfo& panel)

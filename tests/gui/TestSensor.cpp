@@ -5,6 +5,7 @@
 #include "sensor/Sensor.h"
 #include "sensor/SensorDPI.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/LibraryThread.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/SimDevices.h"
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 // The sensor page's fill slots bracket every fill with the flags the wait dialog watches.
 class TestSensor : public QObject
@@ -58,13 +58,7 @@ private Q_SLOTS:
             const auto seen = connect(
                 PostMsg::Instance(), &PostMsg::SigUpDataLightSensor, this,
                 [&](FlashDataMap) { fillingSeenAfter = SensorFilling.load(); }, Qt::DirectConnection);
-            std::atomic<bool> returned{false};
-            std::thread library([&] {
-                PostMsg::Instance()->EmitUpDataLightSensor(record);
-                returned = true;
-            });
-            QTRY_VERIFY(returned.load());
-            library.join();
+            LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataLightSensor(record); });
             disconnect(seen);
             QVERIFY(!fillingSeenAfter);
         } else {

@@ -6,6 +6,7 @@
 #include "sensor/SensorDPI.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/HubLog.h"
+#include "tests/support/LibraryThread.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
@@ -18,10 +19,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
-
-#include <atomic>
-#include <functional>
-#include <thread>
 
 namespace
 {
@@ -67,20 +64,9 @@ class TestSensorFill : public QObject
 private:
     LiveMouse mouse;
 
-    // The device link hands over and waits until the page has taken it.
-    static void fromAnotherThread(const std::function<void()>& emitter)
-    {
-        std::atomic<bool> returned{false};
-        std::thread library([&] {
-            emitter();
-            returned = true;
-        });
-        QTRY_VERIFY(returned.load());
-        library.join();
-    }
     static void deliverRecord(const FlashDataMap& record)
     {
-        fromAnotherThread([&] { PostMsg::Instance()->EmitUpDataLightSensor(record); });
+        LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataLightSensor(record); });
     }
 
     // The live mouse, online, as the selected device of catalogue model 1 on a 4 kHz receiver.
@@ -288,7 +274,7 @@ private Q_SLOTS:
         deliverRecord(levelsRecord(6, 1));
         LiveMouse::clearLogs();
 
-        fromAnotherThread([&] { PostMsg::Instance()->EmitUpDataDPI(index); });
+        LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataDPI(index); });
 
         QCOMPARE(checkedLevel(page), selected);
         QCOMPARE(editor->currentLevel(), selected);
@@ -441,7 +427,7 @@ private Q_SLOTS:
         EditCurrentDataMap([](FlashDataMap& live) { live.sensorMode = 1; });
 
         if (event == QLatin1String("report"))
-            fromAnotherThread([&] { PostMsg::Instance()->EmitUpDataReportRate(value); });
+            LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataReportRate(value); });
         else
             PostMsg::Instance()->EmitHideModel(value);
 
@@ -546,7 +532,7 @@ private Q_SLOTS:
         record.dpiLightSpeed = uint8_t(speed);
 
         if (report)
-            fromAnotherThread([&] { PostMsg::Instance()->EmitUpDataDPILed(record); });
+            LibraryThread::run([&] { PostMsg::Instance()->EmitUpDataDPILed(record); });
         else
             deliverRecord(record);
 
@@ -609,7 +595,7 @@ private Q_SLOTS:
         HubLog notices({"MouseOffLineo"});
         LiveMouse::clearLogs();
 
-        fromAnotherThread([] { PostMsg::Instance()->EmitFormReset(); });
+        LibraryThread::run([] { PostMsg::Instance()->EmitFormReset(); });
 
         QCOMPARE(fastRatesShown(page), fast);
         QCOMPARE(checkedRate(page), button);
@@ -683,11 +669,11 @@ private Q_SLOTS:
         else if (delivery == QLatin1String("shown record"))
             emit hub->SigUpDataSensorUIB(record);
         else if (delivery == QLatin1String("level report"))
-            fromAnotherThread([&] { hub->EmitUpDataDPI(4); });
+            LibraryThread::run([&] { hub->EmitUpDataDPI(4); });
         else if (delivery == QLatin1String("DPI-light report"))
-            fromAnotherThread([&] { hub->EmitUpDataDPILed(record); });
+            LibraryThread::run([&] { hub->EmitUpDataDPILed(record); });
         else
-            fromAnotherThread([&] { hub->EmitFormReset(); });
+            LibraryThread::run([&] { hub->EmitFormReset(); });
 
         QCOMPARE(LiveMouse::sentMaps().size(), 0);
         QCOMPARE(CurrentDataMap(), live);
