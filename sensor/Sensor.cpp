@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "sensor/ReportRates.h"
 #include "sensor/SensorDPI.h"
+#include "sensor/SensorLooks.h"
 
 #include <QDir>
 #include <QEvent>
@@ -134,14 +135,8 @@ Sensor::Sensor(QWidget* parent)
     LoadLevelCount();
 
     const CatalogueOption option = Catalogue::load().option();
-    for (QComboBox* list : {ui->ModelChoose, ui->PerformanceOpen}) {
-        list->setStyleSheet(WindowLook::comboBoxSheet(PicturePath, option.comboxTextColor, option.comboxSelectColor,
-                                                      option.comboxBackGroundColor)
-                            + QStringLiteral("QComboBox:disabled{color: rgb(0, 0, 0);}"));
-        auto* view = new QListView(list); // the list takes it over
-        view->setStyleSheet(WindowLook::comboListSheet(option.comboxSelectColor));
-        list->setView(view);
-    }
+    for (QComboBox* list : {ui->ModelChoose, ui->PerformanceOpen})
+        SensorLooks::styleList(list, PicturePath);
     ui->PerformanceOpen->setMaxVisibleItems(5);
 
     const DriverSensorFile sensorFile = ReadDriverSensorFile(ProgramFile(QStringLiteral("driver_sensor.h")));
