@@ -13,8 +13,9 @@
 // the window. A sheet builder claims a picture before it names it: a picture decoded or being decoded goes
 // into the pixmap cache under the key QPixmap::load looks for, so the style sheet finds it decoded; one the
 // thread has not begun is dropped from its list and left to the style sheet.
-// The thread first loads the image-format plugins, which the first picture read would otherwise load on the
-// main thread. One copy at a time; create it on the main thread once the application object exists.
+// Once through its list, the thread loads the image-format plugins, which a later first read of another format
+// would otherwise load on the main thread. One copy at a time; create it on the main thread once the
+// application object exists (the plugin loader must not run while that object is being built).
 class PicturePreload
 {
 public:

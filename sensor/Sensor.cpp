@@ -11,6 +11,7 @@
 #include "core/LanguageTables.h"
 #include "core/LevelCountFile.h"
 #include "core/PostMsg.h"
+#include "core/ReceiverKinds.h"
 #include "platform/Paths.h"
 #include "sensor/ReportRates.h"
 #include "sensor/SensorDPI.h"
@@ -64,10 +65,10 @@ namespace
         return found == std::end(PerformanceTimes) ? -1 : int(found - std::begin(PerformanceTimes));
     }
 
-    // Receivers that carry rates above 1000 Hz: 4 kHz, 2 kHz and 8 kHz.
-    bool fastReceiver(int mode)
+    // Receivers that carry rates above 1000 Hz: 2, 4 and 8 kHz.
+    bool fastReceiver(uint8_t mode)
     {
-        return mode == 1 || mode == 4 || mode == 5;
+        return ReceiverKinds::khzOfMode(mode) > 1;
     }
 
     // Report-rate codes above 1000 Hz.
