@@ -11,38 +11,12 @@
 #include "platform/ScreenPixel.h"
 #include "sensor/IdleTimes.h"
 #include "sensor/StopCloseTime.h"
+#include "settings/LightPresets.h"
 
 #include <QButtonGroup>
 #include <QCursor>
 #include <QListView>
 #include <QMouseEvent>
-
-#include <array>
-
-namespace
-{
-    struct Preset
-    {
-        int red;
-        int green;
-        int blue;
-    };
-    constexpr std::array<Preset, 14> Presets{{{255, 0, 0},
-                                              {0, 255, 255},
-                                              {0, 255, 0},
-                                              {255, 0, 255},
-                                              {255, 255, 0},
-                                              {255, 80, 0},
-                                              {0, 0, 255},
-                                              {227, 0, 127},
-                                              {46, 166, 223},
-                                              {96, 25, 133},
-                                              {255, 255, 255},
-                                              {139, 178, 36},
-                                              {255, 155, 51},
-                                              {208, 113, 173}}};
-
-} // namespace
 
 LampLight::LampLight(QWidget* parent)
     : QWidget(parent)
@@ -167,7 +141,7 @@ void LampLight::applyPreset(int preset)
 {
     if (offlineBeforeColour())
         return;
-    const Preset& colour = Presets[preset];
+    const LightPresets::Colour& colour = LightPresets::All[std::size_t(preset)];
     // Each box that changes sends on its own, so the device may see up to three records.
     ui->RSpinBox->setValue(colour.red);
     ui->GSpinBox->setValue(colour.green);

@@ -7,6 +7,7 @@
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "platform/ScreenPixel.h"
+#include "settings/LightPresets.h"
 #include "settings/ScreenPanelLook.h"
 
 #include <QListView>
@@ -138,6 +139,12 @@ void LightModeSet::repaintPreview()
         + QStringLiteral(");border: 2px solid  rgb(220,220,220);}"));
 }
 
+void LightModeSet::setPreset(int preset)
+{
+    const LightPresets::Colour& colour = LightPresets::All[std::size_t(preset)];
+    setColour(colour.red, colour.green, colour.blue);
+}
+
 void LightModeSet::setColour(int red, int green, int blue)
 {
     // One value at a time: the preview is repainted for each value that changes.
@@ -193,72 +200,72 @@ void LightModeSet::on_BSpinBox_valueChanged(int)
 
 void LightModeSet::on_toolButtonColorA_clicked()
 {
-    setColour(255, 0, 0);
+    setPreset(0);
 }
 
 void LightModeSet::on_toolButtonColorB_clicked()
 {
-    setColour(0, 255, 255);
+    setPreset(1);
 }
 
 void LightModeSet::on_toolButtonColorC_clicked()
 {
-    setColour(0, 255, 0);
+    setPreset(2);
 }
 
 void LightModeSet::on_toolButtonColorD_clicked()
 {
-    setColour(255, 0, 255);
+    setPreset(3);
 }
 
 void LightModeSet::on_toolButtonColorE_clicked()
 {
-    setColour(255, 255, 0);
+    setPreset(4);
 }
 
 void LightModeSet::on_toolButtonColorF_clicked()
 {
-    setColour(255, 80, 0);
+    setPreset(5);
 }
 
 void LightModeSet::on_toolButtonColorG_clicked()
 {
-    setColour(0, 0, 255);
+    setPreset(6);
 }
 
 void LightModeSet::on_toolButtonColorH_clicked()
 {
-    setColour(227, 0, 127);
+    setPreset(7);
 }
 
 void LightModeSet::on_toolButtonColorI_clicked()
 {
-    setColour(46, 166, 223);
+    setPreset(8);
 }
 
 void LightModeSet::on_toolButtonColorJ_clicked()
 {
-    setColour(96, 25, 133);
+    setPreset(9);
 }
 
 void LightModeSet::on_toolButtonColorK_clicked()
 {
-    setColour(255, 255, 255);
+    setPreset(10);
 }
 
 void LightModeSet::on_toolButtonColorL_clicked()
 {
-    setColour(139, 178, 36);
+    setPreset(11);
 }
 
 void LightModeSet::on_toolButtonColorM_clicked()
 {
-    setColour(255, 155, 51);
+    setPreset(12);
 }
 
 void LightModeSet::on_toolButtonColorN_clicked()
 {
-    setColour(208, 113, 173);
+    setPreset(13);
 }
 
 void LightModeSet::SlotAllLanguage(int index)

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void on_LightMod_currentIndexChanged(int index);
 
 private:
+    void setPreset(int preset); // 0-13, swatches A to N
     void setColour(int red, int green, int blue);
     void repaintPreview();
 
