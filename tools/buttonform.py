@@ -5,10 +5,8 @@ Usage: tools/buttonform.py [forms folder]   (default: forms/ beside tools/)
 The page has over a hundred objects that differ only in name, place and text; the tables below hold them.
 Objects are written in creation order: uic creates them, and declares their members, in file order.
 """
-import os
-import sys
 
-from uiwriter import UiWriter
+from uiwriter import UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 YAHEI_LIGHT = "Microsoft YaHei UI Light"
@@ -304,9 +302,7 @@ def option_panels(w):
 
 def page_form():
     w = Writer()
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put("<class>Buttoninterface</class>")
+    w.begin_form("Buttoninterface")
     w.widget("QWidget", "Buttoninterface")
     w.geometry(0, 0, 883, 630)
     w.policy("Fixed")
@@ -357,33 +353,15 @@ def page_form():
     w.close("</item>")
     w.close("</layout>")
     w.end_widget()
-    custom_widgets(w, [("MyToolButton", "QToolButton", "common/MyToolButton.h", False),
+    w.end_form([("MyToolButton", "QToolButton", "common/MyToolButton.h", False),
                        ("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h", False),
                        ("DebounceTime", "QFrame", "buttons/DebounceTime.h", True)])
     return w
 
 
-def custom_widgets(w, widgets):
-    w.open("<customwidgets>")
-    for cls, base, header, container in widgets:
-        w.open("<customwidget>")
-        w.put(f"<class>{cls}</class>")
-        w.put(f"<extends>{base}</extends>")
-        w.put(f"<header>{header}</header>")
-        if container:
-            w.put("<container>1</container>")
-        w.close("</customwidget>")
-    w.close("</customwidgets>")
-    w.put("<resources/>")
-    w.put("<connections/>")
-    w.close("</ui>")
-
-
 def debounce_form():
     w = Writer()
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put("<class>DebounceTime</class>")
+    w.begin_form("DebounceTime")
     w.widget("QFrame", "DebounceTime")
     w.geometry(0, 0, 164, 37)
     w.text("Frame", "windowTitle")
@@ -403,15 +381,12 @@ def debounce_form():
         w.close("</item>")
     w.end_widget()
     w.end_widget()
-    custom_widgets(w, [("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h", False)])
+    w.end_form([("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h", False)])
     return w
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
-    for name, writer in (("Buttoninterface", page_form()), ("DebounceTime", debounce_form())):
-        with open(os.path.join(folder, name + ".ui"), "w", encoding="utf-8") as f:
-            f.write("\n".join(writer.lines) + "\n")
+    write_forms({"Buttoninterface": page_form(), "DebounceTime": debounce_form()})
 
 
 if __name__ == "__main__":

@@ -4,10 +4,8 @@
 Usage: tools/dpibform.py [forms folder]   (default: forms/ beside tools/)
 Objects are written in creation order: uic creates them, and declares their members, in file order.
 """
-import os
-import sys
 
-from uiwriter import UiWriter
+from uiwriter import UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 ROWS = "ABCDEFGH"
@@ -93,9 +91,7 @@ def check_box(w, k):
 
 def form():
     w = Writer()
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put("<class>SensorDPIB</class>")
+    w.begin_form("SensorDPIB")
     w.widget("QFrame", "SensorDPIB")
     w.geometry(0, 0, 725, 444)
     w.policy("Fixed")
@@ -132,25 +128,12 @@ def form():
         check_box(w, k)
 
     w.end_widget()
-    w.open("<customwidgets>")
-    for cls, base, header in [("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h"),
-                              ("MySlider", "QSlider", "sensor/MySlider.h")]:
-        w.open("<customwidget>")
-        w.put(f"<class>{cls}</class>")
-        w.put(f"<extends>{base}</extends>")
-        w.put(f"<header>{header}</header>")
-        w.close("</customwidget>")
-    w.close("</customwidgets>")
-    w.put("<resources/>")
-    w.put("<connections/>")
-    w.close("</ui>")
+    w.end_form([("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h"), ("MySlider", "QSlider", "sensor/MySlider.h")])
     return w
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
-    with open(os.path.join(folder, "SensorDPIB.ui"), "w", encoding="utf-8") as f:
-        f.write("\n".join(form().lines) + "\n")
+    write_forms({"SensorDPIB": form()})
 
 
 if __name__ == "__main__":

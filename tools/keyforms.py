@@ -4,11 +4,9 @@
 Usage: tools/keyforms.py [forms folder]   (default: forms/ beside tools/)
 Each dialog is one frame with its children at fixed places; the tables below hold them in creation order.
 """
-import os
-import sys
 from xml.sax.saxutils import escape
 
-from uiwriter import UiWriter
+from uiwriter import UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 
@@ -100,9 +98,7 @@ def child(w, kind, name, place, s):
 def form(name, d):
     width, height = d["size"]
     w = Writer()
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put(f"<class>{name}</class>")
+    w.begin_form(name)
     w.widget("QDialog", name)
     w.geometry(0, 0, width, height)
     if d["dialogPolicy"]:
@@ -120,26 +116,12 @@ def form(name, d):
         child(w, kind, child_name, place, settings)
     w.end_widget()
     w.end_widget()
-    if d["custom"]:
-        w.open("<customwidgets>")
-        for cls, base, header in d["custom"]:
-            w.open("<customwidget>")
-            w.put(f"<class>{cls}</class>")
-            w.put(f"<extends>{base}</extends>")
-            w.put(f"<header>{header}</header>")
-            w.close("</customwidget>")
-        w.close("</customwidgets>")
-    w.put("<resources/>")
-    w.put("<connections/>")
-    w.close("</ui>")
-    return "\n".join(w.lines) + "\n"
+    w.end_form(d["custom"])
+    return w.text_of_form()
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
-    for name, d in DIALOGS.items():
-        with open(os.path.join(folder, name + ".ui"), "w", encoding="utf-8") as f:
-            f.write(form(name, d))
+    write_forms({name: form(name, d) for name, d in DIALOGS.items()})
 
 
 if __name__ == "__main__":

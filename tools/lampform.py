@@ -5,9 +5,8 @@ Usage: tools/lampform.py [forms folder]   (default: forms/ beside tools/)
 Objects are written in creation order: uic creates them, and declares their members, in file order.
 """
 import os
-import sys
 
-from uiwriter import UiWriter
+from uiwriter import UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 LIGHT = "Microsoft YaHei UI Light"
@@ -151,9 +150,7 @@ def preset(w, letter):
 
 def form():
     w = Writer()
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put("<class>LampLight</class>")
+    w.begin_form("LampLight")
     w.widget("QWidget", "LampLight")
     w.geometry(0, 0, 883, 630)
     w.policy("Fixed")
@@ -241,27 +238,15 @@ def form():
     w.close("</item>")
     w.close("</layout>")
     w.end_widget()
-    w.open("<customwidgets>")
     custom = [("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h")]
     if IDLE_FRAME != "QFrame":
         custom.append((IDLE_FRAME, "QFrame", f"sensor/{IDLE_FRAME}.h"))
-    for cls, base, header in custom:
-        w.open("<customwidget>")
-        w.put(f"<class>{cls}</class>")
-        w.put(f"<extends>{base}</extends>")
-        w.put(f"<header>{header}</header>")
-        w.close("</customwidget>")
-    w.close("</customwidgets>")
-    w.put("<resources/>")
-    w.put("<connections/>")
-    w.close("</ui>")
+    w.end_form(custom)
     return w
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
-    with open(os.path.join(folder, "LampLight.ui"), "w", encoding="utf-8") as f:
-        f.write("\n".join(form().lines) + "\n")
+    write_forms({"LampLight": form()})
 
 
 if __name__ == "__main__":

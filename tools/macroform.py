@@ -4,11 +4,9 @@
 Usage: tools/macroform.py [forms folder]   (default: forms/ beside tools/)
 Every widget below the frame sits at a fixed place; the table below holds them in creation order.
 """
-import os
-import sys
 from xml.sax.saxutils import escape
 
-from uiwriter import UiWriter
+from uiwriter import UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 
@@ -116,9 +114,7 @@ def child(w, kind, name, place, s):
 
 def page_form():
     w = Writer()
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put("<class>Macro</class>")
+    w.begin_form("Macro")
     w.open('<widget class="QWidget" name="Macro">')
     w.geometry(0, 0, 883, 630)
     w.policy("Fixed")
@@ -140,23 +136,12 @@ def page_form():
     w.close("</item>")
     w.close("</layout>")
     w.close("</widget>")
-    w.open("<customwidgets>")
-    w.open("<customwidget>")
-    w.put("<class>MyConmboBox</class>")
-    w.put("<extends>QComboBox</extends>")
-    w.put("<header>sensor/MyConmboBox.h</header>")
-    w.close("</customwidget>")
-    w.close("</customwidgets>")
-    w.put("<resources/>")
-    w.put("<connections/>")
-    w.close("</ui>")
-    return "\n".join(w.lines) + "\n"
+    w.end_form([("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h")])
+    return w.text_of_form()
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
-    with open(os.path.join(folder, "Macro.ui"), "w", encoding="utf-8") as f:
-        f.write(page_form())
+    write_forms({"Macro": page_form()})
 
 
 if __name__ == "__main__":

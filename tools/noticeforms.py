@@ -4,9 +4,9 @@
 Usage: tools/noticeforms.py [forms folder]   (default: forms/ beside tools/)
 Every dialog shares one frameless 300 x 140 frame; the table below holds how each one differs.
 """
-import os
-import sys
 from xml.sax.saxutils import escape
+
+from uiwriter import write_forms
 
 FONT = "微软雅黑"
 
@@ -210,10 +210,7 @@ def form(name, d):
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
-    for name, d in DIALOGS.items():
-        with open(os.path.join(folder, name + ".ui"), "w", encoding="utf-8") as f:
-            f.write(form(name, d))
+    write_forms({name: form(name, d) for name, d in DIALOGS.items()})
 
 
 if __name__ == "__main__":

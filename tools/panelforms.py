@@ -4,10 +4,8 @@
 Usage: tools/panelforms.py [forms folder]   (default: forms/ beside tools/)
 Every panel is a 638 x 318 frameless dialog with one frame; the tables below hold its children in creation order.
 """
-import os
-import sys
 
-from uiwriter import UiWriter
+from uiwriter import UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 YAHEI_LIGHT = "Microsoft YaHei UI Light"
@@ -56,9 +54,7 @@ class Writer(UiWriter):
 
 
 def start(w, name):
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put(f"<class>{name}</class>")
+    w.begin_form(name)
     w.widget("QDialog", name)
     w.geometry(0, 0, 638, 318)
     w.text("Dialog", "windowTitle")
@@ -74,18 +70,8 @@ def frame(w, name):
 def finish(w, combo=False):
     w.end_widget()  # frame
     w.end_widget()  # dialog
-    if combo:
-        w.open("<customwidgets>")
-        w.open("<customwidget>")
-        w.put("<class>MyConmboBox</class>")
-        w.put("<extends>QComboBox</extends>")
-        w.put("<header>sensor/MyConmboBox.h</header>")
-        w.close("</customwidget>")
-        w.close("</customwidgets>")
-    w.put("<resources/>")
-    w.put("<connections/>")
-    w.close("</ui>")
-    return "\n".join(w.lines) + "\n"
+    w.end_form([("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h")] if combo else [])
+    return w.text_of_form()
 
 
 def close_button(w, sheet_prop=False, policy=True):
@@ -325,12 +311,8 @@ def light_mode_set():
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
-    forms = {"LedInfo": led_info(), "InputPicA": input_pic("InputPicA"), "InputPicB": input_pic("InputPicB"),
-             "LightModeSet": light_mode_set()}
-    for name, text in forms.items():
-        with open(os.path.join(folder, name + ".ui"), "w", encoding="utf-8") as f:
-            f.write(text)
+    write_forms({"LedInfo": led_info(), "InputPicA": input_pic("InputPicA"), "InputPicB": input_pic("InputPicB"),
+                 "LightModeSet": light_mode_set()})
 
 
 if __name__ == "__main__":

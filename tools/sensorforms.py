@@ -6,10 +6,8 @@ Frames: SensorRate(B), RippeControl(B), StraightLine(B), MotionSync(B), SensorLO
 StopCloseTime(B), DebouncetimeB, DebouncetimeC, and the sensor page Sensor.
 Objects are written in creation order: uic creates them, and declares their members, in file order.
 """
-import os
-import sys
 
-from uiwriter import UiWriter
+from uiwriter import UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 WHITE = "color: rgb(255, 255, 255);"
@@ -51,9 +49,7 @@ class Writer(UiWriter):
 
 def start(cls, width, height, title=None, fixed=True):
     w = Writer()
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put(f"<class>{cls}</class>")
+    w.begin_form(cls)
     w.widget("QFrame", cls)
     w.geometry(0, 0, width, height)
     if fixed:
@@ -68,18 +64,7 @@ def start(cls, width, height, title=None, fixed=True):
 
 def finish(w, custom=()):
     w.end_widget()
-    if custom:
-        w.open("<customwidgets>")
-        for cls, base, header in custom:
-            w.open("<customwidget>")
-            w.put(f"<class>{cls}</class>")
-            w.put(f"<extends>{base}</extends>")
-            w.put(f"<header>{header}</header>")
-            w.close("</customwidget>")
-        w.close("</customwidgets>")
-    w.put("<resources/>")
-    w.put("<connections/>")
-    w.close("</ui>")
+    w.end_form(custom)
     return w
 
 
@@ -395,9 +380,7 @@ def bullet(w, name, x, y):
 
 def page_form():
     w = Writer()
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put("<class>Sensor</class>")
+    w.begin_form("Sensor")
     w.widget("QWidget", "Sensor")
     w.geometry(0, 0, 883, 630)
     w.policy("Fixed")
@@ -466,10 +449,7 @@ def forms():
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
-    for name, writer in forms():
-        with open(os.path.join(folder, name + ".ui"), "w", encoding="utf-8") as f:
-            f.write("\n".join(writer.lines) + "\n")
+    write_forms(dict(forms()))
 
 
 if __name__ == "__main__":

@@ -5,10 +5,8 @@ Usage: tools/settingform.py [forms folder]   (default: forms/ beside tools/)
 The page holds one frame with a scroll area; every widget of the scrolled contents sits at a fixed place.
 The table below holds them in creation order.
 """
-import os
-import sys
 
-from uiwriter import UiWriter
+from uiwriter import UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 WHITE = "color: rgb(255, 255, 255);"
@@ -270,9 +268,7 @@ def child(w, kind, name, place, s):
 
 def page_form():
     w = Writer()
-    w.put('<?xml version="1.0" encoding="UTF-8"?>')
-    w.open('<ui version="4.0">')
-    w.put("<class>FormSetting</class>")
+    w.begin_form("FormSetting")
     w.widget("QWidget", "FormSetting")
     w.geometry(0, 0, 883, 630)
     w.policy("Fixed")
@@ -299,26 +295,14 @@ def page_form():
     w.end_widget()
     w.end_widget()
     w.end_widget()
-    w.open("<customwidgets>")
-    for cls, base, header in (("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h"),
+    w.end_form((("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h"),
                               ("MyButton", "QPushButton", "common/MyButton.h"),
-                              ("StopCloseTime", "QFrame", "sensor/StopCloseTime.h")):
-        w.open("<customwidget>")
-        w.put(f"<class>{cls}</class>")
-        w.put(f"<extends>{base}</extends>")
-        w.put(f"<header>{header}</header>")
-        w.close("</customwidget>")
-    w.close("</customwidgets>")
-    w.put("<resources/>")
-    w.put("<connections/>")
-    w.close("</ui>")
-    return "\n".join(w.lines) + "\n"
+                              ("StopCloseTime", "QFrame", "sensor/StopCloseTime.h")))
+    return w.text_of_form()
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
-    with open(os.path.join(folder, "FormSetting.ui"), "w", encoding="utf-8") as f:
-        f.write(page_form())
+    write_forms({"FormSetting": page_form()})
 
 
 if __name__ == "__main__":

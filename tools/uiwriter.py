@@ -1,4 +1,6 @@
 """Writes Qt Designer form XML line by line, indented as Designer writes it; the form scripts share it."""
+import os
+import sys
 from xml.sax.saxutils import escape
 
 
@@ -6,6 +8,31 @@ class UiWriter:
     def __init__(self):
         self.lines = []
         self.depth = 0
+
+    def begin_form(self, cls):
+        self.put('<?xml version="1.0" encoding="UTF-8"?>')
+        self.open('<ui version="4.0">')
+        self.put(f"<class>{cls}</class>")
+
+    def end_form(self, custom=()):
+        """The custom widgets, each (class, base, header) or (class, base, header, container), then the end."""
+        if custom:
+            self.open("<customwidgets>")
+            for cls, base, header, *container in custom:
+                self.open("<customwidget>")
+                self.put(f"<class>{cls}</class>")
+                self.put(f"<extends>{base}</extends>")
+                self.put(f"<header>{header}</header>")
+                if container and container[0]:
+                    self.put("<container>1</container>")
+                self.close("</customwidget>")
+            self.close("</customwidgets>")
+        self.put("<resources/>")
+        self.put("<connections/>")
+        self.close("</ui>")
+
+    def text_of_form(self):
+        return "\n".join(self.lines) + "\n"
 
     def put(self, text):
         self.lines.append(" " * self.depth + text)
@@ -62,3 +89,11 @@ class UiWriter:
 
     def flag(self, name, value):
         self.prop(name, f"<bool>{'true' if value else 'false'}</bool>")
+
+
+def write_forms(forms):
+    """Writes {name: writer or text} as <name>.ui into the folder named on the command line, else forms/."""
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "forms")
+    for name, form in forms.items():
+        with open(os.path.join(folder, name + ".ui"), "w", encoding="utf-8") as f:
+            f.write(form if isinstance(form, str) else form.text_of_form())
