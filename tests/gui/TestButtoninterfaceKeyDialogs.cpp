@@ -6,11 +6,10 @@
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
-#include "core/Timing.h"
-#include "tests/support/EventRecorder.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ButtonPageCase.h"
 #include "tests/support/gui/ButtonPageProbe.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -63,19 +62,11 @@ namespace
 Q_DECLARE_METATYPE(QList<Press>)
 
 // The two options that ask before they assign: the fire key and the key combination.
-class TestButtoninterfaceKeyDialogs : public QObject
+class TestButtoninterfaceKeyDialogs : public ButtonPageCase
 {
     Q_OBJECT
 
 private:
-    Buttoninterface* page = nullptr;
-    int cableHandle = -1;
-    QList<int> offline;
-
-    template <typename T = QWidget> T* child(const QString& name) const
-    {
-        return DialogProbe::child<T>(page, name);
-    }
 
     // A left press, as the user clicks the option.
     void press(const QString& option)
@@ -127,21 +118,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        Timing::setScale(0.01);
-        HIDUsbSim::resetToDefaults();
-        cableHandle = SimDevices::selectPid(HIDUsbSim::CablePidModel1);
-        QVERIFY(cableHandle >= 0);
-        const QByteArray path = HIDUsbSim::path(cableHandle);
-        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
-        page = new Buttoninterface(nullptr);
+        QVERIFY(openPage());
         page->move(200, 150);
-        connect(PostMsg::Instance(), &PostMsg::SigMouseOffLineo, this, [this](int i) { offline << i; });
     }
     void cleanupTestCase()
     {
-        delete page;
-        UsbServer_Exit();
-        Timing::setScale(1.0);
+        closePage();
     }
     void init()
     {

@@ -8,16 +8,14 @@
 #include "core/MacroFiles.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
-#include "core/Timing.h"
 #include "platform/Paths.h"
 #include "tests/support/CatalogueFixture.h"
-#include "tests/support/EventRecorder.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ButtonPageCase.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
-#include "tests/support/gui/SimDevices.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -88,19 +86,11 @@ namespace
     }
 } // namespace
 
-class TestButtoninterfaceMacros : public QObject
+class TestButtoninterfaceMacros : public ButtonPageCase
 {
     Q_OBJECT
 
 private:
-    Buttoninterface* page = nullptr;
-    int cableHandle = -1;
-    QList<int> offline;
-
-    template <typename T = QWidget> T* child(const QString& name) const
-    {
-        return DialogProbe::child<T>(page, name);
-    }
     QAbstractButton* selector(int index) const
     {
         return child<QAbstractButton>(SelectorNames.at(index));
@@ -171,20 +161,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        Timing::setScale(0.01);
-        HIDUsbSim::resetToDefaults();
-        cableHandle = SimDevices::selectPid(HIDUsbSim::CablePidModel1);
-        QVERIFY(cableHandle >= 0);
-        const QByteArray path = HIDUsbSim::path(cableHandle);
-        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
-        page = new Buttoninterface(nullptr);
-        connect(PostMsg::Instance(), &PostMsg::SigMouseOffLineo, this, [this](int i) { offline << i; });
+        QVERIFY(openPage());
     }
     void cleanupTestCase()
     {
-        delete page;
-        UsbServer_Exit();
-        Timing::setScale(1.0);
+        closePage();
     }
     void init()
     {
