@@ -1,9 +1,11 @@
 // Config.ini: the store's INI reading, every kind of read the program makes of it, the typed catalogue
-// over every model it holds, and the catalogue walk of a scan that meets a mouse of another customer.
+// over every model it holds, each model's DPI range with its segments and snapping, and the catalogue walk of
+// a scan that meets a mouse of another customer.
 
 #include "core/Catalogue.h"
 #include "core/ConfigIni.h"
 #include "core/DeviceEnumeration.h"
+#include "core/DpiRange.h"
 #include "fuzz/FuzzInput.h"
 
 #include <QStringList>
@@ -36,6 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         model.hasAdveanced();
         for (const uint8_t mode : {0, 1, 2, 4, 5, 255})
             model.receiverImage(mode);
+        if (LoadDpiRange(model.dpiRange)) {
+            DpiSegment segment;
+            for (int k = 0; k <= 9; ++k)
+                DpiRangeSegment(k, segment);
+            for (const int value : {-1, 0, 50, 1600, 26000, 65535}) {
+                SnapDpiValue(value);
+                StepDpiUp(value);
+                StepDpiDown(value);
+            }
+        }
         catalogue.indexOfMid(model.mid);
         catalogue.indexOfIds(catalogue.option().cid, model.mid);
     }
