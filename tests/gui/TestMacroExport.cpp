@@ -9,6 +9,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MacroPageCase.h"
 #include "tests/support/gui/MacroRows.h"
 #include "tests/support/gui/MenuRecorder.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -63,32 +64,13 @@ namespace
 } // namespace
 
 // A macro written to a file of the user's choosing and read back from one as a new macro.
-class TestMacroExport : public QObject
+class TestMacroExport : public MacroPageCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> window;
-    Macro* page = nullptr;
-    std::unique_ptr<HubLog> hub;
     std::unique_ptr<QTemporaryDir> outside;
 
-    template <typename T = QWidget> T* child(const char* name) const
-    {
-        return DialogProbe::child<T>(page, QLatin1String(name));
-    }
-    QListWidget* macros() const
-    {
-        return child<QListWidget>("listWidgetHong");
-    }
-    QListWidget* events() const
-    {
-        return child<QListWidget>("listWidgetKey");
-    }
-    QString file(const QString& name) const
-    {
-        return MacroFolderPath() + "/" + name + ".ini";
-    }
     QString exportPath() const
     {
         return outside->filePath("m-export.ini");
@@ -121,16 +103,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        Timing::setScale(0.01);
-        MacroTexts.append(MacroRows::languageRow());
-        hub =
-            std::make_unique<HubLog>(QStringList{"UpDataMacro", "MacroRename", "DeleteMacroButton", "AddMacroButton"});
+        startCase();
     }
     void cleanupTestCase()
     {
-        window.reset();
-        hub.reset();
-        Timing::setScale(1.0);
+        endCase();
     }
     void init()
     {
@@ -140,11 +117,7 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(file("a"), "7\r\n0x05 1 0\r\n"));
         QVERIFY(TestFiles::write(file("m"), MacroM));
         outside = std::make_unique<QTemporaryDir>();
-        window = std::make_unique<QWidget>();
-        page = new Macro(window.get());
-        window->resize(page->size());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        buildPage();
         hub->clear();
     }
     void cleanup()

@@ -9,6 +9,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MacroPageCase.h"
 #include "tests/support/gui/MacroRows.h"
 #include "tests/support/gui/MenuRecorder.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -32,40 +33,11 @@ namespace
 
 // The macro files of the page: the listing, loading, saving, creating, renaming and deleting a macro, and
 // the macro list's context menu.
-class TestMacroPageFiles : public QObject
+class TestMacroPageFiles : public MacroPageCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> window;
-    Macro* page = nullptr;
-    std::unique_ptr<HubLog> hub;
-
-    template <typename T = QWidget> T* child(const char* name) const
-    {
-        return DialogProbe::child<T>(page, QLatin1String(name));
-    }
-    QListWidget* macros() const
-    {
-        return child<QListWidget>("listWidgetHong");
-    }
-    QListWidget* events() const
-    {
-        return child<QListWidget>("listWidgetKey");
-    }
-    QString file(const QString& name) const
-    {
-        return MacroFolderPath() + "/" + name + ".ini";
-    }
-    void buildPage()
-    {
-        window = std::make_unique<QWidget>();
-        page = new Macro(window.get());
-        window->resize(page->size());
-        window->show();
-        // Active before any test step: a later focus-in would make the first macro current.
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
     void fill(const QStringList& rows)
     {
         for (const QString& row : rows) {
@@ -88,16 +60,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        Timing::setScale(0.01);
-        MacroTexts.append(MacroRows::languageRow());
-        hub =
-            std::make_unique<HubLog>(QStringList{"UpDataMacro", "MacroRename", "DeleteMacroButton", "AddMacroButton"});
+        startCase();
     }
     void cleanupTestCase()
     {
-        window.reset();
-        hub.reset();
-        Timing::setScale(1.0);
+        endCase();
     }
     void init()
     {

@@ -9,6 +9,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MacroPageCase.h"
 #include "tests/support/gui/MacroRows.h"
 #include "tests/support/gui/ModalRecorder.h"
 
@@ -34,23 +35,11 @@ namespace
 
 // Recording keys into the selected macro: the repeat filter, measured and default delays on the test
 // clock, keys without a name, the event limit, and the ways a recording ends.
-class TestMacroRecording : public QObject
+class TestMacroRecording : public MacroPageCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QWidget> window;
-    Macro* page = nullptr;
-    std::unique_ptr<HubLog> hub;
-
-    template <typename T = QWidget> T* child(const char* name) const
-    {
-        return DialogProbe::child<T>(page, QLatin1String(name));
-    }
-    QListWidget* events() const
-    {
-        return child<QListWidget>("listWidgetKey");
-    }
     void showOurWindow()
     {
         window->show();
