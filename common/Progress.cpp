@@ -3,6 +3,7 @@
 
 #include "common/NoticeFrame.h"
 #include "common/WindowLook.h"
+#include "core/FirmwareUpdatePlan.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
@@ -34,25 +35,26 @@ void Progress::ScaleFonts(QWidget* widget, double factor)
 void Progress::SlotProgress(int schedue, int Discrib)
 {
     ui->progressBar_2->setValue(schedue);
-    switch (Discrib) {
-    case 0:
+    using FirmwareUpdatePlan::UpdateProgress;
+    switch (UpdateProgress(Discrib)) {
+    case UpdateProgress::Percent:
         ui->label->setText(PercentLine(schedue));
         break;
-    case 1:
+    case UpdateProgress::Failed:
         ui->NewHong->setShortcut(QKeySequence(Qt::Key_Return));
         ui->label->setText(FailText);
         ui->NewHong->show();
         break;
-    case 2:
+    case UpdateProgress::Done:
         ui->NewHong->setShortcut(QKeySequence(Qt::Key_Return));
         ui->label->setText(SuccessText);
         ui->progressBar_2->setValue(100);
         ui->NewHong->show();
         break;
-    case 3:
+    case UpdateProgress::HideCancel:
         ui->NewHong->hide();
         break;
-    case 4:
+    case UpdateProgress::Restart:
         ui->NewHong->hide();
         ui->label->setText(PercentLine(0));
         ui->progressBar_2->setValue(0);

@@ -2,6 +2,7 @@
 // and a removal that make the settings object write back what it read.
 
 #include "core/FirmwareFiles.h"
+#include "core/FirmwareUpdatePlan.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Registry.h"
 
@@ -10,9 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput::setUp();
     FuzzInput::write(Registry::filePath(), data, size);
     const QString key = MouseDriveTestKey();
-    // The repair check reads the failure record as four numbers.
-    for (const QString& item : ReadUpdateFailInfo().split(QLatin1Char(',')))
-        item.toInt();
+    // The update checks read the failure record through its one parser.
+    FirmwareUpdatePlan::ParseUpdateFailInfo(ReadUpdateFailInfo());
     Registry::value(key, QStringLiteral("MouseVer4317")).toString();
     Registry::value(QStringLiteral("Software\\Vorn Vuzoza Mouse"), QString()).toInt();
     Registry::value(QStringLiteral("HKEY_CURRENT_USER/Software"), QStringLiteral("a/b")).toString();

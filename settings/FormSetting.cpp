@@ -8,6 +8,7 @@
 #include "core/Catalogue.h"
 #include "core/DeviceEvents.h"
 #include "core/FirmwareFiles.h"
+#include "core/FirmwareUpdatePlan.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
@@ -593,8 +594,8 @@ void FormSetting::SetVer(int index)
         versionTexts(receiverText, mouseText);
         if (QDir(FirmwareFolder()).exists()) {
             const int receiverClass = currentReceiverClass();
-            MouseUpdateAvailable = CheckFirmwareFile(210, mouseText, receiverClass);
-            ReceiverUpdateAvailable = CheckFirmwareFile(211, receiverText, receiverClass);
+            MouseUpdateAvailable = CheckFirmwareFile(FirmwareUpdatePlan::KindMouse, mouseText, receiverClass);
+            ReceiverUpdateAvailable = CheckFirmwareFile(FirmwareUpdatePlan::KindReceiver, receiverText, receiverClass);
             const bool waiting = MouseUpdateAvailable || ReceiverUpdateAvailable;
             PostMsg::Instance()->EmitUpdateFrame(waiting);
             setUpdateWaitingLook(waiting);
@@ -708,138 +709,68 @@ void FormSetting::checkFailed(const QString& message)
 
 bool FormSetting::ChechIsUpDate()
 {
-    UpdateReceiverKind = 0;
-    mouseRepairPending = 0;
-    const QStringList record = ReadUpdateFailInfo().split(QLatin1Char(','));
-    const bool repair = record.size() == 4;
-    const int recordKind = repair ? record.at(0).toInt() : 0;
-    const int recordCid = repair ? record.at(2).toInt() : 0;
-    const int recordMid = repair ? record.at(3).toInt() : 0;
-
+    using namespace FirmwareUpdatePlan;
     const Catalogue catalogue = Catalogue::load();
     const int driveIndex = CurrentDeviceInfo().driveIndex;
-    const CatalogueModel& model = catalogue.model(driveIndex);
     driveGroup = QStringLiteral("Drive%1").arg(driveIndex + 1);
-    const QString mouseImageName = model.mouseImage;
-    const uint8_t mid = uint8_t(model.mid);
     UpdateCid = catalogue.option().cid;
-    const auto midOf = [](const DeviceAllInfo& device) { return device.ids >> 8; };
-
-    if (AttachedDevices.size() == 2) {
-        const DeviceAllInfo& first = AttachedDevices.at(0);
-        const DeviceAllInfo& second = AttachedDevices.at(1);
-        if (!first.wired && !second.wired) {
-            checkFailed(noCableMouseText);
-            return false;
-        }
-        if (midOf(first) != midOf(second)) {
-            checkFailed(noMatchingReceiverText);
-            return false;
-        }
-        for (const DeviceAllInfo& device : AttachedDevices) {
-            const int kind = ReceiverKinds::indexOfMode(device.mode);
-            if (device.receiverFlags.isEmpty() || device.wired || kind < 0)
-                continue;
-            UpdateReceiverKind = ReceiverKinds::All[kind].khz;
-            receiverImageName = model.receiverImages[kind];
-            break;
-        }
-        if (UpdateReceiverKind == 0) {
-            checkFailed(noMatchingReceiverText);
-            return false;
-        }
-        const bool receiverDue = FindNewFirmware(211, ui->label_5->text(), receiverImageName, uint8_t(UpdateCid), mid);
-        MouseUpdateAvailable = FindNewFirmware(210, ui->label_7->text(), mouseImageName, uint8_t(UpdateCid), mid);
-        if (receiverDue) {
-            PendingUpdateCount = MouseUpdateAvailable ? 2 : 1;
-            return true;
-        }
-        if (MouseUpdateAvailable) {
-            PendingUpdateCount = 1;
-            return true;
-        }
-        checkFailed(upToDateText);
+    const PageCheck check =
+        CheckPageUpdate({AttachedDevices, ParseUpdateFailInfo(ReadUpdateFailInfo()), catalogue.model(driveIndex),
+                         UpdateCid, ui->label_5->text(), ui->label_7->text(), LibraryBootDevices});
+    UpdateReceiverKind = check.receiverClass;
+    mouseRepairPending = check.mouseRepairPending ? 1 : 0;
+    if (check.receiverImageName)
+        receiverImageName = *check.receiverImageName;
+    if (check.repairReceiverName)
+        repairReceiverName = *check.repairReceiverName;
+    if (check.mouseDue)
+        MouseUpdateAvailable = *check.mouseDue;
+    if (check.pendingCount)
+        PendingUpdateCount = *check.pendingCount;
+    if (check.receiverUpToDate)
         receiverUpToDate = true;
-        return false;
-    }
-    if (AttachedDevices.isEmpty()) {
-        checkFailed(noDeviceText);
-        return false;
-    }
-    if (AttachedDevices.size() == 1 && repair) {
-        const DeviceAllInfo& entry = AttachedDevices.first();
-        if (recordKind == 211) {
-            if (!entry.wired || midOf(entry) != recordMid) {
-                checkFailed(noCableMouseText);
-                return false;
-            }
-        } else if (recordKind == 210) {
-            mouseRepairPending = 1;
-            if (entry.wired || midOf(entry) != recordMid) {
-                checkFailed(noMatchingReceiverText);
-                return false;
-            }
-        } else {
-            checkFailed(noDeviceText);
-            return false;
-        }
-        const int kind = ReceiverKinds::indexOfKhz(record.at(1).toInt());
-        if (kind >= 0 && record.at(1) == QString::number(ReceiverKinds::All[kind].khz)) {
-            UpdateReceiverKind = ReceiverKinds::All[kind].khz;
-            repairReceiverName = model.receiverImages[kind];
-        }
-        if ((entry.ids & 0xFF) != recordCid) {
-            checkFailed(noDeviceText);
-            return false;
-        }
-        if (recordKind == 211)
-            FindNewFirmware(211, QString(), repairReceiverName, uint8_t(recordCid), mid);
-        else
-            FindNewFirmware(210, QString(), mouseImageName, uint8_t(recordCid), mid);
-        // Without the failed image there is nothing to ask the library about.
-        int count = 0;
-        if (!FoundFirmwareImages.isEmpty()) {
-            count = 5;
-            UsbUpgradeC_FindBootDevices(reinterpret_cast<const uint8_t*>(FoundFirmwareImages.first().constData()),
-                                        &count);
-        }
-        if (count == 1) {
-            const bool otherDue =
-                recordKind == 211
-                    ? FindNewFirmware(210, ui->label_7->text(), mouseImageName, uint8_t(UpdateCid), mid)
-                    : FindNewFirmware(211, ui->label_5->text(), repairReceiverName, uint8_t(UpdateCid), mid);
-            PendingUpdateCount = otherDue ? 2 : 1;
-            return true;
-        }
-        checkFailed(count == 0 ? noTargetText : severalTargetsText);
-        return false;
-    }
-    if (AttachedDevices.size() == 1) {
-        checkFailed(AttachedDevices.first().wired ? noMatchingReceiverText : noCableMouseText);
-        return false;
-    }
-    int receivers = 0;
-    int cableMice = 0;
-    for (const DeviceAllInfo& device : AttachedDevices)
-        ++(device.wired ? cableMice : receivers);
-    QString message;
-    if (receivers > 1)
-        message = severalReceiversText;
-    if (cableMice > 1)
-        message = severalMiceText;
-    checkFailed(message);
-    return false;
+    if (!check.ready)
+        checkFailed(checkText(check.message));
+    return check.ready;
 }
 
-void FormSetting::startReceiverRun()
+QString FormSetting::checkText(FirmwareUpdatePlan::PageMessage message) const
 {
+    using FirmwareUpdatePlan::PageMessage;
+    switch (message) {
+    case PageMessage::UpToDate:
+        return upToDateText;
+    case PageMessage::NoTarget:
+        return noTargetText;
+    case PageMessage::SeveralTargets:
+        return severalTargetsText;
+    case PageMessage::NoMatchingReceiver:
+        return noMatchingReceiverText;
+    case PageMessage::NoCableMouse:
+        return noCableMouseText;
+    case PageMessage::NoDevice:
+        return noDeviceText;
+    case PageMessage::SeveralMice:
+        return severalMiceText;
+    case PageMessage::SeveralReceivers:
+        return severalReceiversText;
+    case PageMessage::None:
+        break;
+    }
+    return QString();
+}
+
+void FormSetting::startRun(int kind)
+{
+    const bool receiver = kind == FirmwareUpdatePlan::KindReceiver;
     FirmwareUpdateRunning = true;
-    updateStep = 0;
-    ui->toolButton_2->hide();
-    SetVer(2);
+    updateStep = FirmwareUpdatePlan::RunStep::Prepare;
+    runMarker(kind)->hide();
+    // Hides the other device's marker.
+    SetVer(receiver ? 2 : 1);
     ScanAllowed = false;
-    DongleCheckTimer->start(Timing::scaled(1000));
-    receiverUpdating = true;
+    (receiver ? DongleCheckTimer : MouseCheckTimer)->start(Timing::scaled(1000));
+    (receiver ? receiverUpdating : mouseUpdating) = true;
 }
 
 void FormSetting::on_Start()
@@ -848,13 +779,14 @@ void FormSetting::on_Start()
     runEndMessage = upToDateText;
     if (UpdateRepairDialog)
         UpdateRepairDialog->ShowBusyState();
-    const bool receiverDue = FindNewFirmware(211, ui->label_5->text(), repairReceiverName, uint8_t(UpdateCid),
-                                             uint8_t(Catalogue::load().model(CurrentDeviceInfo().driveIndex).mid));
+    const bool receiverDue =
+        FindNewFirmware(FirmwareUpdatePlan::KindReceiver, ui->label_5->text(), repairReceiverName, uint8_t(UpdateCid),
+                        uint8_t(Catalogue::load().model(CurrentDeviceInfo().driveIndex).mid));
     if (!receiverDue && mouseRepairPending == 1) {
         reportToUser = true;
         on_Mouse_clicked();
-    } else if (ReceiverUpgradeState != 1 && MouseUpgradeState != 1 && !mouseUpdating && !receiverUpToDate) {
-        startReceiverRun();
+    } else if (!IsUpgrading() && !mouseUpdating && !receiverUpToDate) {
+        startRun(FirmwareUpdatePlan::KindReceiver);
     } else if (receiverUpToDate) {
         setUpdateWaitingLook(false);
         SlotContinue(0);
@@ -865,11 +797,11 @@ void FormSetting::on_Start()
 void FormSetting::SlotContinue(int)
 {
     bootCount1k = bootCount2k = bootCount4k = bootCount8k = 0;
-    if (MouseUpdateAvailable && (ReceiverUpgradeState == 2 || ReceiverUpgradeState == 4)) {
+    if (MouseUpdateAvailable && FirmwareUpdatePlan::RunLetsOtherFollow(ReceiverUpgradeState)) {
         reportToUser = true;
         on_Mouse_clicked();
     }
-    if (ReceiverUpdateAvailable && (MouseUpgradeState == 2 || MouseUpgradeState == 4)) {
+    if (ReceiverUpdateAvailable && FirmwareUpdatePlan::RunLetsOtherFollow(MouseUpgradeState)) {
         reportToUser = true;
         on_Receive_clicked();
     }
@@ -880,7 +812,7 @@ void FormSetting::on_Receive_clicked()
     UpdateReceiverKind = currentReceiverClass();
     if (receiverUpToDate || mouseUpdating)
         return;
-    startReceiverRun();
+    startRun(FirmwareUpdatePlan::KindReceiver);
 }
 
 void FormSetting::on_Mouse_clicked()
@@ -890,53 +822,42 @@ void FormSetting::on_Mouse_clicked()
         const bool cableMouse = !AttachedDevices.isEmpty() && AttachedDevices.first().wired
                                 && (AttachedDevices.first().ids >> 8) == (info.ids >> 8);
         if (!cableMouse) {
-            PostMsg::Instance()->EmitProgress(0, 5);
+            FirmwareUpdatePlan::EmitProgress(FirmwareUpdatePlan::UpdateProgress::StoppedHalfWay);
             return;
         }
     }
-    if (!mouseUpToDate && !receiverUpdating) {
-        FirmwareUpdateRunning = true;
-        updateStep = 0;
-        ui->toolButton_3->hide();
-        SetVer(1);
-        ScanAllowed = false;
-        MouseCheckTimer->start(Timing::scaled(1000));
-        mouseUpdating = true;
-    } else if (mouseUpToDate) {
+    if (!mouseUpToDate && !receiverUpdating)
+        startRun(FirmwareUpdatePlan::KindMouse);
+    else if (mouseUpToDate)
         ui->Receive_2->setText(upToDateText);
-    }
 }
 
 void FormSetting::onDongleCheckTimer()
 {
-    UpdateStep(updateStep, 211, ui->label_5->text());
+    UpdateStep(updateStep, FirmwareUpdatePlan::KindReceiver, ui->label_5->text());
 }
 
 void FormSetting::onMouseCheckTimer()
 {
-    UpdateStep(updateStep, 210, ui->label_7->text());
+    UpdateStep(updateStep, FirmwareUpdatePlan::KindMouse, ui->label_7->text());
 }
 
 void FormSetting::endUpToDate(int kind)
 {
     runEndMessage = upToDateText;
-    if (kind == 211) {
-        ReceiverUpgradeState = 4;
-        EndUpdateStepA();
-        receiverUpToDate = true;
-    } else {
-        MouseUpgradeState = 4;
-        EndUpdateStepB();
-        mouseUpToDate = true;
-    }
-    updateStep = 4;
+    const bool receiver = kind == FirmwareUpdatePlan::KindReceiver;
+    (receiver ? ReceiverUpgradeState : MouseUpgradeState) = FirmwareUpdatePlan::RunState::UpToDate;
+    endRun(kind);
+    (receiver ? receiverUpToDate : mouseUpToDate) = true;
+    updateStep = FirmwareUpdatePlan::RunStep::Finish;
 }
 
 void FormSetting::UpdateStep(int step, int kind, QString versionText)
 {
     const Catalogue catalogue = Catalogue::load();
     const CatalogueModel& model = catalogue.model(CurrentDeviceInfo().driveIndex);
-    const bool receiver = kind == 211;
+    using namespace FirmwareUpdatePlan;
+    const bool receiver = kind == KindReceiver;
     int& state = receiver ? ReceiverUpgradeState : MouseUpgradeState;
     const auto imageKey = [&model](int khz) { return model.receiverImages[ReceiverKinds::indexOfKhz(khz)]; };
     const auto bootCountOf = [this](int khz) -> int& {
@@ -952,12 +873,12 @@ void FormSetting::UpdateStep(int step, int kind, QString versionText)
         }
     };
     switch (step) {
-    case 0: {
+    case RunStep::Prepare: {
         UpdateCid = catalogue.option().cid;
         UpdateMid = model.mid;
         bool found = false;
         if (!receiver) {
-            found = FindNewFirmware(210, versionText, model.mouseImage, uint8_t(UpdateCid), uint8_t(UpdateMid));
+            found = FindNewFirmware(KindMouse, versionText, model.mouseImage, uint8_t(UpdateCid), uint8_t(UpdateMid));
         } else {
             receiverPaths.clear();
             const DeviceAllInfo info = CurrentDeviceInfo();
@@ -965,10 +886,9 @@ void FormSetting::UpdateStep(int step, int kind, QString versionText)
                 // Only the 1 kHz class is searched with an empty name.
                 if (khz != 1 && imageKey(khz).isEmpty())
                     return;
-                found = FindNewFirmware(211, QString(), imageKey(khz), uint8_t(UpdateCid), uint8_t(UpdateMid));
+                found = FindNewFirmware(KindReceiver, QString(), imageKey(khz), uint8_t(UpdateCid), uint8_t(UpdateMid));
                 if (found && !FoundFirmwareImages.isEmpty())
-                    UsbUpgradeC_FindBootDevices(
-                        reinterpret_cast<const uint8_t*>(FoundFirmwareImages.first().constData()), &bootCountOf(khz));
+                    bootCountOf(khz) = LibraryBootDevices(FoundFirmwareImages.first());
             };
             if (!info.wired) {
                 if (ReceiverKinds::ofKhz(UpdateReceiverKind))
@@ -991,10 +911,10 @@ void FormSetting::UpdateStep(int step, int kind, QString versionText)
         if (!found && UpdateReceiverKind != 0)
             endUpToDate(kind);
         else
-            updateStep = 1;
+            updateStep = RunStep::Flash;
         break;
     }
-    case 1: {
+    case RunStep::Flash: {
         int targets = 0;
         if (receiver) {
             targets = bootCount1k + bootCount2k + bootCount4k + bootCount8k + int(receiverPaths.size());
@@ -1004,11 +924,8 @@ void FormSetting::UpdateStep(int step, int kind, QString versionText)
             targets += mouseRepairPending;
         }
         if (targets != 1) {
-            state = 0;
-            if (receiver)
-                EndUpdateStepA();
-            else
-                EndUpdateStepB();
+            state = RunState::Nothing;
+            endRun(kind);
             const QString message = targets == 0 ? (receiver ? noTargetText : WiredModeText) : severalTargetsText;
             runEndMessage = message;
             if (reportToUser) {
@@ -1020,13 +937,13 @@ void FormSetting::UpdateStep(int step, int kind, QString versionText)
                 noticeDialog->show();
                 reportToUser = false;
             } else {
-                (receiver ? ui->toolButton_2 : ui->toolButton_3)->show();
+                runMarker(kind)->show();
             }
-            updateStep = 4;
+            updateStep = RunStep::Finish;
             break;
         }
         if (!receiver) {
-            if (!FindNewFirmware(210, versionText, model.mouseImage, uint8_t(UpdateCid), uint8_t(UpdateMid))) {
+            if (!FindNewFirmware(KindMouse, versionText, model.mouseImage, uint8_t(UpdateCid), uint8_t(UpdateMid))) {
                 endUpToDate(kind);
                 break;
             }
@@ -1039,7 +956,7 @@ void FormSetting::UpdateStep(int step, int kind, QString versionText)
                 }
             }
             if (bootClass != 0) {
-                FindNewFirmware(211, QString(), imageKey(bootClass), uint8_t(UpdateCid), uint8_t(UpdateMid));
+                FindNewFirmware(KindReceiver, QString(), imageKey(bootClass), uint8_t(UpdateCid), uint8_t(UpdateMid));
             } else {
                 QString version = versionText;
                 QString name = imageKey(1);
@@ -1049,7 +966,7 @@ void FormSetting::UpdateStep(int step, int kind, QString versionText)
                     version = UsbFinderC_GetSlaveVersion(path.constData(), &word) ? VersionText(word) : QString();
                     name = imageKey(UpdateReceiverKind);
                 }
-                if (!FindNewFirmware(211, version, name, uint8_t(UpdateCid), uint8_t(UpdateMid))) {
+                if (!FindNewFirmware(KindReceiver, version, name, uint8_t(UpdateCid), uint8_t(UpdateMid))) {
                     endUpToDate(kind);
                     break;
                 }
@@ -1061,34 +978,29 @@ void FormSetting::UpdateStep(int step, int kind, QString versionText)
         }
         UpdateKind = kind;
         // Flashing from here on: a result that arrives before the next step is counted, not lost.
-        state = 1;
+        state = RunState::Flashing;
         if (!StartPageUpgrade(kind, FoundFirmwareImages.first())) {
             // Nothing was flashed: a failure for the dialog, and no repair record.
-            state = 3;
-            PostMsg::Instance()->EmitProgress(0, 1);
-            updateStep = 4;
+            state = RunState::Failed;
+            EmitProgress(UpdateProgress::Failed);
+            updateStep = RunStep::Finish;
             break;
         }
-        updateStep = 2;
+        updateStep = RunStep::MarkFlashing;
         break;
     }
-    case 2:
-        if (state != 2 && state != 3)
-            state = 1;
-        updateStep = 3;
+    case RunStep::MarkFlashing:
+        if (state != RunState::Done && state != RunState::Failed)
+            state = RunState::Flashing;
+        updateStep = RunStep::Wait;
         break;
-    case 3:
-        if (state != 1)
-            updateStep = 4;
+    case RunStep::Wait:
+        if (state != RunState::Flashing)
+            updateStep = RunStep::Finish;
         break;
-    case 4: {
-        if (receiver) {
-            receiverUpdating = false;
-            EndUpdateStepA();
-        } else {
-            mouseUpdating = false;
-            EndUpdateStepB();
-        }
+    case RunStep::Finish: {
+        (receiver ? receiverUpdating : mouseUpdating) = false;
+        endRun(kind);
         reportToUser = false;
         DongleCheckTimer->stop();
         MouseCheckTimer->stop();
@@ -1114,8 +1026,9 @@ void FormSetting::releaseDialog()
     UpDateRepair* dialog = UpdateRepairDialog;
     if (!dialog || receiverUpdating || mouseUpdating || !dialog->IsBusy())
         return;
-    if (ReceiverUpgradeState == 2 || MouseUpgradeState == 2) {
-        PostMsg::Instance()->EmitProgress(0, 2);
+    if (ReceiverUpgradeState == FirmwareUpdatePlan::RunState::Done
+        || MouseUpgradeState == FirmwareUpdatePlan::RunState::Done) {
+        FirmwareUpdatePlan::EmitProgress(FirmwareUpdatePlan::UpdateProgress::Done);
         return;
     }
     dialog->SetMessage(runEndMessage.isEmpty() ? upToDateText : runEndMessage);
@@ -1124,51 +1037,36 @@ void FormSetting::releaseDialog()
 
 void FormSetting::EndUpdateStepA()
 {
-    ScanAllowed = true;
-    switch (ReceiverUpgradeState) {
-    case 4:
-        ui->toolButton_2->hide();
-        setUpdateWaitingLook(false);
-        break;
-    case 2:
-        ui->toolButton_2->hide();
-        RemoveUpdateFailInfo();
-        setUpdateWaitingLook(false);
-        ReceiverUpdateAvailable = false;
-        break;
-    case 1:
-        ui->toolButton_2->hide();
-        RemoveUpdateFailInfo();
-        break;
-    default:
-        break;
-    }
-    updateStep = 4;
+    endRun(FirmwareUpdatePlan::KindReceiver);
 }
 
 void FormSetting::EndUpdateStepB()
 {
+    endRun(FirmwareUpdatePlan::KindMouse);
+}
+
+void FormSetting::endRun(int kind)
+{
+    const bool receiver = kind == FirmwareUpdatePlan::KindReceiver;
+    const FirmwareUpdatePlan::RunEnd end =
+        FirmwareUpdatePlan::EndOfRun(kind, receiver ? ReceiverUpgradeState : MouseUpgradeState);
     ScanAllowed = true;
-    switch (MouseUpgradeState) {
-    case 4:
-        ui->toolButton_3->hide();
+    if (end.hideMarker)
+        runMarker(kind)->hide();
+    if (end.upToDateText)
         ui->Receive_2->setText(upToDateText);
-        setUpdateWaitingLook(false);
-        break;
-    case 2:
-        ui->toolButton_3->hide();
+    if (end.removeFailRecord)
         RemoveUpdateFailInfo();
+    if (end.plainLook)
         setUpdateWaitingLook(false);
-        MouseUpdateAvailable = false;
-        break;
-    case 1:
-        ui->toolButton_3->hide();
-        RemoveUpdateFailInfo();
-        break;
-    default:
-        break;
-    }
-    updateStep = 4;
+    if (end.clearAvailable)
+        (receiver ? ReceiverUpdateAvailable : MouseUpdateAvailable) = false;
+    updateStep = FirmwareUpdatePlan::RunStep::Finish;
+}
+
+QToolButton* FormSetting::runMarker(int kind) const
+{
+    return kind == FirmwareUpdatePlan::KindReceiver ? ui->toolButton_2 : ui->toolButton_3;
 }
 
 void FormSetting::WaitInEventLoop(int ms)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FirmwareUpdatePlan.h"
 #include "settings/InputPicA.h"
 #include "settings/InputPicB.h"
 #include "settings/LedInfo.h"
@@ -16,6 +17,7 @@
 class QButtonGroup;
 class QComboBox;
 class QTimer;
+class QToolButton;
 class UpDateWarning;
 struct DongleRGB;
 namespace Ui
@@ -107,8 +109,14 @@ private:
     void endUpToDate(int kind);
     // After a run ended or a start did nothing: a dialog left busy shows the outcome and can be closed.
     void releaseDialog();
-    void startReceiverRun();
+    // Starts the run of this kind: its timer, the scan paused.
+    void startRun(int kind);
     void checkFailed(const QString& message);
+    QString checkText(FirmwareUpdatePlan::PageMessage message) const;
+    // Restores the page after a run of this kind by its state: EndUpdateStepA and EndUpdateStepB.
+    void endRun(int kind);
+    // The row marker beside the receiver's or the mouse's version.
+    QToolButton* runMarker(int kind) const;
 
     int bootCount1k = 0;
     int bootCount2k = 0;

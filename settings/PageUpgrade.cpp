@@ -2,6 +2,7 @@
 
 #include "core/Catalogue.h"
 #include "core/FirmwareFiles.h"
+#include "core/FirmwareUpdatePlan.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
@@ -9,7 +10,6 @@
 #include "platform/hidusb/HIDUsb.h"
 #include "settings/FormSetting.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <QTimer>
 
@@ -44,32 +44,30 @@ namespace
         return FirmwareVersionText(header.version);
     }
 
-    void handlePacket(int type, int what, int value)
+    void handlePacket(const FirmwareUpdatePlan::UpgradePacket& packet)
     {
-        if (type != 7)
-            return;
-        PostMsg* hub = PostMsg::Instance();
-        if (what == 1) {
-            if (ReceiverUpgradeState == 1)
-                hub->EmitProgress(PendingUpdateCount == 1 ? value : value / 2, 0);
-            if (MouseUpgradeState == 1)
-                hub->EmitProgress(PendingUpdateCount == 1 ? value : value / 2 + 50, 0);
+        using namespace FirmwareUpdatePlan;
+        if (!packet.result) {
+            if (ReceiverUpgradeState == RunState::Flashing)
+                EmitProgress(UpdateProgress::Percent, PendingUpdateCount == 1 ? packet.percent : packet.percent / 2);
+            if (MouseUpgradeState == RunState::Flashing)
+                EmitProgress(UpdateProgress::Percent,
+                             PendingUpdateCount == 1 ? packet.percent : packet.percent / 2 + 50);
             return;
         }
-        if (what != 2)
-            return;
-        if (value == 1) {
+        PostMsg* hub = PostMsg::Instance();
+        if (packet.success) {
             const QString version = runningVersion();
-            if (ReceiverUpgradeState == 1) {
-                ReceiverUpgradeState = 2;
+            if (ReceiverUpgradeState == RunState::Flashing) {
+                ReceiverUpgradeState = RunState::Done;
                 if (PendingUpdateCount == 1)
-                    hub->EmitProgress(0, 2);
+                    EmitProgress(UpdateProgress::Done);
                 hub->EmitLabelText(0, version);
             }
-            if (MouseUpgradeState == 1) {
-                MouseUpgradeState = 2;
+            if (MouseUpgradeState == RunState::Flashing) {
+                MouseUpgradeState = RunState::Done;
                 WriteMouseVersion(CurrentDeviceInfo().driveIndex, version);
-                hub->EmitProgress(0, 2);
+                EmitProgress(UpdateProgress::Done);
                 hub->EmitLabelText(1, version);
             }
             RemoveUpdateFailInfo();
@@ -81,44 +79,31 @@ namespace
             WriteUpdateLog(lines);
             MouseUpdateAvailable = false;
             ReceiverUpdateAvailable = false;
-            if (ReceiverUpgradeState == 1)
-                ReceiverUpgradeState = 3;
-            if (MouseUpgradeState == 1)
-                MouseUpgradeState = 3;
-            hub->EmitProgress(0, 1);
+            if (ReceiverUpgradeState == RunState::Flashing)
+                ReceiverUpgradeState = RunState::Failed;
+            if (MouseUpgradeState == RunState::Flashing)
+                MouseUpgradeState = RunState::Failed;
+            EmitProgress(UpdateProgress::Failed);
             WriteUpdateFailInfo(UpdateKind, UpdateReceiverKind, UpdateCid, UpdateMid);
         }
-    }
-
-    void handOver(const unsigned char* packet)
-    {
-        if (!packet)
-            return;
-        const int type = packet[0];
-        const int what = packet[1];
-        const int value = packet[2];
-        // Run state, records, the log and the signals belong to the GUI thread.
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [=] { handlePacket(type, what, value); }, Qt::QueuedConnection);
     }
 } // namespace
 
 void UpgradeEvent(const unsigned char* packet)
 {
-    handOver(packet);
+    FirmwareUpdatePlan::HandUpgradePacketOver(packet, handlePacket);
 }
 
 void UpgradeEvent2(const unsigned char* packet)
 {
-    handOver(packet);
+    FirmwareUpdatePlan::HandUpgradePacketOver(packet, handlePacket);
 }
 
 bool StartPageUpgrade(int kind, const QByteArray& image)
 {
     RunningImage = image;
     const bool started = UsbUpgrade_Start(reinterpret_cast<const uint8_t*>(RunningImage.constData()),
-                                          kind == 211 ? UpgradeEvent : UpgradeEvent2, Timing::scaled(10000));
+                                          kind == FirmwareUpdatePlan::KindReceiver ? UpgradeEvent : UpgradeEvent2, Timing::scaled(10000));
     if (!started)
         RunningImage.clear();
     return started;
@@ -145,12 +130,12 @@ void StopFirmwareUpdateTimers()
 
 bool IsReceiverUpgrading()
 {
-    return ReceiverUpgradeState == 1;
+    return ReceiverUpgradeState == FirmwareUpdatePlan::RunState::Flashing;
 }
 
 bool IsMouseUpgrading()
 {
-    return MouseUpgradeState == 1;
+    return MouseUpgradeState == FirmwareUpdatePlan::RunState::Flashing;
 }
 
 bool IsUpgrading()

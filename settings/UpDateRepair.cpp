@@ -5,6 +5,7 @@
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/FirmwareFiles.h"
+#include "core/FirmwareUpdatePlan.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PairingChoice.h"
@@ -14,7 +15,7 @@
 #include "core/Timing.h"
 #include "HIDUsb.h"
 
-#include <QCoreApplication>
+#include <array>
 
 bool RepairUpgradeRunning = false;
 bool RepairFlashing = false;
@@ -57,16 +58,6 @@ namespace
         return device.ids >> 8;
     }
 
-    // The receiver kind whose class a failure record names ("1", "2", "4" or "8"); -1 for any other text.
-    int KindOfClassText(const QString& receiverClass)
-    {
-        for (int kind = 0; kind < ReceiverKinds::Count; ++kind) {
-            if (receiverClass == QString::number(ReceiverKinds::All[kind].khz))
-                return kind;
-        }
-        return -1;
-    }
-
     // Set for a repair of the lone receiver that no failure record asked for: its run ends with that image.
     bool RepairReceiverOnly = false;
 
@@ -95,13 +86,14 @@ namespace
 
     void HandleUpgradeResult(bool success)
     {
+        using namespace FirmwareUpdatePlan;
         PostMsg* hub = PostMsg::Instance();
         bool nextStarted = false;
         if (success) {
             if (RepairImageIndex == 1) {
                 hub->EmitAutoRepair(0);
                 hub->EmitUpDateButton(true);
-                hub->EmitProgress(0, 2);
+                EmitProgress(UpdateProgress::Done);
                 RepairUpgradeRunning = false;
             }
             // A repair no record asked for leaves whatever record there is alone.
@@ -110,18 +102,17 @@ namespace
             if (RepairImageIndex == 0 && RepairReceiverOnly) {
                 hub->EmitAutoRepair(0);
                 hub->EmitUpDateButton(true);
-                hub->EmitProgress(0, 2);
+                EmitProgress(UpdateProgress::Done);
                 RepairUpgradeRunning = false;
             } else if (RepairImageIndex == 0) {
                 RepairImageIndex = 1;
-                if (FindFirmwareFile(FirmwareImageFormat::KindMouse, QString(), RepairMouseImageName, RepairCid,
-                                     static_cast<unsigned char>(RepairMid))
+                if (FindFirmwareFile(KindMouse, QString(), RepairMouseImageName, RepairCid, uint8_t(RepairMid))
                     && MouseMayFollow())
                     nextStarted = StartFlashing(RepairFirmwareImages.value(0));
                 if (!nextStarted) {
                     hub->EmitAutoRepair(1);
                     hub->EmitUpDateButton(true);
-                    hub->EmitProgress(0, 5);
+                    EmitProgress(UpdateProgress::StoppedHalfWay);
                     // Nothing more will report: the run is over.
                     RepairUpgradeRunning = false;
                 }
@@ -129,8 +120,8 @@ namespace
         } else {
             hub->EmitAutoRepair(1);
             hub->EmitUpDateButton(false);
-            hub->EmitProgress(0, 6);
-            const int kind = RepairImageIndex == 0 ? FirmwareImageFormat::KindReceiver : FirmwareImageFormat::KindMouse;
+            EmitProgress(UpdateProgress::RepairFailed);
+            const int kind = RepairImageIndex == 0 ? KindReceiver : KindMouse;
             WriteUpdateFailInfo(kind, RepairReceiverKind, RepairCid, RepairMid);
             RepairUpgradeRunning = false;
         }
@@ -140,35 +131,26 @@ namespace
         RepairFlashing = false;
     }
 
-    void HandleUpgradePacket(int type, int what, int value)
+    void HandleUpgradePacket(const FirmwareUpdatePlan::UpgradePacket& packet)
     {
-        if (type != 7 || (what != 1 && what != 2))
-            return;
-        if (what == 1) {
-            RepairFlashing = true;
-            int progress = value;
-            if (RepairImageCount == 2) {
-                progress /= 2;
-                if (RepairImageIndex == 1)
-                    progress += 50;
-            }
-            PostMsg::Instance()->EmitAutoRepairProgress(progress);
+        if (packet.result) {
+            HandleUpgradeResult(packet.success);
             return;
         }
-        HandleUpgradeResult(value == 1);
+        RepairFlashing = true;
+        int progress = packet.percent;
+        if (RepairImageCount == 2) {
+            progress /= 2;
+            if (RepairImageIndex == 1)
+                progress += 50;
+        }
+        PostMsg::Instance()->EmitAutoRepairProgress(progress);
     }
 } // namespace
 
 void UpgradeCallback(const unsigned char* packet)
 {
-    if (!packet)
-        return;
-    const int type = packet[0];
-    const int what = packet[1];
-    const int value = packet[2];
-    // Repair state, the registry and the next flash belong to the GUI thread.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [=] { HandleUpgradePacket(type, what, value); }, Qt::QueuedConnection);
+    FirmwareUpdatePlan::HandUpgradePacketOver(packet, HandleUpgradePacket);
 }
 
 bool SetDongleIdToMouse()
@@ -317,139 +299,82 @@ void UpDateRepair::HideCancelAndProgress()
 
 bool UpDateRepair::CheckRepairUpdate()
 {
-    RepairFailItems = ReadUpdateFailInfo().split(QLatin1Char(','));
-    if (RepairFailItems.size() != 4)
+    using namespace FirmwareUpdatePlan;
+    const std::optional<UpdateFailRecord> record = ParseUpdateFailInfo(ReadUpdateFailInfo());
+    RepairFailItems = record ? record->items : QStringList();
+    if (!record) {
+        // Nothing to repair: the upgrade button must not flash what an earlier check named.
+        upgradeReady = false;
         return false;
+    }
     loneReceiverRun = false;
     RepairReceiverKind = 0;
-    failKind = RepairFailItems.at(0).toInt();
-    const int failMid = RepairFailItems.at(3).toInt();
+    failKind = record->kind;
 
-    if (FoundDevices.isEmpty()) {
-        ShowCheckMessage(failKind == FirmwareImageFormat::KindMouse      ? textNoRecieve
-                         : failKind == FirmwareImageFormat::KindReceiver ? textNoUSB
-                                                           : textNoDevice);
-        return false;
+    std::array<QStringList, ReceiverKinds::Count> receiverPids;
+    for (int kind = 0; kind < ReceiverKinds::Count; ++kind)
+        receiverPids[std::size_t(kind)] = ReceiverPidList(kind);
+    const Catalogue catalogue = Catalogue::load();
+    const RepairCheck check = CheckRepair(
+        {*record, FoundDevices, FoundDevicesCopy, receiverPids, repairMode, catalogue, LibraryBootDevices});
+    if (check.devicesFit)
+        RepairImageIndex = 0;
+    if (check.upgradeReady)
+        upgradeReady = *check.upgradeReady;
+    if (check.targets) {
+        const RepairTargets& targets = *check.targets;
+        driveIndex = targets.driveIndex;
+        RepairMouseImageName = targets.mouseImageName;
+        receiverImageName = targets.receiverImageName;
+        RepairReceiverKind = targets.receiverClass;
+        RepairCid = targets.cid;
+        RepairMid = targets.mid;
+        RepairImageCount = targets.imageCount;
+        RepairLastImageIndex = targets.lastImageIndex;
     }
-    if (FoundDevices.size() > 1) {
-        int wiredCount = 0;
-        int receiverCount = 0;
-        DeviceAllInfo lastWired;
-        DeviceAllInfo lastReceiver;
-        for (const DeviceAllInfo& device : FoundDevices) {
-            if (device.wired) {
-                ++wiredCount;
-                lastWired = device;
-            } else {
-                ++receiverCount;
-                lastReceiver = device;
-            }
-        }
-        if (wiredCount >= 2) {
-            ShowCheckMessage(textMultiMouse);
-            return false;
-        }
-        if (receiverCount >= 2) {
-            ShowCheckMessage(textMultiDongle);
-            return false;
-        }
-        if (failKind == FirmwareImageFormat::KindMouse && wiredCount == 1 && ModelId(lastWired) != failMid) {
-            ShowCheckMessage(textMultiMouse);
-            return false;
-        }
-        if (failKind == FirmwareImageFormat::KindReceiver && receiverCount == 1 && ModelId(lastReceiver) != failMid) {
-            ShowCheckMessage(textMultiDongle);
-            return false;
-        }
-    }
-
-    int receiverCount = 0;
-    if (failKind == FirmwareImageFormat::KindReceiver) {
-        QStringList anyReceiver;
-        for (int kind = 0; kind < ReceiverKinds::Count; ++kind)
-            anyReceiver += ReceiverPidList(kind);
-        const auto countIn = [](const QStringList& pids) {
-            int count = 0;
-            for (const DeviceAllInfo& device : FoundDevicesCopy)
-                count += pids.contains(device.pid) ? 1 : 0;
-            return count;
-        };
-        receiverCount = countIn(anyReceiver);
-        if (receiverCount == 1) {
-            const int kind = KindOfClassText(RepairFailItems.at(1));
-            receiverCount = countIn(kind < 0 ? QStringList() : ReceiverPidList(kind));
-        }
-    }
-    RepairImageIndex = 0;
-
-    if (repairMode) {
-        upgradeReady = true;
-    } else {
-        const DeviceAllInfo& first = FoundDevices.first();
-        if (failKind == FirmwareImageFormat::KindReceiver && (!first.wired || ModelId(first) != failMid)) {
-            ShowCheckMessage(textNoUSB);
-            return false;
-        }
-        if (failKind == FirmwareImageFormat::KindMouse && (first.wired || ModelId(first) != failMid)) {
-            ShowCheckMessage(textNoRecieve);
-            return false;
-        }
-        // A model the catalogue lacks, or a class no receiver has, names no image: nothing from an
-        // earlier check is flashed instead, and the check ends with the file error.
-        const Catalogue catalogue = Catalogue::load();
-        driveIndex = catalogue.indexOfMid(failMid);
-        const CatalogueModel& model = catalogue.model(driveIndex);
-        RepairMouseImageName = model.mouseImage;
-        const int kind = KindOfClassText(RepairFailItems.at(1));
-        receiverImageName = kind < 0 ? QString() : model.receiverImages[kind];
-        if (kind >= 0)
-            RepairReceiverKind = ReceiverKinds::All[kind].khz;
-        RepairCid = RepairFailItems.at(2).toInt();
-        RepairMid = model.mid;
-        const bool mouseImage = FindMouseImage();
-        const bool receiverImage = FindReceiverImage();
-        RepairImageCount = mouseImage && receiverImage ? 2 : 1;
-        if (failKind == FirmwareImageFormat::KindReceiver) {
-            RepairLastImageIndex = 0;
-            upgradeReady = FindReceiverImage();
-        } else {
-            RepairLastImageIndex = 1;
-            upgradeReady = FindMouseImage();
-        }
-    }
-
-    // Without an image there is nothing to ask the library about.
-    int bootCount = 0;
-    if (!RepairFirmwareImages.isEmpty()) {
-        bootCount = 5;
-        UsbUpgradeC_FindBootDevices(reinterpret_cast<const uint8_t*>(RepairFirmwareImages.first().constData()),
-                                    &bootCount);
-    }
-    const int total = bootCount + receiverCount;
-    if (!upgradeReady) {
-        // The ready look would offer an upgrade its button cannot start.
-        ShowCheckMessage(textFileError);
-        return false;
-    }
-    if (total != 1) {
-        ShowCheckMessage(total == 0 ? textNoDevice : textSameDevice);
+    if (check.message != RepairMessage::None)
+        ShowCheckMessage(MessageText(check.message));
+    if (check.deviceCountExit) {
         ui->NewHong->show();
         RepairUpgradeRunning = false;
-        return false;
     }
-    return true;
+    return check.ready;
+}
+
+QString UpDateRepair::MessageText(FirmwareUpdatePlan::RepairMessage message) const
+{
+    using FirmwareUpdatePlan::RepairMessage;
+    switch (message) {
+    case RepairMessage::NoRecieve:
+        return textNoRecieve;
+    case RepairMessage::NoUSB:
+        return textNoUSB;
+    case RepairMessage::NoDevice:
+        return textNoDevice;
+    case RepairMessage::SameDevice:
+        return textSameDevice;
+    case RepairMessage::MultiMouse:
+        return textMultiMouse;
+    case RepairMessage::MultiDongle:
+        return textMultiDongle;
+    case RepairMessage::FileError:
+        return textFileError;
+    case RepairMessage::None:
+        break;
+    }
+    return QString();
 }
 
 bool UpDateRepair::FindReceiverImage()
 {
-    return FindFirmwareFile(FirmwareImageFormat::KindReceiver, QString(), receiverImageName, RepairCid,
-                            static_cast<unsigned char>(RepairMid));
+    return FindFirmwareFile(FirmwareUpdatePlan::KindReceiver, QString(), receiverImageName, RepairCid,
+                            uint8_t(RepairMid));
 }
 
 bool UpDateRepair::FindMouseImage()
 {
-    return FindFirmwareFile(FirmwareImageFormat::KindMouse, QString(), RepairMouseImageName, RepairCid,
-                            static_cast<unsigned char>(RepairMid));
+    return FindFirmwareFile(FirmwareUpdatePlan::KindMouse, QString(), RepairMouseImageName, RepairCid,
+                            uint8_t(RepairMid));
 }
 
 void UpDateRepair::StartUpgrade()
@@ -463,12 +388,11 @@ void UpDateRepair::StartUpgrade()
     ScanAllowed = false;
 
     const int mid = Catalogue::load().model(driveIndex).mid;
-    if (FindFirmwareFile(FirmwareImageFormat::KindReceiver, QString(), receiverImageName, RepairCid, static_cast<unsigned char>(mid))) {
+    if (FindFirmwareFile(FirmwareUpdatePlan::KindReceiver, QString(), receiverImageName, RepairCid, uint8_t(mid))) {
         RepairImageIndex = 0;
     } else {
         RepairImageIndex = 1;
-        if (!FindFirmwareFile(FirmwareImageFormat::KindMouse, QString(), RepairMouseImageName, RepairCid,
-                              static_cast<unsigned char>(mid))) {
+        if (!FindFirmwareFile(FirmwareUpdatePlan::KindMouse, QString(), RepairMouseImageName, RepairCid, uint8_t(mid))) {
             // Nothing was flashed: say so, and give the scan and the buttons back.
             PostMsg::Instance()->EmitUpDateButton(true);
             RepairUpgradeRunning = false;
@@ -484,7 +408,7 @@ void UpDateRepair::StartUpgrade()
         RepairFlashing = false;
         ScanAllowed = true;
         PostMsg::Instance()->EmitAutoRepair(1);
-        PostMsg::Instance()->EmitProgress(0, 6);
+        FirmwareUpdatePlan::EmitProgress(FirmwareUpdatePlan::UpdateProgress::RepairFailed);
     }
 }
 
@@ -568,11 +492,12 @@ void UpDateRepair::SlotAutoRepairProgress(int index)
 
 void UpDateRepair::SlotProgress(int schedue, int Discrib)
 {
-    switch (Discrib) {
-    case 0:
+    using FirmwareUpdatePlan::UpdateProgress;
+    switch (UpdateProgress(Discrib)) {
+    case UpdateProgress::Percent:
         ui->progressBar_2->setValue(schedue);
         break;
-    case 1:
+    case UpdateProgress::Failed:
         ui->NewHong_2->setText(textRepairDevice);
         ui->NewHong->show();
         ui->NewHong_2->show();
@@ -580,7 +505,7 @@ void UpDateRepair::SlotProgress(int schedue, int Discrib)
         ui->ToolText_2->show();
         EnableCloseAndCancel();
         break;
-    case 2:
+    case UpdateProgress::Done:
         ui->NewHong_2->setText(textRepairDevice);
         ui->ToolText_2->setText(textUpDateSuccess);
         ui->ToolText_2->show();
@@ -589,14 +514,13 @@ void UpDateRepair::SlotProgress(int schedue, int Discrib)
         ui->NewHong_2->show();
         EnableCloseAndCancel();
         break;
-    case 3:
-        ui->NewHong->hide();
-        break;
-    case 4:
-        ui->NewHong->hide();
+    case UpdateProgress::Restart:
         ui->progressBar_2->setValue(0);
+        [[fallthrough]];
+    case UpdateProgress::HideCancel:
+        ui->NewHong->hide();
         break;
-    case 5:
+    case UpdateProgress::StoppedHalfWay:
         ui->NewHong_2->setText(textRepairDevice);
         ui->NewHong_2->show();
         ui->ToolText_2->setText(textUpDateFail);
@@ -605,7 +529,7 @@ void UpDateRepair::SlotProgress(int schedue, int Discrib)
         EnableCloseAndCancel();
         ui->progressBar_2->setValue(50);
         break;
-    case 6:
+    case UpdateProgress::RepairFailed:
         ui->ToolText_2->setText(textUpDateFail);
         ui->ToolText_2->show();
         ui->NewHong->show();

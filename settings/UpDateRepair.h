@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FirmwareUpdatePlan.h"
 #include "core/ReceiverIdHandOver.h"
 
 #include <QByteArray>
@@ -74,6 +75,7 @@ private:
     void EnableCloseAndCancel();
     // Message line, then the check look.
     void ShowCheckMessage(const QString& text);
+    QString MessageText(FirmwareUpdatePlan::RepairMessage message) const;
     bool FindReceiverImage();
     // Names the images of the one receiver the selection page lists; false when it has no image.
     bool PrepareLoneReceiver();

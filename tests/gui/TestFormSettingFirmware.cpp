@@ -115,6 +115,7 @@ private slots:
     void checkTable();
     void repairRecordClass_data();
     void repairRecordClass();
+    void damagedRecordFlashesNothing();
     void setVerMarksUpdate_data();
     void setVerMarksUpdate();
     void labelTextBLook_data();
@@ -370,10 +371,12 @@ void TestFormSettingFirmware::repairRecordClass_data()
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<bool>("ready");
     QTest::addColumn<int>("receiverKind");
-    QTest::newRow("class 4 names D4M") << QStringList{"211,4,7,18"} << true << 4;
-    // Item 1 "3" leaves the class at 0 and the name of the check before, which then finds the image.
-    QTest::newRow("class 3 after class 4 keeps D4M") << QStringList{"211,4,7,18", "211,3,7,18"} << true << 0;
-    QTest::newRow("class 3 on a fresh page names nothing") << QStringList{"211,3,7,18"} << false << 0;
+    QTest::addColumn<int>("message");
+    QTest::newRow("class 4 names D4M") << QStringList{"211,4,7,18"} << true << 4 << int(NoText);
+    // Item 1 "3" names no receiver class: the record is damaged and the one cable mouse has no receiver.
+    QTest::newRow("class 3 after class 4") << QStringList{"211,4,7,18", "211,3,7,18"} << false << 0
+                                           << int(NoMatchingReceiver);
+    QTest::newRow("class 3 on a fresh page") << QStringList{"211,3,7,18"} << false << 0 << int(NoMatchingReceiver);
 }
 
 void TestFormSettingFirmware::repairRecordClass()
@@ -381,6 +384,7 @@ void TestFormSettingFirmware::repairRecordClass()
     QFETCH(QStringList, records);
     QFETCH(bool, ready);
     QFETCH(int, receiverKind);
+    QFETCH(int, message);
 
     CatalogueFixture catalogue;
     QVERIFY(catalogue.load(CatalogueText::models({17, 18})
@@ -396,6 +400,7 @@ void TestFormSettingFirmware::repairRecordClass()
     HIDUsbSim::Device mouse = HIDUsbSim::cableMouse(18);
     mouse.cid = 7;
     setDevices({entryOf(HIDUsbSim::attach(mouse), 1)}, 0);
+    UpdateRepairDialog->SetMessage(QStringLiteral("before"));
 
     bool result = false;
     for (const QString& record : records) {
@@ -404,8 +409,40 @@ void TestFormSettingFirmware::repairRecordClass()
     }
     QCOMPARE(result, ready);
     QCOMPARE(UpdateReceiverKind, receiverKind);
-    if (!ready)
-        QCOMPARE(dialogMessage(), pageText(NoTarget));
+    QCOMPARE(dialogMessage(), message == NoText ? QStringLiteral("before") : pageText(message));
+}
+
+void TestFormSettingFirmware::damagedRecordFlashesNothing()
+{
+    // A mouse image failed behind a 4 kHz receiver; bin/ holds the mouse image and the receiver images
+    // of two classes, all different from what the devices run.
+    QVERIFY(!Catalogue::load().model(0).receiverImages[ReceiverKinds::indexOfKhz(1)].isEmpty());
+    writeImage("mouse.bin", 210, 0, 0x0102);
+    writeImage("receiver1k.bin", 211, 1, 0x0102);
+    writeImage("receiver4k.bin", 211, 4, 0x0102);
+    HIDUsbSim::Device mouse = HIDUsbSim::cableMouse(Mid);
+    mouse.bootMode = true;
+    HIDUsbSim::attach(mouse);
+    setDevices({entryOf(attachReceiver(4))}, 0);
+    setLabels("v1.0", "v1.0");
+    Registry::setValue(FailKey, QStringLiteral("UpdateFailInfo"), QStringLiteral("210,4,43,17"));
+    QVERIFY(check());
+    QCOMPARE(UpdateReceiverKind, 4);
+
+    // The record is damaged before the next check: its receiver class names no receiver.
+    Registry::setValue(FailKey, QStringLiteral("UpdateFailInfo"), QStringLiteral("210,3,43,17"));
+    DevicePageActive = 1;
+    emit PostMsg::Instance()->SigUpdateFrame(true);
+    QVERIFY(UpdateRepairDialog->isVisible());
+    const QString shown = dialogMessage();
+    HIDUsbSim::clearCalls();
+    QTest::mouseClick(UpdateRepairDialog->findChild<QToolButton*>(QStringLiteral("NewHong_2")), Qt::LeftButton);
+    runToEnd();
+
+    // No image of the class an earlier check named, nor the 1 kHz one, reached the receiver.
+    QVERIFY(!HIDUsbSim::callNames().contains("UsbUpgrade_Start"));
+    QCOMPARE(shown, pageText(NoCableMouse));
+    QVERIFY(!UpdateRepairDialog->isVisible());
 }
 
 void TestFormSettingFirmware::setVerMarksUpdate_data()

@@ -286,14 +286,17 @@ void TestUpDateRepair::recordNamesOnlyItsOwnImages_data()
 {
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("device");
-    QTest::newRow("a model the catalogue lacks") << "211,4,43,64" << "mouse64";
-    QTest::newRow("a class no receiver has") << "211,3,43,17" << "mouse";
+    QTest::addColumn<int>("shown");
+    QTest::newRow("a model the catalogue lacks") << "211,4,43,64" << "mouse64" << int(FileError);
+    // A record naming no receiver class is damaged: the check passes it over and shows nothing new.
+    QTest::newRow("a class no receiver has") << "211,3,43,17" << "mouse" << int(NoMessage);
 }
 
 void TestUpDateRepair::recordNamesOnlyItsOwnImages()
 {
     QFETCH(QString, record);
     QFETCH(QString, device);
+    QFETCH(int, shown);
     // A check of model 17's receiver named its images first: none of them may serve the next record.
     setUp(ReceiverRecord, {"mouse"}, {"receiver", "mouse"}, 1);
     QVERIFY(m_dialog->CheckRepairUpdate());
@@ -301,7 +304,11 @@ void TestUpDateRepair::recordNamesOnlyItsOwnImages()
     FoundDevices = {listed(device)};
     FoundDevicesCopy = FoundDevices;
     QVERIFY(!m_dialog->CheckRepairUpdate());
-    QCOMPARE(message(), repairText(FileError));
+    QCOMPARE(message(), shown == NoMessage ? QString() : repairText(shown));
+
+    QTest::mouseClick(button("NewHong_2"), Qt::LeftButton);
+    QVERIFY(!RepairUpgradeRunning);
+    QCOMPARE(callCount("UsbUpgrade_Start"), 0);
 }
 
 void TestUpDateRepair::repairRun_data()
