@@ -90,32 +90,24 @@ namespace
         PostMsg* hub = PostMsg::Instance();
         bool nextStarted = false;
         if (success) {
-            if (RepairImageIndex == 1) {
-                hub->EmitAutoRepair(0);
-                hub->EmitUpDateButton(true);
-                EmitProgress(UpdateProgress::Done);
-                RepairUpgradeRunning = false;
-            }
+            const bool receiverDone = RepairImageIndex == 0;
             // A repair no record asked for leaves whatever record there is alone.
             if (RepairImageIndex == RepairLastImageIndex && !RepairReceiverOnly)
                 RemoveUpdateFailInfo();
-            if (RepairImageIndex == 0 && RepairReceiverOnly) {
-                hub->EmitAutoRepair(0);
-                hub->EmitUpDateButton(true);
-                EmitProgress(UpdateProgress::Done);
-                RepairUpgradeRunning = false;
-            } else if (RepairImageIndex == 0) {
+            if (receiverDone && !RepairReceiverOnly) {
                 RepairImageIndex = 1;
                 if (FindFirmwareFile(KindMouse, QString(), RepairMouseImageName, RepairCid, uint8_t(RepairMid))
                     && MouseMayFollow())
                     nextStarted = StartFlashing(RepairFirmwareImages.value(0));
-                if (!nextStarted) {
-                    hub->EmitAutoRepair(1);
-                    hub->EmitUpDateButton(true);
-                    EmitProgress(UpdateProgress::StoppedHalfWay);
-                    // Nothing more will report: the run is over.
-                    RepairUpgradeRunning = false;
-                }
+            }
+            if (!nextStarted) {
+                // Repaired, unless the record names the mouse image and it could not follow the receiver's.
+                const bool halfWay = receiverDone && !RepairReceiverOnly && RepairLastImageIndex == 1;
+                hub->EmitAutoRepair(halfWay ? 1 : 0);
+                hub->EmitUpDateButton(true);
+                EmitProgress(halfWay ? UpdateProgress::StoppedHalfWay : UpdateProgress::Done);
+                // Nothing more will report: the run is over.
+                RepairUpgradeRunning = false;
             }
         } else {
             hub->EmitAutoRepair(1);

@@ -326,9 +326,9 @@ void TestUpDateRepair::repairRun_data()
     const QStringList both{"receiver", "mouse"};
     QTest::newRow("both images succeed") << both << HIDUsbSim::UpgradeOutcome::Succeed << 0 << true << QString() << 1
                                          << 2 << true << 100;
-    // The mouse image cannot follow: reported at half way, and the run is over.
+    // No mouse image follows: the receiver the record names is repaired, and the record is gone.
     QTest::newRow("receiver image only") << QStringList{"receiver"} << HIDUsbSim::UpgradeOutcome::Succeed << 0 << true
-                                         << QString() << 2 << 1 << true << 50;
+                                         << QString() << 1 << 1 << true << 100;
     QTest::newRow("the receiver fails") << both << HIDUsbSim::UpgradeOutcome::FailAt << 50 << false << ReceiverRecord
                                         << 2 << 1 << false << 25;
     // Nothing was flashed: the record stays for the next attempt.
