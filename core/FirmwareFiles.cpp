@@ -40,7 +40,8 @@ namespace
     }
 
     // Hands every whole image in bin/ of this kind, customer, model and name to take, in name order, until
-    // take returns false. False when bin/ is missing or an image file cannot be opened (nothing after it is read).
+    // take returns false. False when bin/ is missing. A file that cannot be opened is passed over, as a
+    // damaged one is: it holds no image.
     template <typename Take>
     bool forEachImage(uint8_t kind, uint8_t cid, uint8_t mid, const QString& imageName, Take take)
     {
@@ -49,7 +50,7 @@ namespace
         for (const QFileInfo& info : FirmwareFolderImages()) {
             QFile file(info.filePath());
             if (!file.open(QIODevice::ReadOnly))
-                return false;
+                continue;
             FirmwareImageHeader header;
             QByteArray image;
             if (!ReadFirmwareImageFile(file, image, header))
@@ -84,12 +85,7 @@ namespace
                 *kept = image;
             return true;
         });
-        if (!read) {
-            if (kept)
-                kept->clear();
-            return false;
-        }
-        return found;
+        return read && found;
     }
 } // namespace
 
@@ -106,7 +102,7 @@ void SetFirmwareFolder(const QString& path)
 QFileInfoList FirmwareFolderImages()
 {
     return QDir(FirmwareFolder())
-        .entryInfoList({QStringLiteral("*.bin")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+        .entryInfoList({QStringLiteral("*.bin")}, QDir::Files,
                        QDir::Name | QDir::IgnoreCase);
 }
 
@@ -188,9 +184,6 @@ bool FindFirmwareFile(unsigned char kind, QString version, QString name, int cid
         RepairFirmwareImages = {image};
         return true;
     });
-    // As the other searches: an image that cannot be opened leaves nothing taken.
-    if (!read)
-        RepairFirmwareImages.clear();
     return read && found;
 }
 
@@ -248,7 +241,10 @@ void RemoveUpdateFailInfo()
 
 void WriteUpdateLog(const QStringList& lines)
 {
-    QSaveFile file(AppDataFolder() + QStringLiteral("/Exception/UpDateLog.txt"));
+    const QString folder = AppDataFolder() + QStringLiteral("/Exception");
+    // Made at start-up, but a user may have removed it since.
+    QDir().mkpath(folder);
+    QSaveFile file(folder + QStringLiteral("/UpDateLog.txt"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
     QTextStream out(&file);

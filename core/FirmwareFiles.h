@@ -38,8 +38,8 @@ QString FirmwareVersionText(uint32_t version);
 // <program folder>/bin; tests point it elsewhere (an empty path restores the default).
 QString FirmwareFolder();
 void SetFirmwareFolder(const QString& path);
-// Every entry of FirmwareFolder() named "*.bin", in name order regardless of case. Folders so named are
-// listed too: a search cannot open them as images, as it cannot open an unreadable file.
+// Every file of FirmwareFolder() named "*.bin", in name order regardless of case; folders are no images.
+// A search passes over a file it cannot open or read whole, and keeps what it took before it.
 QFileInfoList FirmwareFolderImages();
 
 // Searches bin/ for an image of this kind, customer, model and name whose version differs from
@@ -54,7 +54,7 @@ extern QList<QByteArray> FoundFirmwareImages;
 
 // The repair's search: an image of this kind, customer (its low byte), model and name whose version text
 // differs from version (an empty version takes any match); the last one taken in name order is kept in
-// RepairFirmwareImages, which it empties first. False when bin/ or any file in it cannot be read.
+// RepairFirmwareImages, which it empties first. False when bin/ is missing or holds no such image.
 bool FindFirmwareFile(unsigned char kind, QString version, QString name, int cid, unsigned char mid);
 extern QList<QByteArray> RepairFirmwareImages; // the image the last FindFirmwareFile took. GUI thread only.
 // Option/CID as read by the last CheckFirmwareFile or update run (0 when not a number).

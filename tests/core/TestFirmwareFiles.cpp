@@ -307,22 +307,43 @@ private Q_SLOTS:
         QVERIFY(FoundFirmwareImages.isEmpty());
     }
 
-    // An image that cannot be opened ends the search, dropping what was accepted before it. A folder named
-    // like an image cannot be opened by any user, root included, as an unreadable file can.
-    void unreadableFileEndsSearch()
+    // A file that cannot be opened is passed over and keeps what was taken before it; a folder is no image.
+    // The unreadable file is a link to a file no user may read, root included (chmod does not stop root).
+    void unreadableOrFolderSkipped_data()
     {
+        QTest::addColumn<QString>("unreadable"); // a file that cannot be opened; empty: none
+        QTest::addColumn<QString>("folder");     // a folder named like an image; empty: none
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<char>("kept"); // first letter of the image kept
+        QTest::newRow("unreadable file after the last image") << "d.bin" << QString() << 3 << 'c';
+        QTest::newRow("unreadable file between the images") << "b.bin" << QString() << 3 << 'c';
+        QTest::newRow("unreadable file first") << "0.bin" << QString() << 3 << 'c';
+        QTest::newRow("a folder named like an image") << QString() << "b.bin" << 2 << 'c';
+    }
+
+    void unreadableOrFolderSkipped()
+    {
+        QFETCH(QString, unreadable);
+        QFETCH(QString, folder);
+        QFETCH(int, listed);
+        QFETCH(char, kept);
         QTemporaryDir bin;
         writeImages(bin.path(), {image("a.bin", 0x0102), image("c.bin", 0x0104)});
-        QVERIFY(QDir(bin.path()).mkdir(QStringLiteral("b.bin")));
+        if (!unreadable.isEmpty())
+            QVERIFY(TestFiles::makeUnreadable(bin.filePath(unreadable)));
+        if (!folder.isEmpty())
+            QVERIFY(QDir(bin.path()).mkdir(folder));
         SetFirmwareFolder(bin.path());
-        QCOMPARE(FirmwareFolderImages().size(), 3);
-        QVERIFY(!FindNewFirmware(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
-        QVERIFY(FoundFirmwareImages.isEmpty());
-        QVERIFY(!FindFirmwareImage(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
-        // Without it the same folder offers the newest image.
-        QVERIFY(QDir(bin.path()).rmdir(QStringLiteral("b.bin")));
-        QVERIFY(FindNewFirmware(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), QStringLiteral("MouseImage"), 0x2B, 0x11));
+        QCOMPARE(FirmwareFolderImages().size(), listed);
+
+        const QString name = QStringLiteral("MouseImage");
+        QVERIFY(FindNewFirmware(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), name, 0x2B, 0x11));
         QCOMPARE(FoundFirmwareImages.size(), 1);
+        QCOMPARE(FoundFirmwareImages.first().at(HeaderSize), kept);
+        QVERIFY(FindFirmwareImage(FirmwareImageFormat::KindMouse, QStringLiteral("v1.1"), name, 0x2B, 0x11));
+        QVERIFY(FindFirmwareFile(FirmwareImageFormat::KindMouse, QString(), name, 0x2B, 0x11));
+        QCOMPARE(RepairFirmwareImages.size(), 1);
+        QCOMPARE(RepairFirmwareImages.first().at(HeaderSize), kept);
     }
 
     // Over the shipped catalogue and the sample images generated into the program folder's bin/.

@@ -16,7 +16,6 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -607,9 +606,9 @@ void TestUpDateRepair::findFirmwareFile_data()
     QTest::newRow("equal version skipped") << "v1.3" << 43 << true << 0x0102u << false;
     QTest::newRow("customer id by its low byte") << QString() << 43 + 256 << true << 0x0103u << false;
     QTest::newRow("another customer") << QString() << 44 << false << 0u << false;
-    // A folder named like an image cannot be opened by any user, root included: the search ends and
-    // drops the image taken before it.
-    QTest::newRow("an entry that cannot be opened") << QString() << 43 << false << 0u << true;
+    // A file that cannot be opened (after B.bin) is passed over, and the image taken before it stays.
+    QTest::newRow("an unreadable file") << QString() << 43 << true << 0x0103u << true;
+    QTest::newRow("equal version skipped, an unreadable file") << "v1.3" << 43 << true << 0x0102u << true;
 }
 
 void TestUpDateRepair::findFirmwareFile()
@@ -621,7 +620,7 @@ void TestUpDateRepair::findFirmwareFile()
     QFETCH(bool, unopenable);
     writeImage("a.bin", 211, 4, 0x0102);
     if (unopenable)
-        QVERIFY(QDir(m_bin->path()).mkdir(QStringLiteral("a2.bin")));
+        QVERIFY(TestFiles::makeUnreadable(m_bin->filePath(QStringLiteral("b2.bin"))));
     writeImage("B.bin", 211, 4, 0x0103);
     QVERIFY(TestFiles::write(m_bin->filePath("c.bin"), QByteArray(100, '\xd3')));
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 bool TestFiles::write(const QString& path, const QByteArray& bytes)
 {
@@ -22,6 +23,16 @@ QByteArray TestFiles::read(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool TestFiles::makeUnreadable(const QString& path)
+{
+    // Write-only for every user: the sysctl files check their own mode bits, also for root.
+    const QString writeOnly = QStringLiteral("/proc/sys/vm/drop_caches");
+    if (!QFile::link(writeOnly, path) || !QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    return !file.open(QIODevice::ReadOnly);
 }
 
 QStringList TestFiles::filesUnder(const QString& folder)

@@ -14,6 +14,9 @@ namespace TestFiles
     bool write(const QString& path, const QByteArray& bytes, const QDateTime& modified);
     // The file's bytes; "<missing>" when it cannot be read, so an absent file and an empty one differ.
     QByteArray read(const QString& path);
+    // Makes path a file that is listed as one but that no user can open for reading, root included (chmod
+    // does not stop root): a link to the kernel's write-only sysctl file. False when that cannot be made.
+    bool makeUnreadable(const QString& path);
     // Every file below folder, hidden ones included, relative to it and sorted: a write in the wrong
     // place shows.
     QStringList filesUnder(const QString& folder);
