@@ -18,10 +18,14 @@
 
 #include <QDir>
 #include <QStackedWidget>
-#include <QThread>
+#include <QTimer>
 
 namespace
 {
+    // The opening whose 150 ms run; 0 when none is due. Numbers are never reused.
+    int pendingOpening = 0;
+    int lastOpening = 0;
+
     void RunPairing(QWidget* page, const DeviceAllInfo& receiver)
     {
         PairSelectedDevice = true;
@@ -113,16 +117,33 @@ void DeviceOpening::TileClicked(QWidget* page, const QString& tileName)
             hint = QStringLiteral("true");
     }
     hub->EmitLabelTextB(entry.version, hint);
+    // The device thread starts 150 ms after the switch, on a timer: the window paints the device pages
+    // meanwhile. Numbered before the switch, so a return to this page, even from inside the switch, or a
+    // later click cancels it.
+    const int opening = pendingOpening = ++lastOpening;
     hub->EmitChangeMainDialog(1);
-    QThread::msleep(static_cast<unsigned long>(Timing::scaled(150)));
+    QTimer::singleShot(Timing::scaled(150), Qt::PreciseTimer, page, [page, opening] {
+        if (opening != pendingOpening)
+            return;
+        pendingOpening = 0;
+        // The pages' first rescan runs inside the switch; when it found the device gone it has already sent
+        // the window back to this page, and nothing may be opened behind it.
+        if (!DevicePagesShown(page))
+            return;
+        DevicePageActive = 1;
+        WorkerRunRequested = true;
+        // The device pages' button page creates the worker; a selection page used on its own has none.
+        if (TheWorker)
+            TheWorker->StartPass(); // a pass still finishing is followed by this one, not dropped
+    });
+}
 
-    // The pages' first rescan runs inside the switch; when it found the device gone it has already sent
-    // the window back to this page, and nothing may be opened behind it.
-    if (!DevicePagesShown(page))
-        return;
-    DevicePageActive = 1;
-    WorkerRunRequested = true;
-    // The device pages' button page creates the worker; a selection page used on its own has none.
-    if (TheWorker)
-        TheWorker->StartPass(); // a pass still finishing is followed by this one, not dropped
+bool DeviceOpening::Pending()
+{
+    return pendingOpening != 0;
+}
+
+void DeviceOpening::CancelPending()
+{
+    pendingOpening = 0;
 }

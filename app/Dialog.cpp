@@ -222,10 +222,11 @@ void Dialog::SlotUpDataParam(int index)
 
 // Qt refuses a second exec() of the open wait, and a count restarted once the step has begun would run
 // the step again on the closed dialog. So a request joins the wait while it counts, is covered by the
-// step's checks of the pages while it runs, and gets a wait of its own when the wait has already closed.
+// step's checks of the pages while they run, and gets a wait of its own once the checks are over (the
+// re-read's closing pause, or the wait already closed).
 void Dialog::takeRequestWhileOpen(int index)
 {
-    if (!paramDialog->isVisible()) {
+    if (!paramDialog->isVisible() || paramDialog->isPausing()) {
         laterWait = std::max(laterWait, index);
     } else if (paramDialog->isCounting()) {
         paramDialog->StartTimer();

@@ -2,6 +2,7 @@
 #include "ui_DialogMain.h"
 
 #include "HIDUsb.h"
+#include "app/DeviceOpening.h"
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/StartUpWindow.h"
@@ -34,7 +35,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -95,6 +95,11 @@ DialogMain::DialogMain(QWidget* parent)
     connect(hub, &PostMsg::SigChangeSize, this, &DialogMain::SlotChangeSize);
     connect(hub, &PostMsg::SigMouseOffLineo, this, &DialogMain::SlotMouseOffLine);
     connect(hub, &PostMsg::SigUpPageLight, this, &DialogMain::SlotUpPageLight);
+
+    selectionReturn = new QTimer(this);
+    selectionReturn->setSingleShot(true);
+    selectionReturn->setTimerType(Qt::PreciseTimer);
+    connect(selectionReturn, &QTimer::timeout, this, &DialogMain::ShowSelectionPage);
 
     trayIcon = new QSystemTrayIcon(); // no parent; deleted with the window
     trayIcon->setIcon(QIcon(pictureFolder + QStringLiteral("Logo.png")));
@@ -209,20 +214,34 @@ void DialogMain::SlotChangeMainDialog(int index)
     UiMaySend = true;
     PostMsg* hub = PostMsg::Instance();
     if (index == 0) {
+        DeviceOpening::CancelPending();
         hub->EmitSecondPageChange();
         DevicePageActive = 0;
         hub->EmitMainPageChange();
         UsbServer_Exit();
-        QThread::msleep(static_cast<unsigned long>(Timing::scaled(100)));
-        ui->stackedWidgetMain->setCurrentWidget(selectionPage);
-        StartUsbChanged(DialogChange::UsbChangedCallback, 600);
+        // The library gets 100 ms to close the connection before the page's callback comes back. The pause
+        // runs on a timer so the window keeps painting; the device pages it still shows take no input.
+        if (pageHost)
+            pageHost->setEnabled(false);
+        selectionReturn->start(Timing::scaled(100));
     } else if (index == 1) {
+        selectionReturn->stop();
         ui->stackedWidgetMain->setCurrentWidget(DevicePages());
+        pageHost->setEnabled(true);
         StartUsbChanged(Worker::UsbChangedCallback, 600);
     }
     // A page's input field that had the keyboard may be hidden now; its successor would be a button.
     if (index == 0 || index == 1)
         setFocus();
+}
+
+void DialogMain::ShowSelectionPage()
+{
+    if (pageHost)
+        pageHost->setEnabled(true);
+    ui->stackedWidgetMain->setCurrentWidget(selectionPage);
+    StartUsbChanged(DialogChange::UsbChangedCallback, 600);
+    setFocus();
 }
 
 void DialogMain::SlotChangeSize(int index)
@@ -271,6 +290,9 @@ void DialogMain::HideToTray()
 void DialogMain::QuitInOrder()
 {
     qDebug() << "close";
+    // Nothing registers a callback or starts the device thread behind the stop.
+    selectionReturn->stop();
+    DeviceOpening::CancelPending();
     StopUsbChanged();
     WaitWithEvents(Timing::scaled(200));
     UsbServer_Exit();

@@ -13,6 +13,7 @@ class Dialog;
 class DialogChange;
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace Ui
 {
@@ -73,6 +74,8 @@ private slots:
 private:
     void HideToTray();
     void QuitInOrder();
+    // The end of leaving the device pages: the selection page and its hot-plug callback.
+    void ShowSelectionPage();
     void ShowFromTray(bool setDriverStatus);
     void PairFromKey(bool useSelectedDevice);
     void SpaceOnSelectionPage();
@@ -87,6 +90,7 @@ private:
     DialogChange* selectionPage = nullptr;
     QString pictureFolder;
     Dialog* pageHost = nullptr;
+    QTimer* selectionReturn = nullptr; // the 100 ms between leaving the device pages and the selection page
     QFont pagesFont; // what the device pages inherit, as it was before the window's fonts were scaled
     QString mainActionText;
     QString exitActionText;

@@ -17,7 +17,6 @@
 
 #include <QDebug>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 UpDataParam::UpDataParam(QWidget* parent)
@@ -51,6 +50,11 @@ void UpDataParam::StartTimer()
 bool UpDataParam::isCounting() const
 {
     return timer->isActive();
+}
+
+bool UpDataParam::isPausing() const
+{
+    return pausing;
 }
 
 int UpDataParam::ImportFlashData(const QString& path, FlashDataMap* out)
@@ -108,11 +112,10 @@ void UpDataParam::onTimeupDestroy()
     PostMsg::Instance()->EmitSetver(4);
     if (WaitForApplied) {
         const bool confirmed = waitForPages();
-        QThread::msleep(static_cast<unsigned long>(Timing::scaled(2000)));
-        close();
-        if (!confirmed)
-            PostMsg::Instance()->EmitMouseOffLineo(0);
-        WaitForApplied = false;
+        // The 2 s pause runs on a timer so the window keeps painting; the dialog stays open meanwhile, and
+        // its modality keeps the pages' input out until it closes.
+        pausing = true;
+        QTimer::singleShot(Timing::scaled(2000), Qt::PreciseTimer, this, [this, confirmed] { endReRead(confirmed); });
         return;
     }
     qDebug() << "z";
@@ -145,6 +148,15 @@ void UpDataParam::onTimeupDestroy()
     FlashDataMap cached;
     if (LastOnline && RecordLoaded && !ReadDeviceInfoFile(SelectedCacheName(), cached))
         WriteDeviceInfoFile(OpenedCacheName(), CurrentDataMap());
+}
+
+void UpDataParam::endReRead(bool confirmed)
+{
+    pausing = false;
+    close();
+    if (!confirmed)
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+    WaitForApplied = false;
 }
 
 void UpDataParam::importStep()

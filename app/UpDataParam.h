@@ -27,6 +27,8 @@ public:
     void StartTimer();
     // The 2500 ms count runs: the step has not started yet.
     bool isCounting() const;
+    // The re-read step has checked the pages and pauses before it closes.
+    bool isPausing() const;
     // 0 accepted (out filled), 1 unreadable or not an export file, 2 another model; out is written only on 0.
     int ImportFlashData(const QString& path, FlashDataMap* out);
     static void ScaleFonts(QWidget* widget, double factor);
@@ -44,10 +46,12 @@ private:
     // Both pages applied the record within 12 checks, 500 ms apart; events are served meanwhile.
     bool waitForPages();
     void waitStep();
+    void endReRead(bool confirmed);
     void importStep();
     void showRecord(const FlashDataMap& record);
 
     const std::unique_ptr<Ui::UpDataParam> ui;
     QTimer* const timer;
     const QString pictureFolder;
+    bool pausing = false;
 };

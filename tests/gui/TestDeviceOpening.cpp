@@ -83,6 +83,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!TheWorker->isRunning(), 10000);
         if (stack->currentIndex() != 0)
             PostMsg::Instance()->EmitChangeMainDialog(0);
+        QTRY_COMPARE(stack->currentIndex(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!TheWorker->isRunning(), 10000);
         DevicePageActive = 0;
         PairSelectedDevice = false;
@@ -143,6 +144,11 @@ private Q_SLOTS:
         SetFirmwareFolder(noBin.filePath("bin")); // no firmware folder: no receiver hint, opens as usual
 
         clickTile(0);
+        // The click has returned with the pages in view; the device thread is still to start.
+        QCOMPARE(stack->currentIndex(), 1);
+        QVERIFY(DeviceOpening::Pending());
+        QCOMPARE(DevicePageActive.load(), 0);
+        QTRY_VERIFY(!DeviceOpening::Pending());
         // The real 150 ms step is behind us; the wait dialog that follows need not take its real time.
         Timing::setScale(0.02);
         QTRY_VERIFY(startedAfter >= 0);
@@ -226,6 +232,7 @@ private Q_SLOTS:
         PairSelectedDevice = false;
         clickTile(index);
         Registry::remove(MouseDriveTestKey(), versionName);
+        QTRY_VERIFY(!DeviceOpening::Pending());
 
         // An opened device brings its wait dialog, and an out-of-range mouse the offline notice.
         QStringList shown = recorder->classNames();
@@ -251,13 +258,28 @@ private Q_SLOTS:
         HIDUsbSim::detach(handles.first());
         QSignalSpy started(TheWorker, &QThread::started);
         clickTile(0);
-        QCOMPARE(stack->currentIndex(), 0);
+        // The return from inside the switch dropped the start that was to follow it.
+        QVERIFY(!DeviceOpening::Pending());
+        QTRY_COMPARE(stack->currentIndex(), 0);
         QCOMPARE(DevicePageActive.load(), 0);
         QVERIFY(!TheWorker->isRunning());
         QCOMPARE(started.count(), 0);
         // The pages' first rescan sent the window back from inside the switch.
         QVERIFY(hubOrder->entries().contains("ChangeMainDialog(1)"));
         QVERIFY(hubOrder->entries().contains("ChangeMainDialog(0)"));
+    }
+
+    void backBeforeTheDeviceThreadStarts()
+    {
+        attachDevices({"c"});
+        QSignalSpy started(TheWorker, &QThread::started);
+        clickTile(0);
+        QVERIFY(DeviceOpening::Pending());
+        PostMsg::Instance()->EmitChangeMainDialog(0); // the back arrow within the 150 ms
+        QVERIFY(!DeviceOpening::Pending());
+        QTRY_COMPARE(stack->currentIndex(), 0);
+        QCOMPARE(DevicePageActive.load(), 0);
+        QCOMPARE(started.count(), 0);
     }
 
     void unknownTileName()

@@ -111,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(pages());
         QCOMPARE(stack->currentWidget(), pages());      // the top window: SigChangeMainDialog(1)
         QCOMPARE(CurrentDeviceInfo().path, entry.path); // the worker: SigSelectMouseInfo
-        QCOMPARE(DevicePageActive.load(), 1);
+        QTRY_COMPARE(DevicePageActive.load(), 1); // the device thread starts 150 ms after the switch
         QTRY_VERIFY_WITH_TIMEOUT(!TheWorker->isRunning(), 10000);
         disconnect(onVersion);
         auto* versionLabel = pages()->findChild<FormSetting*>()->findChild<QLabel*>("label_5");

@@ -479,11 +479,40 @@ private Q_SLOTS:
 
         QCOMPARE(order.join(", "), QStringLiteral("SecondPageChange active=1, MainPageChange active=0"));
         QVERIFY(UiMaySend);
-        QCOMPARE(stack->currentIndex(), 0);
+        // The 100 ms after closing the connection: the pages stay in view and take no input, the window
+        // is served (the call returned), and the selection page's callback is not back yet.
+        QCOMPARE(stack->currentIndex(), 1);
+        QVERIFY(!stack->widget(1)->isEnabled());
+        QCOMPARE(callsNamed({"UsbServer_Exit", "StartUsbChanged"}).join(' '), QStringLiteral("UsbServer_Exit"));
+        QTRY_COMPARE(stack->currentIndex(), 0);
+        QVERIFY(stack->widget(1)->isEnabled());
         QCOMPARE(callsNamed({"UsbServer_Exit", "StartUsbChanged"}).join(' '),
                  QStringLiteral("UsbServer_Exit StartUsbChanged(callback,600)"));
         // The selection page's callback is the one registered: it scanned at once.
         QCOMPARE(FoundDevices.size(), 2);
+    }
+
+    void leavingWhileReturningToSelection_data()
+    {
+        QTest::addColumn<int>("changeSize");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("closed: no callback after the stop")
+            << 1 << QStringList{"UsbServer_Exit", "StopUsbChanged", "UsbServer_Exit"};
+        QTest::newRow("hidden to the tray: the page comes back")
+            << 0 << QStringList{"UsbServer_Exit", "StartUsbChanged(callback,600)"};
+    }
+    void leavingWhileReturningToSelection()
+    {
+        QFETCH(int, changeSize);
+        QFETCH(QStringList, calls);
+        showPage(1);
+        PostMsg::Instance()->EmitChangeMainDialog(0);
+        PostMsg::Instance()->EmitChangeSize(changeSize);
+        QTRY_VERIFY(quits == (changeSize == 1 ? 1 : 0) && (changeSize == 1 || stack->currentIndex() == 0));
+        QCOMPARE(callsNamed({"UsbServer_Exit", "StartUsbChanged", "StopUsbChanged"}), calls);
+        // The program would end here; the next case goes on with the window.
+        stack->widget(1)->setEnabled(true);
+        StartUsbChanged(DialogChange::UsbChangedCallback, 600);
     }
 
     void registryMigration_data()

@@ -151,6 +151,9 @@ private Q_SLOTS:
             << 0 << 0 << "notice" << 2 << QStringList{"open", "open"} << QList<int>{1};
         QTest::newRow("re-read while a re-read wait's notice shows")
             << 1 << 1 << "notice" << 2 << QStringList{"re-read", "re-read"} << QList<int>{0};
+        // The re-read's checks are over and it pauses before closing: a profile switch then needs a wait.
+        QTest::newRow("re-read while a re-read wait pauses")
+            << 1 << 1 << "pausing" << 2 << QStringList{"re-read", "re-read"} << QList<int>{};
     }
     void secondRequestWhileWaitIsOpen()
     {
@@ -163,7 +166,10 @@ private Q_SLOTS:
         const bool confirm = offline.isEmpty() || waits == 2;
         QString phase;
         const auto request = [this, second, confirm, &phase] {
-            phase = !wait->isVisible() ? "notice" : wait->isCounting() ? "counting" : "checking";
+            phase = !wait->isVisible()   ? "notice"
+                    : wait->isCounting() ? "counting"
+                    : wait->isPausing()  ? "pausing"
+                                         : "checking";
             requestFromDeviceThread(second);
             // Taken at once while counting: on a busy machine the short count could end before the loop
             // delivers the queued request.
@@ -176,6 +182,11 @@ private Q_SLOTS:
             whileCounting = request;
         else if (when == "checking")
             whileChecking = request;
+        else if (when == "pausing")
+            whileChecking = [this, request] {
+                pagesApplied(); // the checks pass at once and the pause begins
+                QTimer::singleShot(0, this, request);
+            };
         else
             whileNoticeShows = [request] {
                 request();

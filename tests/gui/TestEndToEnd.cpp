@@ -145,7 +145,7 @@ private Q_SLOTS:
         // Open the receiver: the device pages fill from the mouse's record.
         SensorModel.clear();
         openTile(receiverTile);
-        QCOMPARE(DevicePageActive.load(), 1);
+        QTRY_COMPARE(DevicePageActive.load(), 1); // the device thread starts 150 ms after the switch
         QTRY_COMPARE_WITH_TIMEOUT(recordBytes(CurrentDataMap()), recordBytes(activeRecord(handle)), 10000);
         QTRY_COMPARE(SensorModel, QStringLiteral("3950")); // the sensor page took the opened model
         QTRY_VERIFY(!TheWorker->isRunning());

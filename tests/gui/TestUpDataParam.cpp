@@ -178,6 +178,26 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(DeviceCacheFile(CacheName)));
     }
 
+    void reReadPauseKeepsServingEvents()
+    {
+        // Confirmed at once: the step goes straight to its 2 s pause, which must not hold the GUI thread.
+        SensorApplied = true;
+        ButtonApplied = true;
+        UpDataParam wait(nullptr);
+        wait.WaitForApplied = true;
+        QStringList seen;
+        const auto onStep = connect(PostMsg::Instance(), &PostMsg::SigSetver, this, [&] {
+            QTimer::singleShot(0, this, [&] {
+                seen << QString("shown=%1 pausing=%2").arg(wait.isVisible()).arg(wait.isPausing());
+            });
+        });
+        runWait(wait);
+        disconnect(onStep);
+        QCOMPARE(seen, QStringList{"shown=1 pausing=1"});
+        QVERIFY(!wait.isPausing());
+        QVERIFY(!wait.WaitForApplied);
+    }
+
     void hostInstanceRunsReReadThenOpen()
     {
         UpDataParam wait(nullptr);
