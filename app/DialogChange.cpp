@@ -69,6 +69,9 @@ namespace
     // the clicked tile under its own handler, so it waits and runs once when the last of them ends.
     int SelectionBusyDepth = 0;
     bool RescanPending = false;
+    // A rescan ran and the hot-plug calls queued behind it are still being served: they join one rescan
+    // after them, so a burst of calls costs two rescans however long it is.
+    bool ScanSettling = false;
     // A scan found identical devices while the page was hidden (the first scan runs before the window shows).
     bool DuplicateNoticePending = false;
 
@@ -88,6 +91,12 @@ namespace
         RescanPending = false;
         if (SelectionPageCurrent())
             DialogChange::UsbChangedCallback();
+    }
+
+    void EndSettling()
+    {
+        ScanSettling = false;
+        RunPendingRescan();
     }
 
     class SelectionBusy
@@ -144,23 +153,87 @@ namespace
         return ok ? number : -1;
     }
 
-    // Old tiles may still be on the stack of an event handler: hidden and cut off now, deleted later.
-    void ReleaseTiles(DialogChange* page, QStackedWidget* stack)
+    // One device's tile with its icons. A tile stays with its device from rescan to rescan; the tiles of
+    // devices that went are kept hidden for the next ones, so a hot-plug storm allocates nothing.
+    struct TileSet
     {
-        for (mytoolButtonEnter* tile : qAsConst(TileButtons)) {
-            tile->disconnect(page);
-            tile->hide();
-        }
+        mytoolButtonEnter* tile = nullptr;
+        QLabel* offline = nullptr;
+        QLabel* connection = nullptr;
+        QLabel* badge = nullptr;
+        QString path;
+    };
+    QList<TileSet> ShownTiles; // in the order of FoundDevices
+    QList<TileSet> SpareTiles;
+    QList<QWidget*> SparePages; // tile pages off the stack
+
+    // Setting a sheet repolishes the widget, even with the same text.
+    void SetSheet(QWidget* widget, const QString& sheet)
+    {
+        if (widget->styleSheet() != sheet)
+            widget->setStyleSheet(sheet);
+    }
+
+    void SetTip(QWidget* widget, const QString& tip)
+    {
+        if (widget->toolTip() != tip)
+            widget->setToolTip(tip);
+    }
+
+    void PublishTiles()
+    {
         TileButtons.clear();
         TileOfflineIcons.clear();
-        TileRateBadges.clear();
         TileConnectionIcons.clear();
-        while (stack->count() > 0) {
-            QWidget* tilePage = stack->widget(0);
-            stack->removeWidget(tilePage);
-            tilePage->hide();
-            tilePage->deleteLater();
+        TileRateBadges.clear();
+        for (const TileSet& set : qAsConst(ShownTiles)) {
+            TileButtons.append(set.tile);
+            TileOfflineIcons.append(set.offline);
+            TileConnectionIcons.append(set.connection);
+            if (!set.badge->isHidden())
+                TileRateBadges.append(set.badge);
         }
+    }
+
+    void Retire(TileSet& set)
+    {
+        set.tile->hide();
+        set.offline->hide();
+        set.connection->hide();
+        set.badge->hide();
+        set.path.clear();
+        SpareTiles.append(set);
+    }
+
+    // Tiles and tile pages go aside, hidden; the rescan that lists devices again takes them back.
+    void ReleaseTiles(QStackedWidget* stack)
+    {
+        for (TileSet& set : ShownTiles)
+            Retire(set);
+        ShownTiles.clear();
+        PublishTiles();
+        while (stack->count() > 0) {
+            QWidget* tilePage = stack->widget(stack->count() - 1);
+            stack->removeWidget(tilePage);
+            SparePages.append(tilePage);
+        }
+    }
+
+    TileSet NewTileSet(QWidget* tilePage)
+    {
+        TileSet set;
+        set.tile = new mytoolButtonEnter(tilePage);
+        set.offline = new QLabel(tilePage);
+        set.connection = new QLabel(tilePage);
+        set.badge = new QLabel(tilePage);
+        set.tile->setFixedSize(284, 360);
+        set.offline->setFixedSize(32, 32);
+        set.connection->setFixedSize(32, 32);
+        set.badge->setFixedSize(42, 26);
+        for (QWidget* widget : {static_cast<QWidget*>(set.tile), static_cast<QWidget*>(set.offline),
+                                static_cast<QWidget*>(set.connection), static_cast<QWidget*>(set.badge)})
+            widget->setFocusPolicy(Qt::NoFocus);
+        return set;
     }
 
     QString TestToolFile(const QString& name)
@@ -276,6 +349,11 @@ DialogChange::~DialogChange()
     // The tiles go with the widget tree; the lists must not keep pointing at them.
     if (SelectionPage == this) {
         SelectionPage = nullptr;
+        ShownTiles.clear();
+        SpareTiles.clear();
+        SparePages.clear();
+        RescanPending = false;
+        ScanSettling = false;
         TileButtons.clear();
         TileOfflineIcons.clear();
         TileRateBadges.clear();
@@ -287,12 +365,15 @@ void DialogChange::UsbChangedCallback()
 {
     if (!SelectionPage)
         return;
-    if (SelectionBusyDepth > 0) {
+    if (SelectionBusyDepth > 0 || ScanSettling) {
         RescanPending = true;
         return;
     }
     const SelectionBusy busy;
     RescanPending = false;
+    ScanSettling = true;
+    // Queued behind the hot-plug calls already waiting for the GUI thread.
+    QTimer::singleShot(0, SelectionPage, &EndSettling);
     Ui::DialogChange* const ui = SelectionPage->ui.get();
 
     const bool repairDue = RepairDue();
@@ -315,6 +396,11 @@ void DialogChange::UsbChangedCallback()
     if (UpdateRepairDialogShown() && !RepairUpgradeRunning)
         PostMsg::Instance()->EmitRepairCheckUpdate();
 
+}
+
+bool DialogChange::RescanDue()
+{
+    return RescanPending || ScanSettling;
 }
 
 void DialogChange::EnumerateDevices(QString vid, QStringList pids)
@@ -360,10 +446,10 @@ void DialogChange::BuildDeviceTiles()
     if (!page)
         return;
     Ui::DialogChange* const ui = page->ui.get();
-    ReleaseTiles(page, ui->stackedWidget);
     DuplicateNoticePending = false;
 
     if (FoundDevices.isEmpty()) {
+        ReleaseTiles(ui->stackedWidget);
         page->ShowHintOnly();
         return;
     }
@@ -372,6 +458,7 @@ void DialogChange::BuildDeviceTiles()
         RefreshDeviceOnline(i);
 
     if (ListsDuplicates(FoundDevices)) {
+        ReleaseTiles(ui->stackedWidget);
         page->ShowHintOnly();
         // Centred over a page nobody sees yet, the notice would stand alone at a corner of the screen.
         if (!page->isVisible()) {
@@ -387,80 +474,115 @@ void DialogChange::BuildDeviceTiles()
 
     ui->label_2->hide();
     ui->label_3->show();
+    const int n = FoundDevices.size();
+    bool sameDevices = ShownTiles.size() == n;
+    for (int i = 0; sameDevices && i < n; ++i)
+        sameDevices = ShownTiles.at(i).path == FoundDevices.at(i).path;
+    // The same devices in the same places: the tiles stand, and only their online state is asked again.
+    if (!sameDevices)
+        PlaceTiles(page);
+
+    const QList<mytoolButtonEnter*> tiles = TileButtons;
+    for (mytoolButtonEnter* tile : tiles)
+        UpdateOnlineIcons(NumberAfter(tile->objectName(), QStringLiteral("btn")));
+}
+
+void DialogChange::PlaceTiles(DialogChange* page)
+{
+    Ui::DialogChange* const ui = page->ui.get();
+    QStackedWidget* const stack = ui->stackedWidget;
+    const int n = FoundDevices.size();
+
+    // Tiles of devices that stay keep their widgets; the others go aside for the newcomers.
+    QList<TileSet> kept;
+    for (TileSet& set : ShownTiles) {
+        bool stays = false;
+        for (const DeviceAllInfo& device : qAsConst(FoundDevices))
+            stays = stays || device.path == set.path;
+        if (stays)
+            kept.append(set);
+        else
+            Retire(set);
+    }
+    ShownTiles.clear();
+
+    const int pages = (n + 2) / 3;
+    while (stack->count() > pages) {
+        QWidget* tilePage = stack->widget(stack->count() - 1);
+        stack->removeWidget(tilePage);
+        SparePages.append(tilePage);
+    }
+    while (stack->count() < pages)
+        stack->addWidget(SparePages.isEmpty() ? new QWidget(stack) : SparePages.takeLast());
+
     // x of tile, icon and badge by the number of tiles on the page and the tile's slot.
     static const int tileX[3][3] = {{305}, {135, 445}, {0, 300, 600}};
     static const int iconX[3][3] = {{530}, {360, 665}, {225, 525, 825}};
     const QString offlineTip = OfflineTip1 + QLatin1Char('\n') + OfflineTip2;
-    const int n = FoundDevices.size();
-    for (int first = 0; first < n; first += 3) {
-        const int onPage = qMin(3, n - first);
-        auto* tilePage = new QWidget(ui->stackedWidget);
-        for (int slot = 0; slot < onPage; ++slot) {
-            const int index = first + slot;
-            const DeviceAllInfo& device = FoundDevices.at(index);
-            const QString number = QString::number(index);
-            auto* tile = new mytoolButtonEnter(tilePage);
-            auto* offline = new QLabel(tilePage);
-            auto* connection = new QLabel(tilePage);
-            tile->setObjectName(QStringLiteral("btn") + number);
-            offline->setObjectName(QStringLiteral("label") + number);
-            connection->setObjectName(QStringLiteral("UsbWifi") + number);
+    for (int index = 0; index < n; ++index) {
+        const DeviceAllInfo& device = FoundDevices.at(index);
+        QWidget* const tilePage = stack->widget(index / 3);
+        const int onPage = qMin(3, n - index / 3 * 3);
+        const int slot = index % 3;
 
-            tile->setStyleSheet(TileSheet(IsUncatalogued(device) ? QStringLiteral("Unknow.png")
-                                                                 : QStringLiteral("DisOnlin0.png")));
-            connection->setStyleSheet(IconSheet(device.wired ? QStringLiteral("OnLineUsb.png")
-                                                             : QStringLiteral("OnLineWifi.png")));
-            offline->setStyleSheet(IconSheet(QStringLiteral("DisOnline.png")));
-
-            const int x = tileX[onPage - 1][slot];
-            tile->move(x, 0);
-            offline->move(iconX[onPage - 1][slot], 20);
-            connection->move(iconX[onPage - 1][slot], 20);
-            QLabel* badge = nullptr;
-            const QString badgePicture = BadgePicture(device.mode);
-            if (!badgePicture.isEmpty()) {
-                badge = new QLabel(tilePage);
-                badge->setStyleSheet(WindowLook::pictureRule(QStringLiteral("QLabel"),
-                                                             QStringLiteral("background-image"), SelectionPictureDir,
-                                                             badgePicture));
-                badge->move(x + 7, 10);
-                badge->setFixedSize(42, 26);
-                badge->setFocusPolicy(Qt::NoFocus);
-            }
-
-            tile->setFixedSize(284, 360);
-            offline->setFixedSize(32, 32);
-            connection->setFixedSize(32, 32);
-            tile->setFocusPolicy(Qt::NoFocus);
-            offline->setFocusPolicy(Qt::NoFocus);
-            connection->setFocusPolicy(Qt::NoFocus);
-            offline->hide();
-            connection->hide();
-            offline->setToolTip(offlineTip);
-            offline->setFont(ui->NoApear->font());
-            if (onPage == 1) {
-                connection->setToolTip(offlineTip);
-                connection->setFont(ui->NoApear->font());
-            }
-
-            TileButtons.append(tile);
-            TileOfflineIcons.append(offline);
-            TileConnectionIcons.append(connection);
-            if (badge)
-                TileRateBadges.append(badge);
+        TileSet set;
+        for (int k = 0; k < kept.size() && !set.tile; ++k) {
+            if (kept.at(k).path == device.path)
+                set = kept.takeAt(k);
         }
-        ui->stackedWidget->addWidget(tilePage);
-    }
+        const bool fresh = !set.tile;
+        if (fresh && !SpareTiles.isEmpty()) {
+            set = SpareTiles.takeLast();
+        } else if (fresh) {
+            set = NewTileSet(tilePage);
+            connect(set.tile, &QToolButton::clicked, page, &DialogChange::slotButtonClicked);
+        }
+        set.path = device.path;
+        for (QWidget* widget : {static_cast<QWidget*>(set.tile), static_cast<QWidget*>(set.offline),
+                                static_cast<QWidget*>(set.connection), static_cast<QWidget*>(set.badge)}) {
+            if (widget->parentWidget() != tilePage)
+                widget->setParent(tilePage);
+        }
+        const QString number = QString::number(index);
+        set.tile->setObjectName(QStringLiteral("btn") + number);
+        set.offline->setObjectName(QStringLiteral("label") + number);
+        set.connection->setObjectName(QStringLiteral("UsbWifi") + number);
 
-    ui->stackedWidget->setCurrentIndex(0);
+        // A tile new to its device starts with no icon; the online refresh after this sets its picture
+        // and icons.
+        if (fresh) {
+            set.offline->hide();
+            set.connection->hide();
+        }
+        SetSheet(set.connection, IconSheet(device.wired ? QStringLiteral("OnLineUsb.png")
+                                                        : QStringLiteral("OnLineWifi.png")));
+        SetSheet(set.offline, IconSheet(QStringLiteral("DisOnline.png")));
+
+        const int x = tileX[onPage - 1][slot];
+        set.tile->move(x, 0);
+        set.offline->move(iconX[onPage - 1][slot], 20);
+        set.connection->move(iconX[onPage - 1][slot], 20);
+        const QString badgePicture = BadgePicture(device.mode);
+        if (!badgePicture.isEmpty()) {
+            SetSheet(set.badge, WindowLook::pictureRule(QStringLiteral("QLabel"), QStringLiteral("background-image"),
+                                                        SelectionPictureDir, badgePicture));
+            set.badge->move(x + 7, 10);
+        }
+        set.badge->setVisible(!badgePicture.isEmpty());
+
+        SetTip(set.offline, offlineTip);
+        set.offline->setFont(ui->NoApear->font());
+        // Only a lone tile's connection icon explains itself.
+        SetTip(set.connection, onPage == 1 ? offlineTip : QString());
+        set.connection->setFont(onPage == 1 ? ui->NoApear->font() : QFont());
+        set.tile->show();
+        ShownTiles.append(set);
+    }
+    PublishTiles();
+
+    stack->setCurrentIndex(0);
     ui->RightButton->setVisible(n > 3);
     ui->LeftButton->hide();
-
-    const QList<mytoolButtonEnter*> tiles = TileButtons;
-    for (mytoolButtonEnter* tile : tiles) {
-        UpdateOnlineIcons(NumberAfter(tile->objectName(), QStringLiteral("btn")));
-        connect(tile, &QToolButton::clicked, page, &DialogChange::slotButtonClicked);
-    }
 }
 
 void DialogChange::UpdateOnlineIcons(int index)
@@ -487,13 +609,13 @@ void DialogChange::UpdateOnlineIcons(int index)
     QLabel* connection = TileConnectionIcons.at(index);
     if (IsUncatalogued(copy)) {
         connection->show();
-        tile->setStyleSheet(TileSheet(QStringLiteral("Unknow.png")));
+        SetSheet(tile, TileSheet(QStringLiteral("Unknow.png")));
     } else if (copy.online) {
         connection->show();
         offline->hide();
-        tile->setStyleSheet(TileSheet(QStringLiteral("OnLine0.png")));
+        SetSheet(tile, TileSheet(QStringLiteral("OnLine0.png")));
     } else {
-        tile->setStyleSheet(TileSheet(QStringLiteral("DisOnlin0.png")));
+        SetSheet(tile, TileSheet(QStringLiteral("DisOnlin0.png")));
         offline->show();
         connection->hide();
     }

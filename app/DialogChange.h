@@ -17,7 +17,7 @@ namespace Ui
     class DialogChange;
 }
 
-// The device-selection page: one tile per attached mouse or receiver, rebuilt on every hot-plug call.
+// The device-selection page: one tile per attached mouse or receiver, brought up to date by hot-plug calls.
 class DialogChange : public QWidget
 {
     Q_OBJECT
@@ -26,8 +26,11 @@ public:
     explicit DialogChange(QWidget* parent);
     ~DialogChange() override;
 
-    // The hot-plug callback of the selection page: scans, identifies and rebuilds the tiles.
+    // The hot-plug callback of the selection page: scans, identifies and updates the tiles. The first call
+    // of a burst rescans at once; the calls queued behind it join one rescan after them.
     static void UsbChangedCallback();
+    // A rescan is still to run, or the calls behind the last one are still being taken.
+    static bool RescanDue();
     // Appends what ScanForSelection lists to FoundDevices and FoundDevicesCopy.
     static void EnumerateDevices(QString vid, QStringList pids);
     // Completes record from the device and the catalogue; true when it is to be listed (IdentifyForSelection).
@@ -78,6 +81,8 @@ private slots:
 
 private:
     void ShowHintOnly(); // no tiles: the hint line, no arrows
+    // Puts a tile on the tile pages for each of FoundDevices, keeping those of devices already shown.
+    static void PlaceTiles(DialogChange* page);
     // The duplicate-devices notice of a scan that ran while the page could not be seen.
     void ShowPendingDuplicateNotice();
 

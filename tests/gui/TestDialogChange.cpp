@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QListView>
 #include <QLabel>
+#include <QMap>
 #include <QStackedWidget>
 
 #include <memory>
@@ -87,7 +88,72 @@ namespace
     {
         return HIDUsbSim::callNames().count(name);
     }
+
+    QString widgetState(const QWidget* widget)
+    {
+        const auto* stack = qobject_cast<const QStackedWidget*>(widget->parentWidget()->parentWidget());
+        return QStringLiteral("%1 page %2 at %3,%4 shown %5 tip '%6' sheet %7")
+            .arg(widget->objectName())
+            .arg(stack ? stack->indexOf(widget->parentWidget()) : -1)
+            .arg(widget->x())
+            .arg(widget->y())
+            .arg(!widget->isHidden())
+            .arg(widget->toolTip(), widget->styleSheet());
+    }
+
+    // What the page shows and lists, without device paths (never reused) or widget identities.
+    QStringList pageState(QWidget* page)
+    {
+        QStringList state;
+        for (const DeviceAllInfo& device : qAsConst(FoundDevices)) {
+            state << QStringLiteral("device %1:%2 ids %3 mode %4 drive %5 online %6 wired %7")
+                         .arg(device.vid, device.pid)
+                         .arg(device.ids)
+                         .arg(device.mode)
+                         .arg(device.driveIndex)
+                         .arg(device.online)
+                         .arg(device.wired);
+        }
+        const auto* stack = page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+        state << QStringLiteral("pages %1 current %2").arg(stack->count()).arg(stack->currentIndex());
+        for (const char* name : {"label_2", "label_3", "LeftButton", "RightButton"})
+            state << QStringLiteral("%1 shown %2").arg(name).arg(!child(page, name)->isHidden());
+        for (int i = 0; i < TileButtons.size(); ++i) {
+            state << widgetState(TileButtons.at(i)) << widgetState(TileOfflineIcons.at(i))
+                  << widgetState(TileConnectionIcons.at(i));
+        }
+        for (const QLabel* badge : qAsConst(TileRateBadges))
+            state << widgetState(badge);
+        // Nothing else shows on the tile pages.
+        for (int i = 0; i < stack->count(); ++i) {
+            int shown = 0;
+            for (const QWidget* widget : stack->widget(i)->findChildren<QWidget*>())
+                shown += widget->isHidden() ? 0 : 1;
+            state << QStringLiteral("page %1 shows %2").arg(i).arg(shown);
+        }
+        return state;
+    }
+
+    // One step of a hot-plug script: attach a device or detach the one attached k steps before.
+    struct PlugStep
+    {
+        Device device;
+        int detachBack = 0; // 0: attach
+    };
+    using PlugScript = QList<PlugStep>;
+
+    void runScript(const PlugScript& script, QList<int>& attached)
+    {
+        for (const PlugStep& step : script) {
+            if (step.detachBack > 0)
+                HIDUsbSim::detach(attached.takeAt(attached.size() - step.detachBack));
+            else
+                attached << HIDUsbSim::attach(step.device);
+        }
+    }
 } // namespace
+
+Q_DECLARE_METATYPE(PlugScript)
 
 class TestDialogChange : public QObject
 {
@@ -129,6 +195,8 @@ private slots:
     void hotPlugDuringDuplicateNoticeRescansAfter();
     void duplicateNoticeWaitsUntilThePageShows();
     void pictureToolSlots();
+    void hotPlugBurstEndsAsEachCallRescanned_data();
+    void hotPlugBurstEndsAsEachCallRescanned();
 
 private:
     DialogChange* makePage();
@@ -732,6 +800,74 @@ void TestDialogChange::languageRestylesOfflineIcons()
     QCOMPARE(NewestFirmwareText, QStringLiteral("Neu"));
 }
 
+void TestDialogChange::hotPlugBurstEndsAsEachCallRescanned_data()
+{
+    QTest::addColumn<Devices>("before");
+    QTest::addColumn<PlugScript>("script");
+    const Devices receivers = distinctReceivers(8);
+    QTest::newRow("attaches spill onto a second page")
+        << Devices{cable(ModelA)}
+        << PlugScript{{receivers.at(0)}, {receivers.at(1)}, {receivers.at(2)}, {receivers.at(3)}};
+    QTest::newRow("one of five leaves from the middle of the first page")
+        << receivers.mid(0, 5) << PlugScript{{{}, 4}};
+    QTest::newRow("every device leaves") << receivers.mid(0, 2) << PlugScript{{{}, 1}, {{}, 1}};
+    QTest::newRow("a cable comes for its receiver") << Devices{receivers.at(0)} << PlugScript{{cable(ModelA)}};
+    PlugScript storm;
+    for (int i = 0; i < 200; ++i)
+        storm << PlugStep{receivers.at(4 + i % 4)} << PlugStep{{}, 1};
+    storm << PlugStep{receivers.at(7)};
+    QTest::newRow("a receiver comes and goes two hundred times") << receivers.mid(0, 3) << storm;
+}
+
+void TestDialogChange::hotPlugBurstEndsAsEachCallRescanned()
+{
+    QFETCH(Devices, before);
+    QFETCH(PlugScript, script);
+
+    // Each call served before the next arrives: every one rescans.
+    attachAll(before);
+    QList<int> attached = HIDUsbSim::handles();
+    makePage();
+    for (const PlugStep& step : script) {
+        runScript({step}, attached);
+        QCoreApplication::processEvents(); // the call
+        QTRY_VERIFY(!DialogChange::RescanDue());
+    }
+    const QStringList eachRescanned = pageState(m_page.get());
+
+    // The same calls in one burst, queued before the page is served.
+    StopUsbChanged();
+    HIDUsbSim::resetEmpty();
+    attachAll(before);
+    attached = HIDUsbSim::handles();
+    DialogChange* page = makePage();
+    QMap<QString, mytoolButtonEnter*> tilesBefore;
+    for (int i = 0; i < FoundDevices.size(); ++i)
+        tilesBefore.insert(FoundDevices.at(i).path, TileButtons.at(i));
+    const int tilesMade = page->findChildren<mytoolButtonEnter*>().size();
+    HIDUsbSim::clearCalls();
+    runScript(script, attached);
+    QCoreApplication::processEvents(); // the calls
+    QTRY_VERIFY(!DialogChange::RescanDue());
+
+    QCOMPARE(pageState(page), eachRescanned);
+    // The calls joined: a scan for the first and one for all the rest.
+    QVERIFY(libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId")) <= 2 * ScreenPanelPids.size());
+    // A device that stayed kept its tile.
+    for (int i = 0; i < FoundDevices.size(); ++i) {
+        if (tilesBefore.contains(FoundDevices.at(i).path))
+            QCOMPARE(TileButtons.at(i), tilesBefore.value(FoundDevices.at(i).path));
+    }
+    // Nothing piles up: no more tiles than the most devices ever listed at once, nothing left to delete.
+    int most = before.size();
+    int listed = before.size();
+    for (const PlugStep& step : script)
+        most = qMax(most, listed += step.detachBack > 0 ? -1 : 1);
+    QVERIFY(page->findChildren<mytoolButtonEnter*>().size() <= qMax(most, tilesMade));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(page->findChildren<mytoolButtonEnter*>().size() <= qMax(most, tilesMade));
+}
+
 void TestDialogChange::tenRebuildsConnectEachTileOnce()
 {
     attachAll(firstTileUnopenable(4));
@@ -780,8 +916,11 @@ void TestDialogChange::rebuildDuringClickIsDeferred()
     QCoreApplication::processEvents();
     QCOMPARE(libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId")) - scans, 6);
     QCOMPARE(FoundDevices.size(), 3);
+    // The gone device's tile is put aside, hidden, for the next device; the three that stay keep theirs.
+    QCOMPARE(TileButtons, before.mid(0, 3));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(page->findChildren<mytoolButtonEnter*>().size(), 3);
+    QCOMPARE(page->findChildren<mytoolButtonEnter*>().size(), 4);
+    QVERIFY(before.at(3)->isHidden());
 }
 
 void TestDialogChange::deferredRescanDroppedWhenDevicePagesOpen()
