@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPixmapCache>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -21,6 +22,9 @@ namespace
 void StartUpWindow::prepareApplication()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    // Room for every shipped picture (12 MB decoded): Qt's default of 10 MB would drop pictures the windows
+    // still show, and the next sheet naming one would decode a second copy of it.
+    QPixmapCache::setCacheLimit(16 * 1024);
     installCjkFontSubstitutions();
     FirstFrameProbe::installFromEnvironment();
 }

@@ -1,5 +1,6 @@
 #include "PicturePreload.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
@@ -83,6 +84,10 @@ void PicturePreload::decodeAll()
         m_pictures[i].stage = Stage::Decoded;
         m_decodedOne.notify_all();
     }
+    // The pictures nobody claimed go to the pixmap cache as well, on the main thread, so that no decoded
+    // picture stays here beside the cache's copy for as long as the program runs.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &PicturePreload::handOverRest, Qt::QueuedConnection);
     // Asking for the readable formats instantiates each plugin, which a later first read on the main
     // thread would otherwise do; the loader serialises its own use.
     QImageReader::supportedImageFormats();
@@ -92,6 +97,47 @@ void PicturePreload::claim(const QString& path)
 {
     if (PicturePreload* preload = running.load())
         preload->take(path);
+}
+
+void PicturePreload::handOverRest()
+{
+    PicturePreload* preload = running.load();
+    if (!preload)
+        return;
+    std::vector<Picture> decoded;
+    {
+        const std::lock_guard<std::mutex> lock(preload->m_mutex);
+        for (Picture& picture : preload->m_pictures) {
+            if (picture.stage == Stage::Decoded)
+                decoded.push_back(std::move(picture));
+            // Claims from now on find nothing to take; the style sheets read what was not decoded.
+            picture.stage = Stage::Claimed;
+            picture.image = QImage();
+        }
+    }
+    for (Picture& picture : decoded)
+        cache(picture);
+}
+
+qint64 PicturePreload::heldBytes()
+{
+    PicturePreload* preload = running.load();
+    if (!preload)
+        return 0;
+    const std::lock_guard<std::mutex> lock(preload->m_mutex);
+    qint64 bytes = 0;
+    for (const Picture& picture : preload->m_pictures)
+        bytes += picture.image.sizeInBytes();
+    return bytes;
+}
+
+void PicturePreload::cache(Picture& picture)
+{
+    if (picture.image.isNull())
+        return;
+    // Moved, so the pixmap takes the decoded buffer over instead of copying it.
+    QPixmapCache::insert(pixmapCacheKey(picture.path, picture.modifiedSecs, picture.size),
+                         QPixmap::fromImage(std::move(picture.image)));
 }
 
 void PicturePreload::take(const QString& path)
@@ -112,14 +158,11 @@ void PicturePreload::take(const QString& path)
         m_decodedOne.wait(lock, [&] { return listed.stage != Stage::Decoding; });
         if (listed.stage != Stage::Decoded)
             return;
-        picture = listed;
+        picture = std::move(listed);
         listed.stage = Stage::Claimed;
         listed.image = QImage();
     }
-    if (picture.image.isNull())
-        return;
-    QPixmapCache::insert(pixmapCacheKey(picture.path, picture.modifiedSecs, picture.size),
-                         QPixmap::fromImage(std::move(picture.image)));
+    cache(picture);
 }
 
 QString PicturePreload::pixmapCacheKey(const QString& absolutePath, uint modifiedSecs, quint64 size)

@@ -13,7 +13,8 @@
 // the window. A sheet builder claims a picture before it names it: a picture decoded or being decoded goes
 // into the pixmap cache under the key QPixmap::load looks for, so the style sheet finds it decoded; one the
 // thread has not begun is dropped from its list and left to the style sheet.
-// Once through its list, the thread loads the image-format plugins, which a later first read of another format
+// Once through its list, the thread hands the pictures nobody claimed to the pixmap cache through the main
+// thread's event loop, then loads the image-format plugins, which a later first read of another format
 // would otherwise load on the main thread. One copy at a time; create it on the main thread once the
 // application object exists (the plugin loader must not run while that object is being built).
 class PicturePreload
@@ -29,6 +30,11 @@ public:
 
     // Main thread only. Does nothing for a picture not in the running copy's list, or claimed before.
     static void claim(const QString& path);
+    // Main thread only: every decoded picture nobody claimed goes to the pixmap cache, and the running copy
+    // keeps none. The helper asks for it once through its list.
+    static void handOverRest();
+    // The bytes of decoded pictures the running copy still holds.
+    static qint64 heldBytes();
 
     // The key QPixmap::load files a picture under: the absolute path, then the file's modification time in
     // seconds and its size as little-endian hexadecimal bytes (low digit first), then the plain pixmap type.
@@ -53,6 +59,7 @@ private:
 
     void decodeAll();
     void take(const QString& path);
+    static void cache(Picture& picture);
 
     std::vector<Picture> m_pictures;
     std::mutex m_mutex;

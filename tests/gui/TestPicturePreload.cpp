@@ -19,6 +19,7 @@ private slots:
     void fileChangedAfterDecodingIsReadAfresh();
     void claimsThatPutNothingInTheCache_data();
     void claimsThatPutNothingInTheCache();
+    void unclaimedPicturesEndInTheCacheOnly();
 
 private:
     QString writePicture(const QString& name, QColor colour, QSize size = {40, 20});
@@ -117,6 +118,27 @@ void TestPicturePreload::claimsThatPutNothingInTheCache()
 
     QPixmap none;
     QVERIFY(!QPixmapCache::find(keyOf(m_dir.filePath(claimed)), &none));
+}
+
+void TestPicturePreload::unclaimedPicturesEndInTheCacheOnly()
+{
+    const QString big = writePicture(QStringLiteral("Big.png"), Qt::darkRed, {300, 200});
+    const QString small = writePicture(QStringLiteral("Small.png"), Qt::yellow);
+    QVERIFY(!big.isEmpty() && !small.isEmpty());
+    PicturePreload preload({big, small});
+    preload.wait();
+    QCOMPARE(PicturePreload::heldBytes(), qint64(300 * 200 * 4 + 40 * 20 * 4));
+
+    // Nobody claimed them: once the main thread is served, the cache holds them and the preload nothing.
+    QTRY_COMPARE(PicturePreload::heldBytes(), qint64(0));
+    for (const QString& path : {big, small}) {
+        QPixmap cached;
+        QVERIFY(QPixmapCache::find(keyOf(path), &cached));
+        QCOMPARE(QPixmap(path).cacheKey(), cached.cacheKey());
+    }
+    // A claim after the hand-over finds nothing left to take.
+    PicturePreload::claim(big);
+    QCOMPARE(PicturePreload::heldBytes(), qint64(0));
 }
 
 VVM_TEST_MAIN(TestPicturePreload)
