@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build ccache pkg-config qtbase5-dev qtbase5-dev-tools
-          libqt5svg5-dev libfontconfig-dev qt5-gtk-platformtheme fonts-wqy-microhei xvfb xauth)
+          libqt5svg5-dev libfontconfig-dev qt5-gtk-platformtheme fonts-wqy-microhei xvfb xauth
+          python3)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,7 @@ The page has over a hundred objects that differ only in name, place and text; th
 Objects are written in creation order: uic creates them, and declares their members, in file order.
 """
 
-from uiwriter import UiWriter, write_forms
+from uiwriter import PAGE, PAGE_WIDTH, UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 YAHEI_LIGHT = "Microsoft YaHei UI Light"
@@ -304,15 +304,15 @@ def page_form():
     w = Writer()
     w.begin_form("Buttoninterface")
     w.widget("QWidget", "Buttoninterface")
-    w.geometry(0, 0, 883, 630)
+    w.geometry(0, 0, *PAGE)
     w.policy("Fixed")
-    w.maximum(883, 660)
+    w.maximum(PAGE_WIDTH, 660)
     w.text("Form", "windowTitle")
     w.sheet("")
     w.layout("QGridLayout", "gridLayout_9", margins=0)
     w.open('<item row="0" column="0">')
     w.widget("QFrame", "MainWindow")
-    w.maximum(883, 630)
+    w.maximum(*PAGE)
     w.policy("Fixed")
     w.sheet(SCROLL_BAR_SHEET)
     w.enum("frameShape", "QFrame::StyledPanel")

@@ -6,7 +6,7 @@ Objects are written in creation order: uic creates them, and declares their memb
 """
 import os
 
-from uiwriter import UiWriter, write_forms
+from uiwriter import PAGE, UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 LIGHT = "Microsoft YaHei UI Light"
@@ -152,9 +152,9 @@ def form():
     w = Writer()
     w.begin_form("LampLight")
     w.widget("QWidget", "LampLight")
-    w.geometry(0, 0, 883, 630)
+    w.geometry(0, 0, *PAGE)
     w.policy("Fixed")
-    w.maximum(883, 630)
+    w.maximum(*PAGE)
     w.text("Form", "windowTitle")
     w.open('<layout class="QGridLayout" name="gridLayout">')
     for margin in ("leftMargin", "topMargin", "rightMargin", "bottomMargin", "spacing"):

@@ -6,7 +6,7 @@ Every widget below the frame sits at a fixed place; the table below holds them i
 """
 from xml.sax.saxutils import escape
 
-from uiwriter import UiWriter, write_forms
+from uiwriter import PAGE, UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 
@@ -116,9 +116,9 @@ def page_form():
     w = Writer()
     w.begin_form("Macro")
     w.open('<widget class="QWidget" name="Macro">')
-    w.geometry(0, 0, 883, 630)
+    w.geometry(0, 0, *PAGE)
     w.policy("Fixed")
-    w.fixed(883, 630)
+    w.fixed(*PAGE)
     w.text("Form", "windowTitle")
     w.open('<layout class="QGridLayout" name="gridLayout">')
     for side in ("leftMargin", "topMargin", "rightMargin", "bottomMargin"):
@@ -126,7 +126,7 @@ def page_form():
     w.prop("spacing", "<number>0</number>")
     w.open('<item row="0" column="0">')
     w.open('<widget class="QFrame" name="MacroPage">')
-    w.fixed(883, 630)
+    w.fixed(*PAGE)
     w.prop("styleSheet", f'<string notr="true">{escape(FRAME_SHEET)}</string>')
     w.enum("frameShape", "QFrame::StyledPanel")
     w.enum("frameShadow", "QFrame::Raised")

@@ -4,9 +4,7 @@
 Usage: tools/noticeforms.py [forms folder]   (default: forms/ beside tools/)
 Every dialog shares one frameless 300 x 140 frame; the table below holds how each one differs.
 """
-from xml.sax.saxutils import escape
-
-from uiwriter import write_forms
+from uiwriter import UiWriter, write_forms
 
 FONT = "微软雅黑"
 
@@ -102,111 +100,84 @@ PROGRESS_SHEET = ("QProgressBar {\n   border: 2px solid grey;\n   border-radius:
                   "   text-align: center;\n}")
 
 
-def prop(name, body, indent):
-    return f'{indent}<property name="{name}">\n{indent} {body}\n{indent}</property>\n'
-
-
-def rect(x, y, w, h):
-    return f"<rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect>"
-
-
-def size(w, h):
-    return f"<size><width>{w}</width><height>{h}</height></size>"
-
-
-def policy(kind):
-    return (f'<sizepolicy hsizetype="{kind}" vsizetype="{kind}"><horstretch>0</horstretch>'
-            f"<verstretch>0</verstretch></sizepolicy>")
-
-
-def font(points, family=FONT):
-    if points is None:
-        return f"<font><family>{family}</family></font>"
-    return f"<font><family>{family}</family><pointsize>{points}</pointsize></font>"
-
-
-def string(text):
-    return f"<string>{escape(text)}</string>" if text else "<string/>"
-
-
-def child(kind, name, geometry, extra, indent):
+def child(w, kind, name, geometry, extra):
     cls = {"label": "QLabel", "close": "QToolButton", "button": "QToolButton", "progress": "QProgressBar",
            "edit": "QLineEdit", "spin": "QSpinBox"}[kind]
-    out = f'{indent}<widget class="{cls}" name="{name}">\n'
-    inner = indent + " "
-    out += prop("geometry", rect(*geometry), inner)
+    w.widget(cls, name)
+    w.geometry(*geometry)
     if kind == "close":
         if "policy" in extra:
-            out += prop("sizePolicy", policy(extra["policy"]), inner)
-        out += prop("maximumSize", size(20, 20), inner)
+            w.policy(extra["policy"])
+        w.maximum(20, 20)
         if extra.get("nofocus"):
-            out += prop("focusPolicy", "<enum>Qt::NoFocus</enum>", inner)
-        out += prop("text", string(""), inner)
-        out += prop("iconSize", size(30, 30), inner)
-        out += prop("autoRaise", "<bool>true</bool>", inner)
+            w.enum("focusPolicy", "Qt::NoFocus")
+        w.text("")
+        w.size("iconSize", 30, 30)
+        w.flag("autoRaise", True)
     elif kind == "label":
-        out += prop("font", font(extra.get("points", 11)), inner)
+        w.font(extra.get("points", 11), FONT)
         if extra.get("ltr"):
-            out += prop("layoutDirection", "<enum>Qt::LeftToRight</enum>", inner)
-        out += prop("text", string(extra["text"]), inner)
-        out += prop("alignment", f"<set>{extra.get('align', 'Qt::AlignCenter')}</set>", inner)
-        out += prop("wordWrap", "<bool>true</bool>", inner)
+            w.enum("layoutDirection", "Qt::LeftToRight")
+        w.text(extra["text"])
+        w.prop("alignment", f"<set>{extra.get('align', 'Qt::AlignCenter')}</set>")
+        w.flag("wordWrap", True)
     elif kind == "button":
-        out += prop("sizePolicy", policy(extra.get("policy", "Preferred")), inner)
-        out += prop("minimumSize", size(0, 0), inner)
-        out += prop("maximumSize", size(500, 500), inner)
-        out += prop("font", font(11), inner)
+        w.policy(extra.get("policy", "Preferred"))
+        w.minimum(0, 0)
+        w.maximum(500, 500)
+        w.font(11, FONT)
         if extra.get("nofocus"):
-            out += prop("focusPolicy", "<enum>Qt::NoFocus</enum>", inner)
-        out += prop("text", string(extra["text"]), inner)
-        out += prop("autoRaise", "<bool>true</bool>", inner)
+            w.enum("focusPolicy", "Qt::NoFocus")
+        w.text(extra["text"])
+        w.flag("autoRaise", True)
     elif kind == "edit":
-        out += prop("font", font(extra["points"]), inner)
-        out += prop("maxLength", f"<number>{extra['maxLength']}</number>", inner)
-        out += prop("alignment", "<set>Qt::AlignCenter</set>", inner)
+        w.font(extra["points"], FONT)
+        w.prop("maxLength", f"<number>{extra['maxLength']}</number>")
+        w.prop("alignment", "<set>Qt::AlignCenter</set>")
     elif kind == "spin":
-        out += prop("font", font(12, "Arial"), inner)
-        out += prop("alignment", "<set>Qt::AlignCenter</set>", inner)
-        out += prop("buttonSymbols", "<enum>QAbstractSpinBox::NoButtons</enum>", inner)
-        out += prop("minimum", "<number>10</number>", inner)
-        out += prop("maximum", "<number>65535</number>", inner)
-        out += prop("value", "<number>10</number>", inner)
+        w.font(12, "Arial")
+        w.prop("alignment", "<set>Qt::AlignCenter</set>")
+        w.enum("buttonSymbols", "QAbstractSpinBox::NoButtons")
+        w.prop("minimum", "<number>10</number>")
+        w.prop("maximum", "<number>65535</number>")
+        w.prop("value", "<number>10</number>")
     elif kind == "progress":
-        out += prop("font", font(11), inner)
-        out += prop("styleSheet", string(PROGRESS_SHEET), inner)
-        out += prop("value", "<number>0</number>", inner)
-        out += prop("invertedAppearance", "<bool>false</bool>", inner)
-        out += prop("textDirection", "<enum>QProgressBar::TopToBottom</enum>", inner)
-        out += prop("format", string(""), inner)
-    return out + f"{indent}</widget>\n"
+        w.font(11, FONT)
+        w.text(PROGRESS_SHEET, "styleSheet")
+        w.prop("value", "<number>0</number>")
+        w.flag("invertedAppearance", False)
+        w.enum("textDirection", "QProgressBar::TopToBottom")
+        w.text("", "format")
+    w.end_widget()
 
 
 def form(name, d):
-    out = '<?xml version="1.0" encoding="UTF-8"?>\n<ui version="4.0">\n'
-    out += f" <class>{name}</class>\n"
-    out += f' <widget class="QDialog" name="{name}">\n'
-    out += prop("geometry", rect(0, 0, 300, 140), "  ")
+    w = UiWriter(split_properties=True)
+    w.begin_form(name)
+    w.widget("QDialog", name)
+    w.geometry(0, 0, 300, 140)
     if d.get("dialogPolicy", True):
-        out += prop("sizePolicy", policy("Fixed"), "  ")
+        w.policy("Fixed")
     if "dialogLimits" in d:
         (minw, minh), (maxw, maxh) = d["dialogLimits"]
-        out += prop("minimumSize", size(minw, minh), "  ")
-        out += prop("maximumSize", size(maxw, maxh), "  ")
-    out += prop("windowTitle", string("Dialog"), "  ")
-    out += f'  <widget class="QFrame" name="{d["frame"]}">\n'
-    out += prop("geometry", rect(0, 0, 300, 140), "   ")
+        w.minimum(minw, minh)
+        w.maximum(maxw, maxh)
+    w.text("Dialog", "windowTitle")
+    w.widget("QFrame", d["frame"])
+    w.geometry(0, 0, 300, 140)
     if d.get("framePolicy"):
-        out += prop("sizePolicy", policy("Fixed"), "   ")
+        w.policy("Fixed")
     limits = d.get("frameLimits", (300, 140))
     if limits:
-        out += prop("minimumSize", size(*limits), "   ")
-        out += prop("maximumSize", size(*limits), "   ")
-    out += prop("frameShape", "<enum>QFrame::StyledPanel</enum>", "   ")
-    out += prop("frameShadow", "<enum>QFrame::Raised</enum>", "   ")
+        w.fixed(*limits)
+    w.enum("frameShape", "QFrame::StyledPanel")
+    w.enum("frameShadow", "QFrame::Raised")
     for kind, child_name, geometry, extra in d["children"]:
-        out += child(kind, child_name, geometry, extra, "   ")
-    out += "  </widget>\n </widget>\n <resources/>\n <connections/>\n</ui>\n"
-    return out
+        child(w, kind, child_name, geometry, extra)
+    w.end_widget()
+    w.end_widget()
+    w.end_form()
+    return w
 
 
 def main():

@@ -7,7 +7,7 @@ StopCloseTime(B), DebouncetimeB, DebouncetimeC, and the sensor page Sensor.
 Objects are written in creation order: uic creates them, and declares their members, in file order.
 """
 
-from uiwriter import UiWriter, write_forms
+from uiwriter import PAGE, UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 WHITE = "color: rgb(255, 255, 255);"
@@ -382,9 +382,9 @@ def page_form():
     w = Writer()
     w.begin_form("Sensor")
     w.widget("QWidget", "Sensor")
-    w.geometry(0, 0, 883, 630)
+    w.geometry(0, 0, *PAGE)
     w.policy("Fixed")
-    w.fixed(883, 630)
+    w.fixed(*PAGE)
     w.text("Form", "windowTitle")
     w.open('<layout class="QGridLayout" name="gridLayout">')
     for side in ("left", "top", "right", "bottom"):
@@ -393,7 +393,7 @@ def page_form():
     w.open('<item row="0" column="0">')
     w.widget("QFrame", "SenSorPage")
     w.policy("Fixed")
-    w.fixed(883, 630)
+    w.fixed(*PAGE)
     w.sheet(PAGE_SHEET)
     w.enum("frameShape", "QFrame::StyledPanel")
     w.enum("frameShadow", "QFrame::Raised")

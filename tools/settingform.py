@@ -6,7 +6,7 @@ The page holds one frame with a scroll area; every widget of the scrolled conten
 The table below holds them in creation order.
 """
 
-from uiwriter import UiWriter, write_forms
+from uiwriter import PAGE, PAGE_HEIGHT, UiWriter, write_forms
 
 YAHEI = "微软雅黑"
 WHITE = "color: rgb(255, 255, 255);"
@@ -270,18 +270,18 @@ def page_form():
     w = Writer()
     w.begin_form("FormSetting")
     w.widget("QWidget", "FormSetting")
-    w.geometry(0, 0, 883, 630)
+    w.geometry(0, 0, *PAGE)
     w.policy("Fixed")
     w.text("Form", "windowTitle")
     w.widget("QFrame", "FrameSetting")
-    w.geometry(0, 0, 883, 630)
+    w.geometry(0, 0, *PAGE)
     w.policy("Fixed")
     w.sheet(FRAME_SHEET)
     w.enum("frameShape", "QFrame::StyledPanel")
     w.enum("frameShadow", "QFrame::Raised")
     w.widget("QScrollArea", "scrollArea")
-    w.geometry(0, 0, 880, 630)
-    w.fixed(880, 630)
+    w.geometry(0, 0, 880, PAGE_HEIGHT)
+    w.fixed(880, PAGE_HEIGHT)
     w.enum("verticalScrollBarPolicy", "Qt::ScrollBarAsNeeded")
     w.enum("horizontalScrollBarPolicy", "Qt::ScrollBarAlwaysOff")
     w.flag("widgetResizable", True)

@@ -3,11 +3,17 @@ import os
 import sys
 from xml.sax.saxutils import escape
 
+# A device page's size: the main window's page area.
+PAGE_WIDTH, PAGE_HEIGHT = 883, 630
+PAGE = (PAGE_WIDTH, PAGE_HEIGHT)
+
 
 class UiWriter:
-    def __init__(self):
+    def __init__(self, split_properties=False):
+        """split_properties: each property's value on a line of its own, as the notice forms have it."""
         self.lines = []
         self.depth = 0
+        self.split_properties = split_properties
 
     def begin_form(self, cls):
         self.put('<?xml version="1.0" encoding="UTF-8"?>')
@@ -46,7 +52,12 @@ class UiWriter:
         self.put(text)
 
     def prop(self, name, body):
-        self.put(f'<property name="{name}">{body}</property>')
+        if self.split_properties:
+            self.open(f'<property name="{name}">')
+            self.put(body)
+            self.close("</property>")
+        else:
+            self.put(f'<property name="{name}">{body}</property>')
 
     def widget(self, cls, name):
         self.open(f'<widget class="{cls}" name="{name}">')
@@ -76,7 +87,8 @@ class UiWriter:
 
     def font(self, points, family=None):
         family_part = f"<family>{escape(family)}</family>" if family else ""
-        self.prop("font", f"<font>{family_part}<pointsize>{points}</pointsize></font>")
+        points_part = f"<pointsize>{points}</pointsize>" if points is not None else ""
+        self.prop("font", f"<font>{family_part}{points_part}</font>")
 
     def text(self, text, name="text"):
         self.prop(name, f"<string>{escape(text)}</string>" if text else "<string/>")
