@@ -1,7 +1,7 @@
 #include "Dialog.h"
 #include "ui_Dialog.h"
 
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"

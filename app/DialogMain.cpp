@@ -6,7 +6,7 @@
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/StartUpWindow.h"
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "common/ContainReset.h"
 #include "common/MenuRunner.h"
 #include "common/ModalRunner.h"

@@ -2,7 +2,7 @@
 #include "ui_Buttoninterface.h"
 
 #include "HIDUsb.h"
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "buttons/FireKey.h"
 #include "buttons/GroupKey.h"
 #include "common/ContainReset.h"

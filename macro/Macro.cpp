@@ -1,7 +1,7 @@
 #include "Macro.h"
 #include "ui_Macro.h"
 
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
 #include "common/FilePicker.h"

@@ -1,4 +1,4 @@
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
 #include "common/FilePicker.h"
 #include "core/ConfigExportFile.h"

@@ -1,5 +1,5 @@
 #include "app/Dialog.h"
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
 #include "core/DeviceEnumeration.h"
 #include "core/DeviceInfoCache.h"

@@ -1,6 +1,6 @@
 #include "HIDUsbSim.h"
 #include "app/Dialog.h"
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"

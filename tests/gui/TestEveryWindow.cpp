@@ -2,7 +2,7 @@
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
 #include "buttons/DebounceTime.h"
 #include "buttons/FireKey.h"

@@ -1,4 +1,4 @@
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "core/ConfigExportFile.h"
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"

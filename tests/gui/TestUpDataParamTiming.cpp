@@ -1,4 +1,4 @@
-#include "app/UpDataParam.h"
+#include "common/UpDataParam.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
