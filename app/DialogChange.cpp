@@ -15,7 +15,7 @@
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 #include "core/Rgb565.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Catalogue.h"
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 
 #include <QList>
 #include <QString>

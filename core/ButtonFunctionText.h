@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "ConfigIni.h"
 
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #include "DeviceAllInfo.h"
 
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 
 DeviceAllInfo::DeviceAllInfo()
     : vid(QStringLiteral("0"))

@@ -2,7 +2,7 @@
 
 #include "core/Catalogue.h"
 #include "core/Globals.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 #include "platform/hidusb/HIDUsb.h"
 
 #include <QMap>

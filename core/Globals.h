@@ -2,7 +2,7 @@
 
 #include "core/DeviceAllInfo.h"
 #include "core/ElapsedTimer.h"
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 #include "platform/hidusb/HIDUsb.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DeviceAllInfo.h"
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 
 #include <QObject>
 #include <QString>

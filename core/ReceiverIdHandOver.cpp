@@ -1,6 +1,6 @@
 #include "ReceiverIdHandOver.h"
 
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 #include "platform/hidusb/HIDUsb.h"
 
 namespace

@@ -2,7 +2,7 @@
 // image: the input as it stands and with its checksum made to fit, so the macro blocks are reached.
 // A record the decoder accepts fits the image again and comes back byte for byte.
 
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 #include "platform/hidusb/FirmwareImageFormat.h"
 #include "platform/hidusb/FlashImage.h"
 #include "platform/hidusb/HIDUsb.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ElapsedTimer.h"
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 #include "core/MacroFile.h"
 
 #include <QModelIndex>

@@ -11,7 +11,7 @@
 #include "core/LanguageTables.h"
 #include "core/LevelCountFile.h"
 #include "core/PostMsg.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 #include "platform/Paths.h"
 #include "sensor/ReportRates.h"
 #include "sensor/SensorDPI.h"

@@ -13,7 +13,7 @@
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Autostart.h"

@@ -11,7 +11,7 @@
 #include "core/PairingChoice.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 #include "core/Timing.h"
 #include "HIDUsb.h"
 

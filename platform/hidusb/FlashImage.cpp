@@ -1,7 +1,7 @@
 #include "FlashImage.h"
 
 #include "FirmwareImageFormat.h"
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 
 #include <cstring>
 #include <vector>

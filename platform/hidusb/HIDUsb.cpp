@@ -2,7 +2,7 @@
 
 #include "FlashImage.h"
 #include "SimLibrary.h"
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "FirmwareImageFormat.h"
 #include "FlashImage.h"
 #include "SimLibrary.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 
 #include <QDebug>
 #include <QDir>

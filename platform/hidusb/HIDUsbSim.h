@@ -1,8 +1,8 @@
 #pragma once
 
 #include "HIDUsb.h"
-#include "core/FlashDataMap.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/FlashDataMap.h"
+#include "protocol/ReceiverKinds.h"
 
 #include <QByteArray>
 #include <QList>

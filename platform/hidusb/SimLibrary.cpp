@@ -2,8 +2,8 @@
 
 #include "FirmwareImageFormat.h"
 #include "FlashImage.h"
-#include "core/FlashDataMap.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/FlashDataMap.h"
+#include "protocol/ReceiverKinds.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

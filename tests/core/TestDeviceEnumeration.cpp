@@ -3,7 +3,7 @@
 #include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
 #include "core/ProcessState.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"

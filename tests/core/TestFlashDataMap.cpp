@@ -1,4 +1,4 @@
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 #include "tests/support/TestMain.h"
 
 #include <cstring>

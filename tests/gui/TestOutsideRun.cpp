@@ -1,5 +1,5 @@
 #include "HIDUsbSim.h"
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"

@@ -1,4 +1,4 @@
-#include "core/FlashDataMap.h"
+#include "protocol/FlashDataMap.h"
 #include "platform/hidusb/FirmwareImageFormat.h"
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"

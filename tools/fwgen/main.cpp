@@ -10,7 +10,7 @@
 
 #include "core/Catalogue.h"
 #include "core/ConfigIni.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 #include "platform/hidusb/FirmwareImageFormat.h"
 
 #include <QCoreApplication>
