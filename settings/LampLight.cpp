@@ -9,8 +9,8 @@
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "platform/ScreenPixel.h"
-#include "sensor/IdleTimes.h"
-#include "sensor/StopCloseTime.h"
+#include "core/IdleTimes.h"
+#include "settings/StopCloseTime.h"
 #include "settings/LightPresets.h"
 
 #include <QButtonGroup>

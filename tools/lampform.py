@@ -240,7 +240,8 @@ def form():
     w.end_widget()
     custom = [("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h")]
     if IDLE_FRAME != "QFrame":
-        custom.append((IDLE_FRAME, "QFrame", f"sensor/{IDLE_FRAME}.h"))
+        folder = "settings" if IDLE_FRAME == "StopCloseTime" else "sensor"
+        custom.append((IDLE_FRAME, "QFrame", f"{folder}/{IDLE_FRAME}.h"))
     w.end_form(custom)
     return w
 

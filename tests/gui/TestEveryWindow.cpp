@@ -43,7 +43,7 @@
 #include "sensor/SensorLODB.h"
 #include "sensor/SensorRate.h"
 #include "sensor/SensorRateB.h"
-#include "sensor/StopCloseTime.h"
+#include "settings/StopCloseTime.h"
 #include "sensor/StopCloseTimeB.h"
 #include "sensor/StraightLine.h"
 #include "sensor/StraightLineB.h"

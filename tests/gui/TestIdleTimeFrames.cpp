@@ -1,7 +1,7 @@
 #include "common/WindowLook.h"
 #include "core/PostMsg.h"
 #include "sensor/MyConmboBox.h"
-#include "sensor/StopCloseTime.h"
+#include "settings/StopCloseTime.h"
 #include "sensor/StopCloseTimeB.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"

@@ -5,7 +5,7 @@
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
-#include "sensor/IdleTimes.h"
+#include "core/IdleTimes.h"
 
 #include <QSignalBlocker>
 
