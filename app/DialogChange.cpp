@@ -38,13 +38,6 @@
 DialogChange* SelectionPage = nullptr;
 int CatalogueSize = 0;
 QString SelectionPictureDir;
-QStringList UsbPids;
-QStringList WirelessPids;
-QStringList Wireless2Pids;
-QStringList Wireless4Pids;
-QStringList Wireless8Pids;
-QString ScreenPanelVid;
-QStringList ScreenPanelPids;
 QString ConnectHint;
 QString RepairHint;
 QString OfflineTip1;
@@ -53,13 +46,6 @@ QList<mytoolButtonEnter*> TileButtons;
 QList<QLabel*> TileOfflineIcons;
 QList<QLabel*> TileConnectionIcons;
 QList<QLabel*> TileRateBadges;
-
-QStringList& ReceiverPidList(int kind)
-{
-    static QStringList* const lists[ReceiverKinds::Count] = {&WirelessPids, &Wireless2Pids, &Wireless4Pids,
-                                                             &Wireless8Pids};
-    return *lists[kind];
-}
 
 namespace
 {

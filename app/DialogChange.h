@@ -93,16 +93,6 @@ private:
 extern DialogChange* SelectionPage;
 extern int CatalogueSize; // Catalogue::size() at construction; a driveIndex equal to it is uncatalogued
 extern QString SelectionPictureDir;
-extern QStringList UsbPids;
-extern QStringList WirelessPids;
-extern QStringList Wireless2Pids;
-extern QStringList Wireless4Pids;
-extern QStringList Wireless8Pids;
-// The one of the four lists above that belongs to ReceiverKinds::All[kind] (0 <= kind < ReceiverKinds::Count).
-QStringList& ReceiverPidList(int kind);
-// The vendor id and product ids of the last scan, for the screen panel's own device search.
-extern QString ScreenPanelVid;
-extern QStringList ScreenPanelPids;
 extern QString ConnectHint;
 extern QString RepairHint;
 extern QString OfflineTip1;

@@ -10,6 +10,21 @@
 
 #include <algorithm>
 
+QStringList UsbPids;
+QStringList WirelessPids;
+QStringList Wireless2Pids;
+QStringList Wireless4Pids;
+QStringList Wireless8Pids;
+QString ScreenPanelVid;
+QStringList ScreenPanelPids;
+
+QStringList& ReceiverPidList(int kind)
+{
+    static QStringList* const lists[ReceiverKinds::Count] = {&WirelessPids, &Wireless2Pids, &Wireless4Pids,
+                                                             &Wireless8Pids};
+    return *lists[kind];
+}
+
 namespace
 {
     constexpr int MaxIdentifyCalls = 10;

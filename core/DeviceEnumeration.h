@@ -73,3 +73,16 @@ void FindDevicesByPid(const QString& vid, const QStringList& pids);
 
 // The USB version text of the device at path.
 QString UsbVersionText(const char* path);
+
+// The product-id lists of the selection page's last scan, from the catalogue's Option group; used on the
+// GUI thread only.
+extern QStringList UsbPids;
+extern QStringList WirelessPids;
+extern QStringList Wireless2Pids;
+extern QStringList Wireless4Pids;
+extern QStringList Wireless8Pids;
+// The one of the four lists above that belongs to ReceiverKinds::All[kind] (0 <= kind < ReceiverKinds::Count).
+QStringList& ReceiverPidList(int kind);
+// The vendor id and product ids of the last scan, for the screen panel's own device search.
+extern QString ScreenPanelVid;
+extern QStringList ScreenPanelPids;

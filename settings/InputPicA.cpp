@@ -2,8 +2,8 @@
 #include "ui_InputPicA.h"
 
 #include "HIDUsb.h"
-#include "app/DialogChange.h"
 #include "common/WindowLook.h"
+#include "core/DeviceEnumeration.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"

@@ -1,9 +1,9 @@
 #include "UpDateRepair.h"
 #include "ui_UpDateRepair.h"
 
-#include "app/DialogChange.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
+#include "core/DeviceEnumeration.h"
 #include "core/FirmwareFiles.h"
 #include "core/FirmwareUpdatePlan.h"
 #include "core/Globals.h"

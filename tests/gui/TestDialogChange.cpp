@@ -3,6 +3,7 @@
 #include "common/FilePicker.h"
 #include "common/mytoolButtonEnter.h"
 #include "core/ConfigIni.h"
+#include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"

@@ -1,5 +1,6 @@
 #include "HIDUsbSim.h"
 #include "app/DialogChange.h"
+#include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/PostMsg.h"

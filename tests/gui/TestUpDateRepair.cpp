@@ -1,6 +1,7 @@
 #include "HIDUsbSim.h"
 #include "app/DialogChange.h"
 #include "core/Catalogue.h"
+#include "core/DeviceEnumeration.h"
 #include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
