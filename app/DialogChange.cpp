@@ -19,6 +19,7 @@
 #include "core/Rgb565.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
+#include "settings/Match.h"
 #include "settings/UpDateRepair.h"
 
 #include "HIDUsb.h"
@@ -209,6 +210,7 @@ namespace
     {
         TileSet set;
         set.tile = new mytoolButtonEnter(tilePage);
+        QObject::connect(set.tile, &mytoolButtonEnter::Entered, &DialogChange::UpdateOnlineIcons);
         set.offline = new QLabel(tilePage);
         set.connection = new QLabel(tilePage);
         set.badge = new QLabel(tilePage);
@@ -254,6 +256,7 @@ DialogChange::DialogChange(QWidget* parent)
 {
     ui->setupUi(this);
     SelectionPage = this;
+    Match::SetSelectionPageCallback(&DialogChange::UsbChangedCallback);
     SelectionPictureDir = WindowLook::pictureFolder(QStringLiteral("DialogChange"));
     const QString& p = SelectionPictureDir;
 

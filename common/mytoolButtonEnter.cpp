@@ -1,7 +1,5 @@
 #include "mytoolButtonEnter.h"
 
-#include "app/DialogChange.h"
-
 mytoolButtonEnter::mytoolButtonEnter(QWidget* parent)
     : QToolButton(parent)
 {
@@ -13,7 +11,7 @@ void mytoolButtonEnter::enterEvent(QEvent*)
     bool ok = false;
     const int index = objectName().remove(QStringLiteral("btn")).toInt(&ok);
     if (ok)
-        DialogChange::UpdateOnlineIcons(index);
+        Q_EMIT Entered(index);
 }
 
 void mytoolButtonEnter::leaveEvent(QEvent*)

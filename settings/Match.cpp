@@ -1,7 +1,6 @@
 #include "Match.h"
 #include "ui_Match.h"
 
-#include "app/DialogChange.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/Globals.h"
@@ -16,6 +15,11 @@
 #include <QDebug>
 #include <QEvent>
 #include <QTimer>
+
+namespace
+{
+    UsbChangedCallback SelectionPageCallback = nullptr;
+} // namespace
 
 int PairState = 0;
 bool PairInProgress = false;
@@ -151,6 +155,11 @@ Match::~Match()
         EndPairingRun();
 }
 
+void Match::SetSelectionPageCallback(UsbChangedCallback callback)
+{
+    SelectionPageCallback = callback;
+}
+
 void Match::InitPairing()
 {
     m_spaceShortcut = true;
@@ -228,7 +237,7 @@ void Match::LeaveDialog()
     m_left = true;
     EndPairingRun();
     // The hot-plug callback goes back to the page the dialog was opened on.
-    StartUsbChanged(m_openedOnDevicePages ? Worker::UsbChangedCallback : DialogChange::UsbChangedCallback, 600);
+    StartUsbChanged(m_openedOnDevicePages ? Worker::UsbChangedCallback : SelectionPageCallback, 600);
 }
 
 void Match::on_MatchButton_clicked()

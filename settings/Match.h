@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HIDUsb.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -33,6 +35,8 @@ public:
     ~Match() override;
 
     void InitPairing();
+    // The selection page hands its hot-plug callback: closing a dialog opened there reinstalls it.
+    static void SetSelectionPageCallback(UsbChangedCallback callback);
     void EnterPair();
 
 public slots:

@@ -4,6 +4,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "core/Timing.h"
+#include "core/Worker.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
@@ -32,6 +33,11 @@ namespace
     QString matchText(int position)
     {
         return LanguageText(MatchTexts, 0, position, QStringLiteral("<missing>"));
+    }
+
+    // The hot-plug callback the selection page hands the dialog.
+    void selectionPageRescan()
+    {
     }
 
     int callCount(const QString& name)
@@ -80,6 +86,7 @@ void TestMatch::initTestCase()
     QVERIFY(!matchText(5).startsWith('<'));
     // Poll every 50 ms instead of every second.
     Timing::setScale(0.05);
+    Match::SetSelectionPageCallback(&selectionPageRescan);
 }
 
 void TestMatch::init()
@@ -248,6 +255,7 @@ void TestMatch::noAnswerPollsUntilEscape()
     // The hot-plug callback of the page it was opened on, called once at registration: the device
     // pages' rescan announces itself with SigSetver(4), the selection page's does not.
     QCOMPARE(callCount("StartUsbChanged"), 1);
+    QVERIFY(HIDUsbSim::usbChangedCallback() == (pagesAfter ? &Worker::UsbChangedCallback : &selectionPageRescan));
     QCOMPARE(devicePagesRescan.count(), pagesAfter);
     // No timer keeps polling a closed dialog, and no poll is left on its way.
     const int polls = callCount("UsbServer_ReadDonglePairStatus");
@@ -291,6 +299,7 @@ void TestMatch::returnToSelectionPageKeepsPagesInactive()
     QVERIFY(!DevicePageSuspended);
     // The selection page's callback, not the device pages'.
     QCOMPARE(callCount("StartUsbChanged"), 1);
+    QVERIFY(HIDUsbSim::usbChangedCallback() == &selectionPageRescan);
     QCOMPARE(devicePagesRescan.count(), 0);
 }
 
