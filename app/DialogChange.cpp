@@ -115,10 +115,10 @@ namespace
         return TileSheet(picture, QStringLiteral("QLabel"));
     }
 
-    // "<kHz>KHz.png" of the receiver class; mode 3 carries the 8 kHz badge too.
+    // "<kHz>KHz.png" of the receiver class a mode is shown as.
     QString BadgePicture(uint8_t mode)
     {
-        const int khz = mode == 3 ? 8 : ReceiverKinds::khzOfMode(mode);
+        const int khz = ReceiverKinds::shownKhzOfMode(mode);
         return khz == 0 ? QString() : QStringLiteral("%1KHz.png").arg(khz);
     }
 

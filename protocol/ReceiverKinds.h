@@ -67,6 +67,13 @@ namespace ReceiverKinds
         return kind ? kind->khz : 0;
     }
 
+    // The receiver class a mode byte is shown as, in kHz: mode 3 counts as 8 kHz (the selection page's
+    // badge, the sensor page's report rates), any other mode as khzOfMode gives it; 0 for a cable.
+    constexpr int shownKhzOfMode(uint8_t mode)
+    {
+        return mode == 3 ? 8 : khzOfMode(mode);
+    }
+
     // The receivers' modes are exactly those with no bit but 0 and 2 set (mode & 0xFA is 0).
     constexpr bool modesMatchTheirBits()
     {

@@ -3,6 +3,7 @@
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "protocol/ReceiverKinds.h"
 
 namespace
 {
@@ -26,16 +27,18 @@ int ReportRates::indexOfCode(int code)
 
 int ReportRates::layoutOfMode(int mode)
 {
-    switch (mode) {
-    case 0:
-    case 2:
+    if (mode < 0 || mode > 0xFF)
+        return -1;
+    if (mode == ReceiverKinds::CableMode)
         return 0;
+    switch (ReceiverKinds::shownKhzOfMode(uint8_t(mode))) {
     case 1:
-        return 1;
+        return 0;
     case 4:
+        return 1;
+    case 2:
         return 2;
-    case 3:
-    case 5:
+    case 8:
         return 3;
     default:
         return -1;

@@ -1,5 +1,6 @@
 #include "common/WindowLook.h"
 #include "core/PostMsg.h"
+#include "sensor/ReportRates.h"
 #include "sensor/SensorRate.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
@@ -213,6 +214,30 @@ private Q_SLOTS:
         frame->ShowRateLayout(layout);
         QCOMPARE(shownRows(), shown);
         QCOMPARE(rateButton(6)->geometry(), QRect(600, 51, 74, 26));
+    }
+
+    void layoutOfMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("layout");
+        QTest::newRow("1 kHz receiver") << 0 << 0;
+        QTest::newRow("cable") << 2 << 0;
+        QTest::newRow("4 kHz receiver") << 1 << 1;
+        QTest::newRow("2 kHz receiver") << 4 << 2;
+        QTest::newRow("8 kHz receiver") << 5 << 3;
+        QTest::newRow("mode 3 counts as 8 kHz") << 3 << 3;
+        QTest::newRow("mode 6") << 6 << -1;
+        QTest::newRow("mode 7") << 7 << -1;
+        QTest::newRow("mode 0x80") << 0x80 << -1;
+        QTest::newRow("mode 256 is no byte") << 256 << -1;
+        QTest::newRow("negative") << -1 << -1;
+    }
+    // The fast rates a connection mode offers.
+    void layoutOfMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, layout);
+        QCOMPARE(ReportRates::layoutOfMode(mode), layout);
     }
 
     // The device's rate may be one the receiver's layout hides: its hidden button is checked.
