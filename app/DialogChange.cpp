@@ -15,10 +15,10 @@
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
-#include "protocol/ReceiverKinds.h"
 #include "core/Rgb565.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
+#include "protocol/ReceiverKinds.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
 

@@ -2,7 +2,6 @@
 #include "ui_Buttoninterface.h"
 
 #include "HIDUsb.h"
-#include "common/UpDataParam.h"
 #include "buttons/FireKey.h"
 #include "buttons/GroupKey.h"
 #include "common/ContainReset.h"
@@ -10,6 +9,7 @@
 #include "common/LeftButtonOnly.h"
 #include "common/MakeMacro.h"
 #include "common/ModalRunner.h"
+#include "common/UpDataParam.h"
 #include "common/WindowLook.h"
 #include "core/ButtonFunctionText.h"
 #include "core/ButtonMacroFile.h"

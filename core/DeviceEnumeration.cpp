@@ -2,8 +2,8 @@
 
 #include "core/Catalogue.h"
 #include "core/Globals.h"
-#include "protocol/ReceiverKinds.h"
 #include "platform/hidusb/HIDUsb.h"
+#include "protocol/ReceiverKinds.h"
 
 #include <QMap>
 #include <QPair>

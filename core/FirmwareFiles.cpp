@@ -2,9 +2,9 @@
 
 #include "core/Catalogue.h"
 #include "core/Globals.h"
-#include "protocol/ReceiverKinds.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "protocol/ReceiverKinds.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "core/DeviceAllInfo.h"
 #include "core/ElapsedTimer.h"
-#include "protocol/FlashDataMap.h"
 #include "platform/hidusb/HIDUsb.h"
+#include "protocol/FlashDataMap.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "ReceiverIdHandOver.h"
 
-#include "protocol/ReceiverKinds.h"
 #include "platform/hidusb/HIDUsb.h"
+#include "protocol/ReceiverKinds.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 // image: the input as it stands and with its checksum made to fit, so the macro blocks are reached.
 // A record the decoder accepts fits the image again and comes back byte for byte.
 
-#include "protocol/FlashDataMap.h"
 #include "platform/hidusb/FirmwareImageFormat.h"
 #include "platform/hidusb/FlashImage.h"
 #include "platform/hidusb/HIDUsb.h"
+#include "protocol/FlashDataMap.h"
 
 #include <algorithm>
 #include <cstdio>

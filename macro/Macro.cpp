@@ -1,7 +1,6 @@
 #include "Macro.h"
 #include "ui_Macro.h"
 
-#include "common/UpDataParam.h"
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
 #include "common/FilePicker.h"
@@ -10,6 +9,7 @@
 #include "common/MenuRunner.h"
 #include "common/ModalRunner.h"
 #include "common/SameMacro.h"
+#include "common/UpDataParam.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ElapsedTimer.h"
-#include "protocol/FlashDataMap.h"
 #include "core/MacroFile.h"
+#include "protocol/FlashDataMap.h"
 
 #include <QModelIndex>
 #include <QPoint>

@@ -6,12 +6,12 @@
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/IdleTimes.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "platform/ScreenPixel.h"
-#include "core/IdleTimes.h"
-#include "settings/StopCloseTime.h"
 #include "settings/LightPresets.h"
+#include "settings/StopCloseTime.h"
 
 #include <QButtonGroup>
 #include <QCursor>

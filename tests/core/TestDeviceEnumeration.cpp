@@ -3,8 +3,8 @@
 #include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
 #include "core/ProcessState.h"
-#include "protocol/ReceiverKinds.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "protocol/ReceiverKinds.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
 

@@ -1,7 +1,7 @@
-#include "protocol/FlashDataMap.h"
 #include "platform/hidusb/FirmwareImageFormat.h"
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "protocol/FlashDataMap.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestFiles.h"

@@ -1,6 +1,6 @@
-#include "protocol/FlashDataMap.h"
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "protocol/FlashDataMap.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/TestMain.h"
 

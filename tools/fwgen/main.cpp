@@ -10,8 +10,8 @@
 
 #include "core/Catalogue.h"
 #include "core/ConfigIni.h"
-#include "protocol/ReceiverKinds.h"
 #include "platform/hidusb/FirmwareImageFormat.h"
+#include "protocol/ReceiverKinds.h"
 
 #include <QCoreApplication>
 #include <QDir>
