@@ -37,6 +37,20 @@ private Q_SLOTS:
         for (const char* file : {"libHIDUsb.so", "usersetting/Config.ini", "Language/0-English.xml", "Language/Net.xml",
                                  "Picture/Dialog/Logo.png", "Picture/DialogChange/MainBack.png"})
             QVERIFY2(programDir.exists(file), file);
+        // The installed executable finds every library it needs without the build folder: ours beside it
+        // through its $ORIGIN run path, the others on the system.
+        QProcess libraries;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("LD_LIBRARY_PATH");
+        libraries.setProcessEnvironment(environment);
+        libraries.setProcessChannelMode(QProcess::MergedChannels);
+        libraries.start("ldd", {program});
+        QVERIFY(libraries.waitForFinished(60000));
+        const QString needed = QString::fromLocal8Bit(libraries.readAll());
+        QVERIFY2(libraries.exitCode() == 0, qPrintable(needed));
+        QVERIFY2(!needed.contains("not found"), qPrintable(needed));
+        QVERIFY2(needed.contains(programDir.absoluteFilePath("libHIDUsb.so")), qPrintable(needed));
+        QVERIFY2(!needed.contains(buildDir), qPrintable(needed));
 
         const QFileInfo launcher(root.filePath("bin/vorn-vuzoza-mouse"));
         QVERIFY(launcher.isSymLink());
