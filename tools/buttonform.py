@@ -354,7 +354,7 @@ def page_form():
     w.close("</layout>")
     w.end_widget()
     w.end_form([("MyToolButton", "QToolButton", "common/MyToolButton.h", False),
-                       ("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h", False),
+                       ("MyConmboBox", "QComboBox", "common/MyConmboBox.h", False),
                        ("DebounceTime", "QFrame", "buttons/DebounceTime.h", True)])
     return w
 
@@ -381,7 +381,7 @@ def debounce_form():
         w.close("</item>")
     w.end_widget()
     w.end_widget()
-    w.end_form([("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h", False)])
+    w.end_form([("MyConmboBox", "QComboBox", "common/MyConmboBox.h", False)])
     return w
 
 

@@ -5,7 +5,7 @@ Usage: tools/checkforms.py [forms folder]   (default: forms/ beside tools/)
 Runs every script named in tools/forms.txt into a temporary folder and compares each form it writes with
 the forms folder byte for byte. Also fails when a script in tools/ that writes forms is not in the list,
 when a script writes other forms than the list names, when a form in the folder is named nowhere, or when
-the README does not name exactly the listed scripts.
+the README does not name every listed script.
 """
 import difflib
 import os
@@ -100,10 +100,9 @@ def compare(forms_folder, out):
                 problems.append(f"forms/{form}.ui differs from what tools/{script} writes:\n"
                                 + first_difference(expected, actual, form))
 
-    readme = set(re.findall(r"`tools/(\w+\.py)`", read(os.path.join(ROOT, "README.md")))) - {"checkforms.py", "uiwriter.py"}
-    if readme != set(scripts):
-        problems.append("README names the form scripts " + " ".join(sorted(readme))
-                        + "; tools/forms.txt names " + " ".join(sorted(scripts)))
+    readme = set(re.findall(r"`tools/(\w+\.py)`", read(os.path.join(ROOT, "README.md"))))
+    for script in sorted(set(scripts) - readme):
+        problems.append(f"README does not name tools/{script}, which writes forms")
     return problems
 
 

@@ -128,7 +128,7 @@ def form():
         check_box(w, k)
 
     w.end_widget()
-    w.end_form([("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h"), ("MySlider", "QSlider", "sensor/MySlider.h")])
+    w.end_form([("MyConmboBox", "QComboBox", "common/MyConmboBox.h"), ("MySlider", "QSlider", "sensor/MySlider.h")])
     return w
 
 

@@ -238,7 +238,7 @@ def form():
     w.close("</item>")
     w.close("</layout>")
     w.end_widget()
-    custom = [("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h")]
+    custom = [("MyConmboBox", "QComboBox", "common/MyConmboBox.h")]
     if IDLE_FRAME != "QFrame":
         folder = "settings" if IDLE_FRAME == "StopCloseTime" else "sensor"
         custom.append((IDLE_FRAME, "QFrame", f"{folder}/{IDLE_FRAME}.h"))

@@ -136,7 +136,7 @@ def page_form():
     w.close("</item>")
     w.close("</layout>")
     w.close("</widget>")
-    w.end_form([("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h")])
+    w.end_form([("MyConmboBox", "QComboBox", "common/MyConmboBox.h")])
     return w.text_of_form()
 
 

@@ -70,7 +70,7 @@ def frame(w, name):
 def finish(w, combo=False):
     w.end_widget()  # frame
     w.end_widget()  # dialog
-    w.end_form([("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h")] if combo else [])
+    w.end_form([("MyConmboBox", "QComboBox", "common/MyConmboBox.h")] if combo else [])
     return w.text_of_form()
 
 

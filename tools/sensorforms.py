@@ -18,7 +18,7 @@ SWITCHES = [("RippeControl", "RippeControl_2", "波纹控制"),
             ("StraightLine", "StraightLine_2", "直线修正"),
             ("MotionSync", "MotionSync_2", "motion sync")]
 
-MY_COMBO = ("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h")
+MY_COMBO = ("MyConmboBox", "QComboBox", "common/MyConmboBox.h")
 
 
 class Writer(UiWriter):

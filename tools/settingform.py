@@ -295,7 +295,7 @@ def page_form():
     w.end_widget()
     w.end_widget()
     w.end_widget()
-    w.end_form((("MyConmboBox", "QComboBox", "sensor/MyConmboBox.h"),
+    w.end_form((("MyConmboBox", "QComboBox", "common/MyConmboBox.h"),
                               ("MyButton", "QPushButton", "common/MyButton.h"),
                               ("StopCloseTime", "QFrame", "settings/StopCloseTime.h")))
     return w.text_of_form()

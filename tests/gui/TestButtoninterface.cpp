@@ -14,7 +14,7 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
-#include "sensor/MyConmboBox.h"
+#include "common/MyConmboBox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

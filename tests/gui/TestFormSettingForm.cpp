@@ -1,7 +1,7 @@
 #include "common/MyButton.h"
+#include "common/MyConmboBox.h"
 #include "core/BindingAllowances.h"
 #include "core/ProcessState.h"
-#include "sensor/MyConmboBox.h"
 #include "settings/FormSetting.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"

@@ -1,6 +1,6 @@
 #include "common/WindowLook.h"
 #include "core/PostMsg.h"
-#include "sensor/MyConmboBox.h"
+#include "common/MyConmboBox.h"
 #include "sensor/StopCloseTimeB.h"
 #include "settings/StopCloseTime.h"
 #include "tests/support/RecordCompare.h"

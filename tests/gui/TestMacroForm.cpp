@@ -1,4 +1,4 @@
-#include "sensor/MyConmboBox.h"
+#include "common/MyConmboBox.h"
 #include "tests/support/TestMain.h"
 #include "ui_Macro.h"
 

@@ -1,4 +1,5 @@
 #include "HIDUsbSim.h"
+#include "common/MyConmboBox.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/Globals.h"
@@ -7,7 +8,6 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "sensor/MotionSync.h"
-#include "sensor/MyConmboBox.h"
 #include "sensor/RippeControl.h"
 #include "sensor/Sensor.h"
 #include "sensor/SensorDPI.h"

@@ -1,8 +1,8 @@
 #include "common/MyButton.h"
+#include "common/MyConmboBox.h"
 #include "common/MyLineEdit.h"
 #include "common/MyProgressBar.h"
 #include "common/MyToolButton.h"
-#include "sensor/MyConmboBox.h"
 #include "sensor/MySlider.h"
 
 #include "tests/support/TestMain.h"
