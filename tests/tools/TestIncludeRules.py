@@ -11,8 +11,10 @@ import checkincludes  # noqa: E402
 
 
 class TestIncludeRules(unittest.TestCase):
-    # (file, its text, the folder reported or None)
+    # (file, its text, the folder reported or None); forms/Page.ui names a sensor/ and a common/ widget.
     CASES = [
+        ("settings/P.cpp", '#include "P.h"\n#include "ui_Page.h"\n', "sensor"),
+        ("sensor/Q.cpp", '#include "ui_Page.h"\n#include "ui_Missing.h"\n', None),
         ("core/A.cpp", '#include "core/B.h"\n#include "platform/Paths.h"\n#include <QString>\n', None),
         ("core/A.h", '#pragma once\n#include "common/W.h"\n', "common"),
         ("common/W.cpp", '#include "app/DialogChange.h"\n', "app"),
@@ -30,6 +32,10 @@ class TestIncludeRules(unittest.TestCase):
         for path, text, reported in self.CASES:
             with self.subTest(path), tempfile.TemporaryDirectory() as root:
                 os.makedirs(os.path.join(root, os.path.dirname(path)))
+                os.makedirs(os.path.join(root, "forms"))
+                with open(os.path.join(root, "forms", "Page.ui"), "w", encoding="utf-8") as f:
+                    f.write("<ui><customwidget><header>sensor/Frame.h</header></customwidget>"
+                            "<customwidget><header>common/Box.h</header></customwidget></ui>\n")
                 with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                     f.write(text)
                 found = checkincludes.broken_includes(root)
@@ -39,7 +45,8 @@ class TestIncludeRules(unittest.TestCase):
                     self.assertEqual(len(found), 1, found)
                     self.assertEqual(found[0][0], path)
                     self.assertEqual(found[0][2], reported)
-                    self.assertEqual(found[0][1], text[:text.index(reported + "/")].count("\n") + 1)
+                    at = text.index(reported + "/") if reported + "/" in text else text.index("ui_")
+                    self.assertEqual(found[0][1], text[:at].count("\n") + 1)
 
 
 if __name__ == "__main__":
