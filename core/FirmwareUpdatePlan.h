@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DeviceAllInfo.h"
-#include "core/ReceiverKinds.h"
+#include "protocol/ReceiverKinds.h"
 #include "FirmwareImageFormat.h"
 
 #include <QByteArray>
