@@ -4,6 +4,7 @@ set -euo pipefail
 dir=$1; shift
 # Lets ccache share objects between checkouts of the tree.
 export CCACHE_BASEDIR="$(cd "$(dirname "$0")/.." && pwd)"
+export CCACHE_NOHASHDIR=1
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$(dirname "$0")/.." -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 elif [ $# -gt 0 ]; then

@@ -127,5 +127,5 @@ void TestReceiverIdHandOver::sendKeptFollowsLastRead()
     QCOMPARE(idsSent(devices), sent);
 }
 
-QTEST_GUILESS_MAIN(TestReceiverIdHandOver)
+VVM_TEST_GUILESS_MAIN(TestReceiverIdHandOver)
 #include "TestReceiverIdHandOver.moc"

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -569,6 +570,8 @@ void TestFormSettingFirmware::receiverThenMouse()
 
 void TestFormSettingFirmware::mouseFailure()
 {
+    // The log's folder is made when it is missing.
+    QVERIFY(QDir(AppDataFolder() + QStringLiteral("/Exception")).removeRecursively());
     writeImage("mouse.bin", 210, 0, 0x0102);
     setDevices({entryOf(attachMouse())}, 0);
     setLabels(QString(), "v1.0");
@@ -836,5 +839,5 @@ void TestFormSettingFirmware::findNewVerButtonsOnlyClose()
     QCOMPARE(MacroIni::Instance()->GetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow")), QString());
 }
 
-QTEST_MAIN(TestFormSettingFirmware)
+VVM_TEST_MAIN(TestFormSettingFirmware)
 #include "TestFormSettingFirmware.moc"
