@@ -164,18 +164,19 @@ void UpDataParam::importStep()
     FlashDataMap record;
     const int result = ImportFlashData(ImportFilePath, &record);
     ImportResult = result;
-    if (result != ImportAccepted) {
+    // The file was chosen 2.5 s ago: a device that went away meanwhile must not get a record it never sees.
+    if (result == ImportAccepted && !UsbFinderC_GetDeviceOnLine(CurrentDevicePath().constData())) {
+        PostMsg::Instance()->EmitMouseOffLineo(0);
+        return;
+    }
+    // A record the mouse did not take (refused, or its own image not read yet) leaves the live record as it was.
+    if (result == ImportAccepted && !SetDataMap(record))
+        ImportResult = ImportOtherModel;
+    if (ImportResult != ImportAccepted) {
         InportFail notice(nullptr);
         ModalRunner::exec(notice, this);
         return;
     }
-    // The file was chosen 2.5 s ago: a device that went away meanwhile must not get a record it never sees.
-    if (!UsbFinderC_GetDeviceOnLine(CurrentDevicePath().constData())) {
-        PostMsg::Instance()->EmitMouseOffLineo(0);
-        return;
-    }
-    SetCurrentDataMap(record);
-    ProtocolDataUpdate(&record);
     showRecord(record);
     for (int step = 0; step < 5; ++step)
         waitStep();

@@ -1,11 +1,15 @@
 #include "ConfigExportFile.h"
 
+#include "FlashImage.h"
+
 #include <QDataStream>
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -73,7 +77,7 @@ int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLeve
         return ImportOtherModel;
     if (!RecordCountsPlausible(record))
         return ImportUnreadable;
-    if (record.dpiLevelCount > maxLevels)
+    if (record.dpiLevelCount > maxLevels || !RecordFitsImage(record))
         return ImportOtherModel;
     out = record;
     return ImportAccepted;
@@ -92,4 +96,25 @@ bool RecordCountsPlausible(const FlashDataMap& record)
             return false;
     }
     return true;
+}
+
+bool RecordFitsImage(const FlashDataMap& record)
+{
+    // Per block that is not all zero: stored events, name length, 30 name bytes, count; then its events up to
+    // the last one that is not all zero.
+    constexpr int BlockHead = 33;
+    const auto allZero = [](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const char*>(data);
+        return std::all_of(bytes, bytes + size, [](char byte) { return byte == 0; });
+    };
+    int used = 0;
+    for (const MacroBlock& block : record.macroBlocks) {
+        if (allZero(&block, sizeof block))
+            continue;
+        int stored = int(std::size(block.events));
+        while (stored > 0 && allZero(&block.events[stored - 1], sizeof(KeyEvent)))
+            --stored;
+        used += BlockHead + stored * int(sizeof(KeyEvent));
+    }
+    return used <= FlashImage::MacroCapacity;
 }

@@ -13,7 +13,7 @@ enum ConfigImportResult
 {
     ImportAccepted = 0,
     ImportUnreadable = 1, // cannot be read, not an export file, or a damaged record
-    ImportOtherModel = 2, // another sensor model, or more DPI levels than the model has
+    ImportOtherModel = 2, // another sensor model, more DPI levels than the model has, or more than it can hold
 };
 
 // The sensor text in UTF-8, cut to 12 bytes or filled up with zero bytes. Export and import both
@@ -30,3 +30,7 @@ int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLeve
 // Counts a record must hold before a page may use them as bounds: 1 to 8 DPI levels with the
 // current one among them, at most 6 events per key record, 70 per macro block, 30 name bytes.
 bool RecordCountsPlausible(const FlashDataMap& record);
+
+// The record fits the device's flash image: its macro blocks, counted as the device stores them, take no
+// more than the image's macro capacity. A record beyond it is refused by the device.
+bool RecordFitsImage(const FlashDataMap& record);

@@ -1,5 +1,6 @@
 #include "DeviceSetters.h"
 
+#include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "HIDUsb.h"
@@ -39,18 +40,31 @@ namespace
         return false;
     }
 
-    // The steps every setter shares; the record is sent as edited, outside the state lock. A record the
-    // device refuses (beyond its image's capacity) is undone, so the live record stays what the device holds;
+    // The DPI levels the selected model has; the record's eight when the catalogue gives no usable number.
+    int modelLevelCount()
+    {
+        const int grades = Catalogue::load().model(CurrentDeviceInfo().driveIndex).dpiMaxGrade;
+        return grades >= 1 && grades <= LevelCount ? grades : LevelCount;
+    }
+
+    // The steps every setter shares; the record is sent as edited, outside the state lock. An edit that
+    // returns false finds the live record rules it out: nothing is written or sent. A record the device
+    // refuses (beyond its image's capacity) is undone, so the live record stays what the device holds;
     // a record parsed in meanwhile is left as it came.
-    bool writeAndSend(const std::function<void(FlashDataMap&)>& edit)
+    bool checkWriteAndSend(const std::function<bool(FlashDataMap&)>& edit)
     {
         if (!deviceOnline() || !RecordLoaded)
             return false;
         FlashDataMap before;
+        bool edited = false;
         const FlashDataMap record = EditCurrentDataMap([&](FlashDataMap& live) {
             before = live;
-            edit(live);
+            edited = edit(live);
+            if (!edited)
+                live = before;
         });
+        if (!edited)
+            return false;
         if (ProtocolDataUpdate(&record))
             return true;
         EditCurrentDataMap([&](FlashDataMap& live) {
@@ -58,6 +72,40 @@ namespace
                 live = before;
         });
         return false;
+    }
+
+    bool writeAndSend(const std::function<void(FlashDataMap&)>& edit)
+    {
+        return checkWriteAndSend([&](FlashDataMap& record) {
+            edit(record);
+            return true;
+        });
+    }
+
+    // Count and active level as a pair: 1 to the model's levels, the active level among them.
+    bool levelsFit(int count, int current, int modelLevels)
+    {
+        return count >= 1 && count <= modelLevels && current >= 0 && current < count;
+    }
+
+    // A count or level the live record rules out is refused before anything is asked, and again under the lock.
+    bool setLevelByte(uint8_t FlashDataMap::*field, int value)
+    {
+        const int modelLevels = modelLevelCount();
+        const auto fits = [=](const FlashDataMap& record) {
+            FlashDataMap changed = record;
+            changed.*field = low8(value);
+            return value == int(low8(value))
+                   && levelsFit(changed.dpiLevelCount, changed.currentDpiLevel, modelLevels);
+        };
+        if (!fits(CurrentDataMap()))
+            return false;
+        return checkWriteAndSend([=](FlashDataMap& record) {
+            if (!fits(record))
+                return false;
+            record.*field = low8(value);
+            return true;
+        });
     }
 
     bool setByte(uint8_t FlashDataMap::*field, int value)
@@ -78,14 +126,14 @@ bool SetReportRate(int code)
 
 bool SetDPICount(int count)
 {
-    return setByte(&FlashDataMap::dpiLevelCount, count);
+    return setLevelByte(&FlashDataMap::dpiLevelCount, count);
 }
 
 bool SetDPIIndex(int level)
 {
     if (!validLevel(level))
         return false;
-    return setByte(&FlashDataMap::currentDpiLevel, level);
+    return setLevelByte(&FlashDataMap::currentDpiLevel, level);
 }
 
 bool SetFlashByte3(int value)
@@ -271,6 +319,16 @@ bool SetKeyMacro(int button, const KeyFunction& function, const MacroBlock& bloc
         record.keyFunctions[button] = f;
         record.macroBlocks[button] = m;
     });
+}
+
+bool SetDataMap(const FlashDataMap& record)
+{
+    return writeAndSend([&](FlashDataMap& live) { live = record; });
+}
+
+bool SendRefusedByDevice()
+{
+    return RecordLoaded && UsbFinderC_GetDeviceOnLine(CurrentDevicePath().constData());
 }
 
 bool SendDataMap()

@@ -49,5 +49,10 @@ bool SetLightBrightness(int brightness);
 bool SetKeyFunction(int button, int type, int value1, int value2);
 bool SetKeyEvent(int button, const KeyFunction& function, const KeyRecord& record);
 bool SetKeyMacro(int button, const KeyFunction& function, const MacroBlock& block);
+// The whole record, an imported configuration, becomes the live record and is sent.
+bool SetDataMap(const FlashDataMap& record);
+// After a setter returned false: true when the device is online and its image was read, so the device itself
+// refused the record (more than its image holds). Asks without raising the offline notice.
+bool SendRefusedByDevice();
 // Sends the live record without asking whether the device is online; the library's result.
 bool SendDataMap();

@@ -143,6 +143,19 @@ private Q_SLOTS:
         };
         for (const auto& d : damaged)
             row(d.name, fields(tag, sensor, recordBytes(changed(d.damage))), 1, "3395", 9);
+        // The mouse's image holds ten full macro blocks and no more (the sample's last block is one of them).
+        const auto fullBlocks = [](int count) {
+            return changed([count](FlashDataMap& r) {
+                for (int b = 16 - count; b < 16; ++b) {
+                    r.macroBlocks[b].count = 70;
+                    r.macroBlocks[b].events[69].delay = 1;
+                }
+            });
+        };
+        QTest::newRow("ten full macro blocks fit the mouse")
+            << QString("3395") << 8 << fields(tag, sensor, recordBytes(fullBlocks(10))) << true << 0 << fullBlocks(10);
+        row("eleven full macro blocks do not", fields(tag, sensor, recordBytes(fullBlocks(11))), 2);
+        row("sixteen full macro blocks do not", fields(tag, sensor, recordBytes(fullBlocks(16))), 2);
     }
 
     void import()

@@ -109,7 +109,7 @@ private Q_SLOTS:
         const auto byte = [](int offset, int value) { return Patches{{offset, QByteArray(1, char(value))}}; };
         row("report rate, low 8 bits", [] { return SetReportRate(0x104); }, byte(0x00, 0x04));
         row("DPI count", [] { return SetDPICount(5); }, byte(0x01, 5));
-        row("DPI index", [] { return SetDPIIndex(7); }, byte(0x02, 7));
+        row("DPI index, the last of the count", [] { return SetDPIIndex(3); }, byte(0x02, 3));
         row("byte 3", [] { return SetFlashByte3(0xEE); }, byte(0x03, 0xEE));
         row("byte 4", [] { return SetFlashByte4(0xEF); }, byte(0x04, 0xEF));
         row("lift-off distance", [] { return SetLOD(2); }, byte(0x05, 2));
@@ -197,6 +197,12 @@ private Q_SLOTS:
         QTest::newRow("DPI value level 8") << Setter([] { return SetDPIValue(8, 1, 2, 3); });
         QTest::newRow("DPI colour level -1") << Setter([] { return SetDPIColor(-1, 1, 2, 3); });
         QTest::newRow("DPI index 8") << Setter([] { return SetDPIIndex(8); });
+        // The record holds 4 levels, level 1 active; the models have 8.
+        QTest::newRow("DPI index 4, outside the count") << Setter([] { return SetDPIIndex(4); });
+        QTest::newRow("DPI count 0") << Setter([] { return SetDPICount(0); });
+        QTest::newRow("DPI count 9, beyond the model") << Setter([] { return SetDPICount(9); });
+        QTest::newRow("DPI count 300, low byte 44") << Setter([] { return SetDPICount(300); });
+        QTest::newRow("DPI count 1 leaves the active level out") << Setter([] { return SetDPICount(1); });
         QTest::newRow("levels index A 8") << Setter([] { return SetDPILevels(DpiLevel{}, DpiLevel{}, 0, 8, 0); });
         QTest::newRow("levels index B 8") << Setter([] { return SetDPILevels(DpiLevel{}, DpiLevel{}, 8, 0, 0); });
         QTest::newRow("levels current 8") << Setter([] { return SetDPILevels(DpiLevel{}, DpiLevel{}, 0, 1, 8); });

@@ -90,6 +90,7 @@ private Q_SLOTS:
         SetCurrentDevicePath(HIDUsbSim::path(cableHandle));
         HIDUsbSim::clearCalls();
         SetCurrentDataMap(sampleRecord(1));
+        RecordLoaded = true;
     }
 
     // The fill slots bracket the fill with the flags the wait dialog watches.
@@ -174,8 +175,22 @@ private Q_SLOTS:
         QCOMPARE(CurrentDataMap(), sampleRecord(1));
     }
 
+    // Before the mouse's own image arrived the live record is zeros or another device's: the reset sends none.
+    void resetCallOrder_data()
+    {
+        QTest::addColumn<bool>("imageRead");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("image read: the record, then the reset")
+            << true
+            << QStringList{"UsbServer_SetBatteryOptimizeEnable", "ProtocolDataUpdate", "UsbServer_SetClearSetting"};
+        QTest::newRow("image not read yet: the reset alone")
+            << false << QStringList{"UsbServer_SetBatteryOptimizeEnable", "UsbServer_SetClearSetting"};
+    }
     void resetCallOrder()
     {
+        QFETCH(bool, imageRead);
+        QFETCH(QStringList, expected);
+        RecordLoaded = imageRead;
         bool timerStoppedWhileWaiting = true;
         ModalRecorder modal;
         modal.answer("ContainReset", "OK");
@@ -186,11 +201,9 @@ private Q_SLOTS:
         click("Reset");
         QCOMPARE(modal.classNames(), (QStringList{"ContainReset", "UpDataParam"}));
         QStringList calls = HIDUsbSim::callNames();
-        const QStringList expected{"UsbServer_SetBatteryOptimizeEnable", "ProtocolDataUpdate",
-                                   "UsbServer_SetClearSetting"};
         const int first = calls.indexOf(expected.first());
         QVERIFY2(first >= 0, qPrintable(calls.join(",")));
-        QCOMPARE(calls.mid(first, 3), expected);
+        QCOMPARE(calls.mid(first, expected.size()), expected);
         QCOMPARE(HIDUsbSim::calls().at(first).args, QStringList{"0"});
         QVERIFY(timerStoppedWhileWaiting);
         QVERIFY(TheWorker->OnlineCheckTimer->isActive());

@@ -299,6 +299,46 @@ private Q_SLOTS:
             QCOMPARE(log.lastRecord(), recordWith(5));
     }
 
+    // An import the mouse does not take is the import's failure: the notice, nothing shown as applied, the
+    // live record and the mouse's flash as they were, no cache written from it.
+    void importNotTaken_data()
+    {
+        QTest::addColumn<int>("fullMacroBlocks");
+        QTest::addColumn<bool>("imageRead");
+        QTest::newRow("sixteen full macro blocks: more than the mouse holds") << 16 << true;
+        QTest::newRow("the mouse's own image not read yet") << 0 << false;
+    }
+    void importNotTaken()
+    {
+        QFETCH(int, fullMacroBlocks);
+        QFETCH(bool, imageRead);
+        FlashDataMap imported = recordWith(5);
+        for (int b = 0; b < fullMacroBlocks; ++b) {
+            MacroBlock& block = imported.macroBlocks[b];
+            block.nameLength = 1;
+            block.name[0] = 'm';
+            block.count = 70;
+            for (KeyEvent& event : block.events)
+                event = KeyEvent{0, 1, 0x04, 10};
+        }
+        QTemporaryDir dir;
+        const QString path = exportFile(dir, "3395", imported);
+        RecordLoaded = imageRead;
+        const FlashDataMap flash = HIDUsbSim::device(cableHandle).profiles[0];
+        HubLog log(WaitSignals);
+        UpDataParam wait(nullptr);
+        wait.ImportRequested = true;
+        wait.ImportFilePath = path;
+        runWait(wait);
+        QCOMPARE(ImportResult.load(), int(ImportOtherModel));
+        QCOMPARE(notices.classNames(), QStringList{"InportFail"});
+        QCOMPARE(log.entries(), QStringList{"Setver(4)"});
+        QCOMPARE(CurrentDataMap(), recordWith(1));
+        QCOMPARE(countCalls("ProtocolDataUpdate"), 0);
+        QCOMPARE(HIDUsbSim::device(cableHandle).profiles[0], flash);
+        QVERIFY(!QFile::exists(DeviceCacheFile(CacheName)));
+    }
+
     void looksLetterForLetter()
     {
         UpDataParam wait(nullptr);
