@@ -322,6 +322,7 @@ void FormSetting::SlotAllLanguage(int index)
     noDeviceText = text(25, noDeviceText);
     severalMiceText = text(26, severalMiceText);
     severalReceiversText = text(27, severalReceiversText);
+    autostartFailedText = text(44, autostartFailedText);
     if (QComboBox* idleTime = idleTimeCombo()) {
         for (int item = 0; item < idleTime->count() && item < int(IdleSeconds.size()); ++item)
             idleTime->setItemText(item, text(28 + item, idleTime->itemText(item)));
@@ -404,12 +405,17 @@ void FormSetting::on_comboBox_activated(int index)
 
 void FormSetting::on_checkBox_clicked(bool checked)
 {
+    // The box and the stored choice follow what the entry now is; a change that failed is said.
+    const bool changed = checked ? Autostart::enable(QCoreApplication::applicationFilePath()) : Autostart::disable();
+    const bool on = changed ? checked : !checked;
+    ui->checkBox->setChecked(on);
     MacroIni::Instance()->SetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable"),
-                                   checked ? QStringLiteral("1") : QStringLiteral("0"));
-    if (checked)
-        Autostart::enable(QCoreApplication::applicationFilePath());
-    else
-        Autostart::disable();
+                                   on ? QStringLiteral("1") : QStringLiteral("0"));
+    if (changed)
+        return;
+    UpDateWarning notice(nullptr);
+    notice.SetWarningText(autostartFailedText);
+    ModalRunner::exec(notice, this, QPoint(-75, -65));
 }
 
 void FormSetting::ledChosen(int meaning, bool checked)

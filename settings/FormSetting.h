@@ -160,4 +160,5 @@ private:
     QString noDeviceText;
     QString severalMiceText;
     QString severalReceiversText;
+    QString autostartFailedText = QStringLiteral("Starting with the system could not be changed");
 };

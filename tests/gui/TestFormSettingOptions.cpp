@@ -19,8 +19,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -408,6 +411,51 @@ private Q_SLOTS:
         // Set by the program, the box writes nothing.
         child<QCheckBox>("checkBox")->setChecked(true);
         QVERIFY(!QFile::exists(entry));
+    }
+
+    // An entry that cannot be written or removed: the box and the stored choice show what the entry is,
+    // and the page says the change failed.
+    void startWithTheSessionFails_data()
+    {
+        QTest::addColumn<bool>("switchOn");
+        QTest::newRow("switching on: no autostart folder can be made") << true;
+        QTest::newRow("switching off: the entry cannot be removed") << false;
+    }
+    void startWithTheSessionFails()
+    {
+        QFETCH(bool, switchOn);
+        const QString entry = Autostart::entryPath();
+        const QString folder = QFileInfo(entry).absolutePath();
+        QDir(folder).removeRecursively();
+        if (switchOn) {
+            QVERIFY(TestFiles::write(folder, "a file where the folder belongs"));
+        } else {
+            QVERIFY(QDir().mkpath(entry + "/kept")); // a folder in the entry's place is not removed
+            MacroIni::Instance()->SetValue("AutoStart", "Enable", "1");
+            page = std::make_unique<FormSetting>(nullptr);
+        }
+        QStringList row;
+        for (int k = 0; k < 45; ++k)
+            row << QStringLiteral("t%1").arg(k);
+        const LanguageTable saved = FormSettingTexts;
+        FormSettingTexts = {row};
+        emit PostMsg::Instance()->SigAllLanguage(0);
+        FormSettingTexts = saved;
+        auto* box = child<QCheckBox>("checkBox");
+        QCOMPARE(box->isChecked(), !switchOn);
+        QString said;
+        ModalRecorder modal;
+        modal.inspect = [&](QDialog& dialog) { said = dialog.findChild<QLabel*>("label")->text(); };
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(box->isChecked(), !switchOn);
+        QCOMPARE(MacroIni::Instance()->GetValue("AutoStart", "Enable"), switchOn ? QString("0") : QString("1"));
+        QCOMPARE(modal.classNames(), QStringList{"UpDateWarning"});
+        QCOMPARE(said, QStringLiteral("t44"));
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        page = std::make_unique<FormSetting>(nullptr);
+        QCOMPARE(child<QCheckBox>("checkBox")->isChecked(), !switchOn);
+        MacroIni::Instance()->SetValue("AutoStart", "Enable", "0");
     }
 
     // A path that needs the desktop-entry escapes starts as it stands.
