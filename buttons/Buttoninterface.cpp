@@ -6,10 +6,12 @@
 #include "buttons/GroupKey.h"
 #include "common/ContainReset.h"
 #include "common/FilePicker.h"
+#include "common/KeyNumberLimit.h"
 #include "common/LeftButtonOnly.h"
 #include "common/MakeMacro.h"
 #include "common/ModalRunner.h"
 #include "common/UpDataParam.h"
+#include "common/UpDateWarning.h"
 #include "common/WindowLook.h"
 #include "core/ButtonFunctionText.h"
 #include "core/ButtonMacroFile.h"
@@ -39,6 +41,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -718,7 +721,11 @@ void Buttoninterface::checkShownMacro(int index)
 void Buttoninterface::markSelector(int row)
 {
     CheckMouseOnLine(); // offline it raises the notice; the selector is marked all the same
-    if (QAbstractButton* selector = selectorOf(VisitingOrder[row - 1].index))
+    const int index = VisitingOrder[row - 1].index;
+    // With the function list open the marked button takes the next choice: the left click stays somewhere.
+    if (ui->stackedWidget->currentWidget() == ui->page_2 && refuseLastLeftClick(index))
+        return;
+    if (QAbstractButton* selector = selectorOf(index))
         selector->setChecked(true);
     ui->scrollArea_11->verticalScrollBar()->setValue(20 * (row - 1));
 }
@@ -828,6 +835,7 @@ void Buttoninterface::SlotAllLanguage(int index)
     ui->OutputData->setToolTip(index == 5 ? ui->OutputData->text() : QString());
     MacroPrefix = LanguageText(ButtoninterfaceTexts, index, 48, MacroPrefix);
     ConfigPrefix = LanguageText(ButtoninterfaceTexts, index, 49, ConfigPrefix);
+    MacroKeptText = LanguageText(ButtoninterfaceTexts, index, 53, MacroKeptText);
     const QString unit = LanguageText(ButtoninterfaceTexts, index, 50, QString());
     for (int entry = 0; entry < 16; ++entry)
         ui->DebunceButton->SetDebounceItemText(entry, unit);
@@ -1038,7 +1046,7 @@ void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
             const FlashDataMap record = CurrentDataMap();
             KeyFunction function = record.keyFunctions[button];
             function.value2 = uint8_t(repeat & 0xFF);
-            SetKeyMacro(button, function, record.macroBlocks[button]);
+            sendMacro(button, function, record.macroBlocks[button]);
         }
     }
 }
@@ -1047,12 +1055,24 @@ void Buttoninterface::SlotMacroRename(QString MacroName, QString NewName)
 {
     const QVector<int> buttons = buttonsShowing(MacroName);
     for (int button : buttons) {
-        selectorOf(button)->setText(MacroPrefix + NewName);
         const FlashDataMap record = CurrentDataMap();
         MacroBlock block = record.macroBlocks[button];
         SetMacroBlockName(block, NewName);
-        SetKeyMacro(button, record.keyFunctions[button], block);
+        // The label names what the mouse holds.
+        if (sendMacro(button, record.keyFunctions[button], block))
+            selectorOf(button)->setText(MacroPrefix + NewName);
     }
+}
+
+bool Buttoninterface::sendMacro(int button, const KeyFunction& function, const MacroBlock& block)
+{
+    if (SetKeyMacro(button, function, block))
+        return true;
+    if (SendRefusedByDevice()) {
+        KeyNumberLimit notice(nullptr);
+        ModalRunner::exec(notice, this, QPoint(-50, -70));
+    }
+    return false;
 }
 
 MacroBlock Buttoninterface::ReadMacroBlock(QString name, bool& ok)
@@ -1137,8 +1157,7 @@ void Buttoninterface::on_Reset_clicked()
     ParamDialogBusy = true;
     TheWorker->OnlineCheckTimer->stop();
     UsbServer_SetBatteryOptimizeEnable(0);
-    const FlashDataMap record = CurrentDataMap();
-    ProtocolDataUpdate(&record);
+    SendDataMap(); // nothing before the device's own image has arrived
     UsbServer_SetClearSetting();
     UpDataParam wait(nullptr);
     wait.StartTimer();
@@ -1189,8 +1208,26 @@ void Buttoninterface::ShowButtonFunction(int index, int type, int value1, int va
         return;
     // The device's copy replaces the user's file: the repeat line here, the events from the macro page
     // inside the emit. A name that names no file writes nothing, and the macro page is told all the same.
-    WriteMacroFile(MacroBlockName(record.macroBlocks[index]), QString::number(value2));
+    // Events the user saved that the mouse never took are kept under a name of their own first.
+    const QString name = MacroBlockName(record.macroBlocks[index]);
+    const QString kept = KeepUserMacroFile(name, record.macroBlocks[index]);
+    if (!kept.isEmpty()) {
+        if (keptMacros.isEmpty())
+            QTimer::singleShot(0, this, &Buttoninterface::tellKeptMacros);
+        keptMacros << kept;
+    }
+    WriteMacroFile(name, QString::number(value2));
     PostMsg::Instance()->EmitButtonToMacro(record, index);
+}
+
+void Buttoninterface::tellKeptMacros()
+{
+    if (keptMacros.isEmpty())
+        return;
+    UpDateWarning notice(nullptr);
+    notice.SetWarningText(MacroKeptText.arg(keptMacros.join(QStringLiteral(", "))));
+    keptMacros.clear();
+    ModalRunner::exec(notice, this, QPoint(-50, -70));
 }
 
 void Buttoninterface::WriteMacroFile(QString name, QString text)
@@ -1666,7 +1703,7 @@ void Buttoninterface::slotButtonClicked(bool checked)
     const MacroBlock block = macro && button >= 0 ? ReadMacroBlock(name, ok) : MacroBlock{};
     if (ok) {
         const int repeat = ReadMacroFileHead(name).toInt();
-        if (SetKeyMacro(button, KeyFunction{KeyMacro, uint8_t(button), uint8_t(repeat & 0xFF)}, block)) {
+        if (sendMacro(button, KeyFunction{KeyMacro, uint8_t(button), uint8_t(repeat & 0xFF)}, block)) {
             selectorOf(button)->setText(MacroPrefix + name);
             SaveButtonFunction(button, KeyMacro, button, repeat);
         }

@@ -86,6 +86,8 @@ public:
     QString PicturePath;
     QString MacroPrefix;  // put before a macro's name on a button label
     QString ConfigPrefix; // put before the number of each profile entry
+    // Said once after a fill that kept user macros; "%1" stands for their names.
+    QString MacroKeptText = QStringLiteral("Macros edited while the mouse was away are kept as: %1");
     int LanguageApplied = 0;
 
 protected:
@@ -246,6 +248,11 @@ private:
     CatalogueModel deviceModel() const;
     // The import and reset dialogs sit over the page, shifted up and left.
     QPoint dialogShift() const;
+    // The names of user macros kept by the last fill, said once when the fill is over.
+    QStringList keptMacros;
+    void tellKeptMacros();
+    // SetKeyMacro; a block the mouse refuses (more than its image holds) is said with the macro limit notice.
+    bool sendMacro(int button, const KeyFunction& function, const MacroBlock& block);
 
     const std::unique_ptr<Ui::Buttoninterface> ui;
 };

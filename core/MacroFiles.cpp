@@ -1,8 +1,11 @@
 #include "MacroFiles.h"
 
+#include "core/MacroFile.h"
+#include "core/MacroNames.h"
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 #include <cstring>
@@ -35,6 +38,31 @@ bool WriteMacroFile(const QString& name, const QString& text)
         return false;
     file.write(text.toUtf8() + "\r\n");
     return file.commit();
+}
+
+QString KeepUserMacroFile(const QString& name, const MacroBlock& block)
+{
+    const QString path = MacroFilePath(name);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const QVector<MacroItem> items = MacroFile::Parse(bytes).items;
+    // Compared as the mouse would hold them.
+    if (items.isEmpty() || MacroFile::BlockItems(MacroFile::BuildBlock(name, items)) == MacroFile::BlockItems(block))
+        return {};
+    for (int n = 1; n < 100; ++n) {
+        const QString suffix = QStringLiteral("-%1").arg(n);
+        const QString kept = Utf8Prefix(name, MacroNameBytes - suffix.size()) + suffix;
+        const QString keptPath = MacroFilePath(kept);
+        if (QFileInfo::exists(keptPath))
+            continue;
+        QSaveFile copy(keptPath);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+            return {};
+        return kept;
+    }
+    return {};
 }
 
 QString MacroBlockName(const MacroBlock& block)

@@ -19,6 +19,10 @@ QString MacroFilePath(const QString& name);
 // Replaces the macro's file, written whole, by the one line text in UTF-8 with CR LF; a missing file is
 // created. False, with nothing written, when the file cannot be written or the name names none.
 bool WriteMacroFile(const QString& name, const QString& text);
+// Before a device block replaces a macro's file: a file whose events differ from the block's is copied whole
+// to a free name the macro page lists, the name with "-1" (or "-2" ...) after it, cut to the name field.
+// Returns that name; empty when the file is missing, holds no events, holds the block's, or cannot be copied.
+QString KeepUserMacroFile(const QString& name, const MacroBlock& block);
 // The name in a block's 30-byte field up to its first zero byte (all 30 bytes without one), as UTF-8.
 // The block's length byte is not read.
 QString MacroBlockName(const MacroBlock& block);

@@ -116,12 +116,19 @@ void Macro::LoadMacroList()
 {
     const QScopedValueRollback<bool> own(m_selectingItself, true);
     ui->listWidgetHong->clear();
+    listNewFiles();
+}
+
+void Macro::listNewFiles()
+{
     const QFileInfoList files = MacroFolderEntries();
     for (const QFileInfo& file : files) {
         const QString name = file.fileName();
         if (name.contains(QLatin1String("xml")))
             continue;
-        ui->listWidgetHong->addItem(QString(name).remove(QStringLiteral(".ini")));
+        const QString macro = QString(name).remove(QStringLiteral(".ini"));
+        if (ui->listWidgetHong->findItems(macro, Qt::MatchExactly).isEmpty())
+            ui->listWidgetHong->addItem(macro);
     }
 }
 
@@ -278,6 +285,7 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
         }
         CurrentMacroFile = MacroFilePath(name);
         AppendDeviceMacroToFile(name);
+        listNewFiles(); // a user's version the button page kept before the device's replaced it
         macros->setCurrentRow(-1);
     }
     PostMsg::Instance()->EmitAddMacroButton();
@@ -304,7 +312,11 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
     const QListWidgetItem* current = ui->listWidgetHong->currentItem();
     if (!current || current->text() != MacroName || !UiMaySend)
         return;
-    SetKeyMacro(index, function, MacroFile::BuildBlock(MacroName, eventItems()));
+    // Offline the setter raises its notice; a block the mouse refuses is more than its image holds.
+    if (!SetKeyMacro(index, function, MacroFile::BuildBlock(MacroName, eventItems())) && SendRefusedByDevice()) {
+        KeyNumberLimit notice(nullptr);
+        ModalRunner::exec(notice, this, dialogShift());
+    }
 }
 
 void Macro::SlotSetMacroPage()
@@ -800,6 +812,8 @@ void Macro::on_StartRecord_clicked()
     ui->DelayTime->hide();
     ui->NumberEdit->hide();
     ui->listWidgetHong->setEnabled(false);
+    // Recorded keys are for the hook alone: the page keeps the focus, so none toggles a box or edits a field.
+    setFocus(Qt::OtherFocusReason);
     LastKeyCode = -1;
 }
 
@@ -916,9 +930,17 @@ void Macro::mousePressEvent(QMouseEvent* event)
 
 void Macro::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F12)
+    if (MacroRecording || event->key() == Qt::Key_Escape || event->key() == Qt::Key_F12)
         return;
     QWidget::keyPressEvent(event);
+}
+
+bool Macro::focusNextPrevChild(bool next)
+{
+    // Tab is a recorded key too: the focus stays on the page.
+    if (MacroRecording)
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Macro::changeEvent(QEvent* event)

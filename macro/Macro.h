@@ -83,6 +83,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
 
 private Q_SLOTS:
@@ -120,6 +121,8 @@ private Q_SLOTS:
 private:
     void RepeatToggled(int id, bool checked);
     void LoadMacroList();
+    // Adds the folder's macros the list lacks, at its end.
+    void listNewFiles();
     // The current macro changed by a click, a key or a right-click: it is shown as a click shows it.
     void currentMacroChanged();
     void showCurrentMacro();

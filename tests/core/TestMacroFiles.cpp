@@ -111,6 +111,52 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::filesUnder(AppDataFolder()), QStringList());
     }
 
+    // The user's file is kept before a device block replaces it only when its events differ from the block's.
+    void keepUserMacro_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file"); // empty: no file
+        QTest::addColumn<QStringList>("taken"); // names whose files exist already
+        QTest::addColumn<QString>("kept");      // empty: nothing kept
+        const QByteArray same("254\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n");
+        const QByteArray edited("1\r\n0x05 1 0\r\n10ms\r\n0x05 1 1\r\n");
+        QTest::newRow("no file") << "m" << QByteArray() << QStringList{} << "";
+        QTest::newRow("repeat line alone") << "m" << QByteArray("3\r\n") << QStringList{} << "";
+        QTest::newRow("the block's events, another repeat") << "m" << same << QStringList{} << "";
+        QTest::newRow("other events") << "m" << edited << QStringList{} << "m-1";
+        QTest::newRow("one event more") << "m" << same + "20ms\r\n0x04 1 0\r\n" << QStringList{} << "m-1";
+        QTest::newRow("first free suffix") << "m" << edited << QStringList{"m-1", "m-2"} << "m-3";
+        QTest::newRow("30-byte name cut for the suffix")
+            << QString(30, 'n') << edited << QStringList{} << QString(28, 'n') + "-1";
+        const QString han(QChar(0x5B8F));
+        QTest::newRow("cut between characters") << han.repeated(10) << edited << QStringList{} << han.repeated(9) + "-1";
+    }
+    void keepUserMacro()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, kept);
+        if (!file.isEmpty())
+            QVERIFY(TestFiles::write(MacroFilePath(name), file));
+        for (const QString& other : taken)
+            QVERIFY(TestFiles::write(MacroFilePath(other), "1\r\n"));
+        MacroBlock block;
+        std::memset(&block, 0, sizeof(block));
+        block.count = 2;
+        block.events[0] = KeyEvent{0, 1, 0x04, 10};
+        block.events[1] = KeyEvent{1, 1, 0x04, 0};
+        const int files = TestFiles::filesUnder(AppDataFolder()).size();
+        QCOMPARE(KeepUserMacroFile(name, block), kept);
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()).size(), files + (kept.isEmpty() ? 0 : 1));
+        if (!kept.isEmpty()) {
+            QVERIFY(QByteArray(kept.toUtf8()).size() <= 30);
+            QCOMPARE(TestFiles::read(MacroFilePath(kept)), file);
+        }
+        if (!file.isEmpty())
+            QCOMPARE(TestFiles::read(MacroFilePath(name)), file);
+    }
+
     void blockName_data()
     {
         QTest::addColumn<QByteArray>("field");

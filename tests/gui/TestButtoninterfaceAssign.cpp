@@ -9,6 +9,7 @@
 #include "tests/support/gui/ButtonPageCase.h"
 #include "tests/support/gui/ButtonPageProbe.h"
 #include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
 
 #include <QAbstractButton>
@@ -237,6 +238,40 @@ private Q_SLOTS:
                      QStringLiteral("was %1").arg(i));
         QCOMPARE(page->ButtonType, ButtonPageProbe::factoryTypes());
         QVERIFY(offline.isEmpty());
+        verifyPanelsClosed();
+    }
+
+    // With the function list open, a marker that picks the only button left with the left click is refused as
+    // a selector click is: whatever is chosen next, the mouse keeps a left click.
+    void leftClickRuleForMarkers_data()
+    {
+        QTest::addColumn<QString>("leftClick"); // the selector labelled with the left click
+        QTest::addColumn<int>("marker");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("marker 1 on the only one") << "FireKey" << 1 << true;
+        QTest::newRow("marker 5 on the only one") << "TopMusic" << 5 << true;
+        QTest::newRow("marker 5 on another button") << "FireKey" << 5 << false;
+    }
+    void leftClickRuleForMarkers()
+    {
+        QFETCH(QString, leftClick);
+        QFETCH(int, marker);
+        QFETCH(bool, refused);
+        ButtonPageProbe::openOn(page, "RightKey");
+        const QString leftText = child<QAbstractButton>("LeftKey_3")->text();
+        child<QAbstractButton>(leftClick)->setText(leftText);
+        ModalRecorder modal;
+        child<QAbstractButton>(QStringLiteral("Number%1").arg(marker))->click();
+        child<QAbstractButton>("MidKey")->click();
+        QCOMPARE(modal.classNames(), refused ? QStringList{"LeftButtonOnly"} : QStringList{});
+        QCOMPARE(child<QAbstractButton>(leftClick)->text(), leftText);
+        const QVector<HIDUsbSim::SentRecord> sent = SimDevices::sentDataMaps();
+        QCOMPARE(sent.size(), refused ? 0 : 1);
+        for (const HIDUsbSim::SentRecord& record : sent) {
+            FlashDataMap onDevice;
+            std::memcpy(&onDevice, record.bytes.constData(), sizeof(onDevice));
+            QCOMPARE(int(onDevice.keyFunctions[3].value1), 4); // marker 5: button 3 takes the middle button
+        }
         verifyPanelsClosed();
     }
 

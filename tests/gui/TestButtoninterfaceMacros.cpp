@@ -1,5 +1,6 @@
 #include "HIDUsbSim.h"
 #include "buttons/Buttoninterface.h"
+#include "macro/Macro.h"
 #include "core/ButtonMacroFile.h"
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -257,7 +260,7 @@ private Q_SLOTS:
         verifyPanelsClosed();
     }
 
-    // The device holds ten full macro blocks; an eleventh is refused and nothing on the page claims it.
+    // The device holds ten full macro blocks; an eleventh is refused, said, and nothing on the page claims it.
     void eleventhFullMacro()
     {
         FlashDataMap held = zeroRecord();
@@ -272,7 +275,9 @@ private Q_SLOTS:
         writeMacro("full", text);
         rebuildList();
         prepare(10);
+        ModalRecorder modal;
         QTest::mouseClick(macroButton("full"), Qt::LeftButton);
+        QCOMPARE(modal.classNames(), QStringList{"KeyNumberLimit"});
         QCOMPARE(sends(), 1);
         QVERIFY(!HIDUsbSim::sentRecords().last().accepted);
         QCOMPARE(CurrentDataMap(), held);
@@ -391,7 +396,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("online");
         QTest::newRow("online") << true;
-        QTest::newRow("offline: label only") << false;
+        QTest::newRow("offline: nothing, the labels name what the mouse holds") << false;
     }
     void renameBlock()
     {
@@ -411,8 +416,9 @@ private Q_SLOTS:
         if (!online)
             SetCurrentDevicePath("unplugged");
         emit PostMsg::Instance()->SigMacroRename("thirteen-byte", "new");
-        QCOMPARE(selector(9)->text(), Prefix + "new");
-        QCOMPARE(selector(5)->text(), Prefix + "new");
+        const QString label = Prefix + (online ? "new" : "thirteen-byte");
+        QCOMPARE(selector(9)->text(), label);
+        QCOMPARE(selector(5)->text(), label);
         if (!online) {
             QCOMPARE(sends(), 0);
             QCOMPARE(CurrentDataMap(), record);
@@ -430,6 +436,33 @@ private Q_SLOTS:
         QCOMPARE(sent, expected);
         QCOMPARE(MacroBlockName(sent.macroBlocks[9]), QString("new"));
         QCOMPARE(page->ButtonType, QVector<int>(12, 1)); // the vectors follow the next fill
+    }
+
+    // A macro saved while the mouse was away: the fill still brings the mouse's copy into the file, but first
+    // keeps the user's version under a name both pages list, and says so once.
+    void offlineEditKept()
+    {
+        const QByteArray edited = "1\r\n0x05 1 0\r\n10ms\r\n0x05 1 1\r\n";
+        writeMacro("m", edited);
+        writeMacro("m-1", SavedMacro); // a name taken: the next suffix
+        Macro macroPage(nullptr);
+        FlashDataMap record = macroRecord({3, 5});
+        for (int b : {3, 5})
+            record.macroBlocks[b].events[0] = KeyEvent{0, 1, 0x04, 0};
+        ModalRecorder modal;
+        QString said;
+        modal.inspect = [&](QDialog& dialog) { said = dialog.findChild<QLabel*>("label")->text(); };
+        emit PostMsg::Instance()->SigUpDataButtonUIC(record);
+        QCOMPARE(TestFiles::read(MacroFolderPath() + "/m.ini"), QByteArray("1\r\n0x04 1 0\n"));
+        QCOMPARE(TestFiles::read(MacroFolderPath() + "/m-2.ini"), edited);
+        QCOMPARE(TestFiles::read(MacroFolderPath() + "/m-1.ini"), SavedMacro);
+        QVERIFY(!DialogProbe::child<QListWidget>(&macroPage, "listWidgetHong")->findItems("m-2", Qt::MatchExactly).isEmpty());
+        QVERIFY(macroButton("m-2"));
+        QTRY_COMPARE(modal.classNames(), QStringList{"UpDateWarning"});
+        QVERIFY(said.contains("m-2"));
+        // The file now holds the mouse's copy: a second fill keeps nothing.
+        emit PostMsg::Instance()->SigUpDataButtonUIC(record);
+        QCOMPARE(TestFiles::filesUnder(MacroFolderPath()), (QStringList{"m-1.ini", "m-2.ini", "m.ini"}));
     }
 
     // A changed repeat value re-sends the blocks with value 2 from the file; type and value 1 stay.

@@ -14,6 +14,7 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/MacroRows.h"
+#include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
 
 #include <QDir>
@@ -295,6 +296,43 @@ private Q_SLOTS:
         FlashDataMap expected = zeroRecord();
         expected.keyFunctions[2] = KeyFunction{6, 2, 254};
         QCOMPARE(rest, expected);
+    }
+
+    // A block the mouse does not take leaves the mouse and the live record as they were and is said: more than
+    // the mouse holds with the macro limit notice, offline with the setter's own notice. The file keeps the save.
+    void sendNotTaken_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<QStringList>("hubEntries");
+        QTest::newRow("more than the mouse holds") << true << QStringList{"KeyNumberLimit"} << QStringList{};
+        QTest::newRow("offline") << false << QStringList{} << QStringList{"MouseOffLineo(0)"};
+    }
+    void sendNotTaken()
+    {
+        QFETCH(bool, online);
+        QFETCH(QStringList, notices);
+        QFETCH(QStringList, hubEntries);
+        FlashDataMap held = CurrentDataMap();
+        QStringList full;
+        for (int i = 0; i < 70; ++i)
+            full << "0 1 4 1";
+        for (int b = 6; b < 16; ++b)
+            held.macroBlocks[b] = blockOf("f", full);
+        SetCurrentDataMap(held);
+        QVERIFY(TestFiles::write(file("m"), keyRowsFile(70)));
+        page = std::make_unique<Macro>(nullptr);
+        select("m");
+        if (!online)
+            SetCurrentDevicePath("unplugged");
+        ModalRecorder modal;
+        emit PostMsg::Instance()->SigMacroDownLoadData("m", 2);
+        QCOMPARE(modal.classNames(), notices);
+        QCOMPARE(hub->entries(), hubEntries);
+        QCOMPARE(CurrentDataMap(), held);
+        for (const HIDUsbSim::SentRecord& sent : SimDevices::sentDataMaps())
+            QVERIFY(!sent.accepted);
+        QCOMPARE(TestFiles::read(file("m")), keyRowsFile(70));
     }
 
     void nothingSent_data()

@@ -13,6 +13,8 @@
 #include "tests/support/gui/MacroRows.h"
 #include "tests/support/gui/ModalRecorder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -202,6 +204,45 @@ private Q_SLOTS:
         QVERIFY(child("StopRecord")->isHidden());
         QVERIFY(child("Save")->isEnabled());
         QCOMPARE(page->LastKeyCode, -1);
+    }
+
+    // While recording, keys go to the hook alone: wherever the focus was, no key toggles a repeat mode,
+    // moves the focus or edits a field, and the saved macro keeps its repeat line.
+    void recordedKeysReachNoWidget_data()
+    {
+        QTest::addColumn<QString>("focused"); // the widget the user last clicked
+        QTest::newRow("the macro list") << "listWidgetHong";
+        QTest::newRow("the repeat count") << "NumberEdit";
+        QTest::newRow("repeat until released") << "ReUntilLoose";
+    }
+    void recordedKeysReachNoWidget()
+    {
+        QFETCH(QString, focused);
+        useDefaultDelay(20);
+        child(focused)->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(child("StartRecord"), Qt::LeftButton);
+        const auto modes = [this] {
+            QString checked;
+            for (const char* mode : {"ReUntilLoose", "ReUntilClick", "ReNumber"})
+                checked += child<QAbstractButton>(mode)->isChecked() ? '1' : '0';
+            return checked + QString::number(child<QSpinBox>("NumberEdit")->value());
+        };
+        const QString before = modes();
+        // Space, Tab, Space, Down, 5 and Return, as the keyboard sends them to the focused window.
+        const QList<QPair<int, quint32>> keys{{Qt::Key_Space, 65},   {Qt::Key_Tab, 23},   {Qt::Key_Space, 65},
+                                              {Qt::Key_Down, 116},   {Qt::Key_5, 14},     {Qt::Key_Return, 36}};
+        for (const auto& key : keys) {
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key.first, Qt::NoModifier, key.second, 0, 0);
+                QCoreApplication::sendEvent(window->windowHandle(), &event);
+            }
+        }
+        QCOMPARE(modes(), before);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page));
+        QCOMPARE(events()->count(), 2 * keys.size() * 2 - 1); // every key recorded, delays between
+        QTest::mouseClick(child("StopRecord"), Qt::LeftButton);
+        QTest::mouseClick(child("Save"), Qt::LeftButton);
+        QCOMPARE(TestFiles::read(MacroFolderPath() + "/m.ini").split('\r').first(), QByteArray("1"));
     }
 
     // The 70th key event ends the recording with a notice; a 71st records nothing; Stop enables Save.
