@@ -82,28 +82,19 @@ namespace
         });
     }
 
-    // Count and active level as a pair: 1 to the model's levels, the active level among them.
-    bool levelsFit(int count, int current, int modelLevels)
-    {
-        return count >= 1 && count <= modelLevels && current >= 0 && current < count;
-    }
-
-    // A count or level the live record rules out is refused before anything is asked, and again under the lock.
+    // A count outside 1 to the model's levels is refused before anything is asked; a count or level that would
+    // leave the active level outside the count is refused under the lock, after the online question.
     bool setLevelByte(uint8_t FlashDataMap::*field, int value)
     {
-        const int modelLevels = modelLevelCount();
-        const auto fits = [=](const FlashDataMap& record) {
-            FlashDataMap changed = record;
-            changed.*field = low8(value);
-            return value == int(low8(value))
-                   && levelsFit(changed.dpiLevelCount, changed.currentDpiLevel, modelLevels);
-        };
-        if (!fits(CurrentDataMap()))
+        const bool count = field == &FlashDataMap::dpiLevelCount;
+        if (count && (value < 1 || value > modelLevelCount()))
             return false;
         return checkWriteAndSend([=](FlashDataMap& record) {
-            if (!fits(record))
+            FlashDataMap changed = record;
+            changed.*field = low8(value);
+            if (changed.currentDpiLevel >= changed.dpiLevelCount)
                 return false;
-            record.*field = low8(value);
+            record = changed;
             return true;
         });
     }

@@ -197,12 +197,10 @@ private Q_SLOTS:
         QTest::newRow("DPI value level 8") << Setter([] { return SetDPIValue(8, 1, 2, 3); });
         QTest::newRow("DPI colour level -1") << Setter([] { return SetDPIColor(-1, 1, 2, 3); });
         QTest::newRow("DPI index 8") << Setter([] { return SetDPIIndex(8); });
-        // The record holds 4 levels, level 1 active; the models have 8.
-        QTest::newRow("DPI index 4, outside the count") << Setter([] { return SetDPIIndex(4); });
+        // The models have 8 levels.
         QTest::newRow("DPI count 0") << Setter([] { return SetDPICount(0); });
         QTest::newRow("DPI count 9, beyond the model") << Setter([] { return SetDPICount(9); });
         QTest::newRow("DPI count 300, low byte 44") << Setter([] { return SetDPICount(300); });
-        QTest::newRow("DPI count 1 leaves the active level out") << Setter([] { return SetDPICount(1); });
         QTest::newRow("levels index A 8") << Setter([] { return SetDPILevels(DpiLevel{}, DpiLevel{}, 0, 8, 0); });
         QTest::newRow("levels index B 8") << Setter([] { return SetDPILevels(DpiLevel{}, DpiLevel{}, 8, 0, 0); });
         QTest::newRow("levels current 8") << Setter([] { return SetDPILevels(DpiLevel{}, DpiLevel{}, 0, 1, 8); });
@@ -218,6 +216,24 @@ private Q_SLOTS:
         QVERIFY(!setter());
         QCOMPARE(CurrentDataMap(), patternRecord());
         QVERIFY(HIDUsbSim::callNames().isEmpty());
+        QCOMPARE(offline.count(), 0);
+    }
+
+    // The record holds 4 levels, level 1 active: a level or a count that leaves the active level outside the
+    // count is refused, without a notice.
+    void levelOutsideTheCount_data()
+    {
+        QTest::addColumn<Setter>("setter");
+        QTest::newRow("DPI index 4") << Setter([] { return SetDPIIndex(4); });
+        QTest::newRow("DPI count 1") << Setter([] { return SetDPICount(1); });
+    }
+    void levelOutsideTheCount()
+    {
+        QFETCH(Setter, setter);
+        QSignalSpy offline(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+        QVERIFY(!setter());
+        QCOMPARE(CurrentDataMap(), patternRecord());
+        QCOMPARE(sends(), 0);
         QCOMPARE(offline.count(), 0);
     }
 

@@ -2,6 +2,7 @@
 #include "buttons/Buttoninterface.h"
 #include "common/FilePicker.h"
 #include "core/ConfigExportFile.h"
+#include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
@@ -9,6 +10,7 @@
 #include "core/Worker.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/LibraryThread.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
@@ -132,6 +134,8 @@ private Q_SLOTS:
 
     void importOwnExport()
     {
+        const QByteArray path = HIDUsbSim::path(cableHandle);
+        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
         QTemporaryDir dir;
         nextFile = dir.filePath("own.bin");
         page->ExportFlashData(nextFile, sampleRecord(9));
@@ -159,6 +163,7 @@ private Q_SLOTS:
         QCOMPARE(fills, QStringList{"UIC"});
         QCOMPARE(page->ButtonType.size(), 6); // the page filled itself from the imported record
         QVERIFY(offline.isEmpty());
+        UsbServer_Exit();
     }
 
     void importCancelledOrOffline()

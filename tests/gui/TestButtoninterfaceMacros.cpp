@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>

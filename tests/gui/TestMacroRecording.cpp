@@ -219,7 +219,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, focused);
         useDefaultDelay(20);
-        child(focused)->setFocus(Qt::MouseFocusReason);
+        child(focused.toLatin1().constData())->setFocus(Qt::MouseFocusReason);
         QTest::mouseClick(child("StartRecord"), Qt::LeftButton);
         const auto modes = [this] {
             QString checked;

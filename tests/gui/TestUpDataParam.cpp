@@ -9,6 +9,7 @@
 #include "core/Timing.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
@@ -81,9 +82,13 @@ private Q_SLOTS:
         HIDUsbSim::resetToDefaults();
         cableHandle = SimDevices::handleOfPid(HIDUsbSim::CablePidModel1);
         QVERIFY(cableHandle >= 0);
+        // The device pages keep the mouse's connection open while a wait runs.
+        const QByteArray path = HIDUsbSim::path(cableHandle);
+        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
     }
     void cleanupTestCase()
     {
+        UsbServer_Exit();
         Timing::setScale(1.0);
     }
     void init()
