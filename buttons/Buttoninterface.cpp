@@ -42,7 +42,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 

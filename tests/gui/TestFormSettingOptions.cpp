@@ -163,6 +163,18 @@ private:
         return calls;
     }
 
+    // The language pass with a row whose item k is "t<k>".
+    void showNumberedTexts(int count)
+    {
+        QStringList row;
+        for (int k = 0; k < count; ++k)
+            row << QStringLiteral("t%1").arg(k);
+        const LanguageTable saved = FormSettingTexts;
+        FormSettingTexts = {row};
+        emit PostMsg::Instance()->SigAllLanguage(0);
+        FormSettingTexts = saved;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -377,13 +389,7 @@ private Q_SLOTS:
         QVERIFY(HIDUsbSim::sentRecords().isEmpty());
 
         // The language pass names its items 28 to 38 of the row.
-        QStringList row;
-        for (int k = 0; k < 41; ++k)
-            row << QStringLiteral("t%1").arg(k);
-        const LanguageTable saved = FormSettingTexts;
-        FormSettingTexts = {row};
-        emit PostMsg::Instance()->SigAllLanguage(0);
-        FormSettingTexts = saved;
+        showNumberedTexts(41);
         QCOMPARE(combo->itemText(0), QStringLiteral("t28"));
         QCOMPARE(combo->itemText(10), QStringLiteral("t38"));
     }
@@ -435,13 +441,7 @@ private Q_SLOTS:
             MacroIni::Instance()->SetValue("AutoStart", "Enable", "1");
             page = std::make_unique<FormSetting>(nullptr);
         }
-        QStringList row;
-        for (int k = 0; k < 45; ++k)
-            row << QStringLiteral("t%1").arg(k);
-        const LanguageTable saved = FormSettingTexts;
-        FormSettingTexts = {row};
-        emit PostMsg::Instance()->SigAllLanguage(0);
-        FormSettingTexts = saved;
+        showNumberedTexts(45);
         auto* box = child<QCheckBox>("checkBox");
         QCOMPARE(box->isChecked(), !switchOn);
         QString said;
