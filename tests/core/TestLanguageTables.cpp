@@ -184,9 +184,9 @@ void TestLanguageTables::languageText()
 void TestLanguageTables::shippedFilesGiveOneFullRowPerTable()
 {
     const QHash<QString, int> lengths{
-        {"DialogMain", 2}, {"DialogChange", 9}, {"UpDataParam", 2},  {"Buttoninterface", 53}, {"groupKey", 1},
+        {"DialogMain", 2}, {"DialogChange", 9}, {"UpDataParam", 2},  {"Buttoninterface", 54}, {"groupKey", 1},
         {"FireKey", 3},    {"Macro", 25},       {"Question", 4},     {"AddKey", 1},           {"AddDelayTime", 1},
-        {"Sensor", 27},    {"FormSetting", 44}, {"Match", 6},        {"AutoRepair", 13},      {"Progress", 3},
+        {"Sensor", 27},    {"FormSetting", 45}, {"Match", 6},        {"AutoRepair", 13},      {"Progress", 3},
         {"NewVer", 2},     {"Light", 29},       {"ScreenInfo", 21},  {"QuestionB", 1},        {"MouseOffLine", 2},
         {"ButtonOnly", 1}, {"MakeMacro", 1},    {"SameMacro", 1},    {"MaxThree", 1},         {"Limit", 1},
         {"InportFail", 2}, {"LessThree", 1},    {"ContainReset", 1}, {"RePair", 1},           {"DeleteConfirm", 1},
