@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,8 +232,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QByteArray>("after");
         const QByteArray events = "0x04 1 0\n20ms\n0x04 1 1\n0ms\n";
+        // Other events than the device's are the user's: kept under a name of their own first.
         QTest::newRow("file cut to its repeat line, then the device's events")
             << QByteArray("Combo") << QByteArray("1\r\n0x05 1 0\r\n10ms\r\n0x05 1 1\r\n") << "Macro:Combo"
+            << QStringList{"usersetting/MacroPage/Combo-1.ini", "usersetting/MacroPage/Combo.ini"}
+            << "253\r\n" + events;
+        QTest::newRow("file holding the device's events: nothing kept")
+            << QByteArray("Combo") << QByteArray("1\r\n0x04 1 0\r\n20ms\r\n0x04 1 1\r\n") << "Macro:Combo"
             << QStringList{"usersetting/MacroPage/Combo.ini"} << "253\r\n" + events;
         QTest::newRow("missing file is created") << QByteArray("New") << QByteArray() << "Macro:New"
                                                  << QStringList{"usersetting/MacroPage/New.ini"} << "253\r\n" + events;
@@ -272,13 +278,18 @@ private Q_SLOTS:
         block.events[1] = {1, 1, 4, 0};
         setMacroName(record.macroBlocks[4], "other");
         MacroReceiver receiver;
+        ModalRecorder modal;
 
         page->ShowButtonFunction(3, KeyMacro, 3, 253, record);
 
         QCOMPARE(button("TopMusic")->text(), label);
         QCOMPARE(TestFiles::filesUnder(AppDataFolder()), files);
         if (!files.isEmpty())
-            QCOMPARE(contentOf(AppDataFolder() + "/" + files.first()), after);
+            QCOMPARE(contentOf(path), after);
+        if (files.size() > 1) {
+            QCOMPARE(contentOf(AppDataFolder() + "/" + files.first()), before);
+            QTRY_COMPARE(modal.classNames(), QStringList{"UpDateWarning"});
+        }
         // The macro page is told in every case, once the repeat line stands alone in the file.
         QCOMPARE(receiver.calls.size(), 1);
         QCOMPARE(receiver.calls.first().button, 3);
