@@ -22,6 +22,7 @@ namespace
     constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
     char exceptionFolder[PATH_MAX];
+    char coreDumpFolder[PATH_MAX];
 
     // Local-time offsets from UTC by the moment they start, so the handler needs no localtime_r.
     struct ZoneStep
@@ -141,8 +142,8 @@ namespace
         }
     };
 
-    // "yyyy_MM_dd_hh_mm_ss.dmp" of a moment, in the local time of the zone table.
-    void putDumpName(Text& out, int64_t utc)
+    // "yyyy_MM_dd_hh_mm_ss" and the ending of a moment, in the local time of the zone table.
+    void putDumpName(Text& out, int64_t utc, const char* ending = ".dmp")
     {
         const int64_t local = utc + zoneOffset(utc);
         int64_t days = local / 86400;
@@ -166,7 +167,7 @@ namespace
         out.putUnsigned(static_cast<uint64_t>(seconds / 60 % 60), 10, 2);
         out.putChar('_');
         out.putUnsigned(static_cast<uint64_t>(seconds % 60), 10, 2);
-        out.put(".dmp");
+        out.put(ending);
     }
 
     const char* signalName(int sig)
@@ -209,6 +210,66 @@ namespace
         raise(sig);
     }
 
+    void putLine(int fd, const char* label, const char* text)
+    {
+        Text line;
+        line.put(label);
+        line.put(text);
+        line.putChar('\n');
+        writeAll(fd, line.data, line.length);
+    }
+
+    // The head of every dump: signal, code, fault address, process, thread and time.
+    void writeDumpHead(int fd, int sig, const siginfo_t* info, long thread, int64_t time)
+    {
+        Text head;
+        head.put("Signal: ");
+        head.putSigned(sig);
+        head.put(" (");
+        head.put(signalName(sig));
+        head.put(")\nCode: ");
+        head.putSigned(info ? info->si_code : 0);
+        head.put("\nAddress: 0x");
+        head.putUnsigned(info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0, 16, 1);
+        head.put("\nProcess: ");
+        head.putSigned(getpid());
+        head.put("\nThread: ");
+        head.putSigned(thread);
+        head.put("\nTime: ");
+        head.putSigned(time);
+        head.putChar('\n');
+        writeAll(fd, head.data, head.length);
+    }
+
+    void writeBacktrace(int fd)
+    {
+        const char title[] = "Backtrace:\n";
+        writeAll(fd, title, sizeof(title) - 1);
+        void* frames[64];
+        const int count = backtrace(frames, 64);
+        backtrace_symbols_fd(frames, count, fd);
+    }
+
+    // The dump of a crash now, in folder, named by the local time and the ending.
+    void WriteMiniDumpFile(const char* folder, const char* ending, int sig, const siginfo_t* info, long thread)
+    {
+        struct timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+
+        Text path;
+        path.put(folder);
+        mkdir(folder, 0755);
+        path.putChar('/');
+        putDumpName(path, static_cast<int64_t>(now.tv_sec), ending);
+
+        const int fd = open(path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        writeDumpHead(fd, sig, info, thread, static_cast<int64_t>(now.tv_sec));
+        writeBacktrace(fd);
+        close(fd);
+    }
+
     void WriteCrashDump(int sig, siginfo_t* info, void*)
     {
         const long thread = syscall(SYS_gettid);
@@ -226,53 +287,155 @@ namespace
             endWithSignal(sig); // no usable folder: a dump must not land in the file system's root
             return;
         }
-
-        struct timespec now;
-        clock_gettime(CLOCK_REALTIME, &now);
-
-        Text path;
-        path.put(exceptionFolder);
-        mkdir(exceptionFolder, 0755);
-        path.putChar('/');
-        putDumpName(path, static_cast<int64_t>(now.tv_sec));
-
-        const int fd = open(path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            Text head;
-            head.put("Signal: ");
-            head.putSigned(sig);
-            head.put(" (");
-            head.put(signalName(sig));
-            head.put(")\nCode: ");
-            head.putSigned(info ? info->si_code : 0);
-            head.put("\nAddress: 0x");
-            head.putUnsigned(info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0, 16, 1);
-            head.put("\nProcess: ");
-            head.putSigned(getpid());
-            head.put("\nThread: ");
-            head.putSigned(thread);
-            head.put("\nTime: ");
-            head.putSigned(static_cast<int64_t>(now.tv_sec));
-            head.put("\nBacktrace:\n");
-            writeAll(fd, head.data, head.length);
-
-            void* frames[64];
-            const int count = backtrace(frames, 64);
-            backtrace_symbols_fd(frames, count, fd);
-            close(fd);
-        }
+        WriteMiniDumpFile(exceptionFolder, ".dmp", sig, info, thread);
         endWithSignal(sig);
+    }
+
+    // The threads of the process, from /proc/self/task, as the callback lets them in.
+    void writeThreads(int fd, long crashed)
+    {
+        const char title[] = "Threads:\n";
+        writeAll(fd, title, sizeof(title) - 1);
+        const int dir = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return;
+        alignas(8) char entries[4096];
+        for (;;) {
+            const long size = syscall(SYS_getdents64, dir, entries, sizeof(entries));
+            if (size <= 0)
+                break;
+            for (long at = 0; at < size;) {
+                // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+                unsigned short length = 0;
+                std::memcpy(&length, entries + at + 16, sizeof(length));
+                if (length == 0)
+                    break;
+                const char* name = entries + at + 19;
+                at += length;
+                if (name[0] < '0' || name[0] > '9')
+                    continue;
+                long thread = 0;
+                for (const char* c = name; *c >= '0' && *c <= '9'; ++c)
+                    thread = thread * 10 + (*c - '0');
+                CoreDumpEntry include{CoreDumpKind::IncludeThread, thread};
+                CoreDumpEntry entry{CoreDumpKind::Thread, thread};
+                if (!CoreDumpCallback(include) || !CoreDumpCallback(entry))
+                    continue;
+                Text line;
+                line.put("Thread: ");
+                line.putSigned(thread);
+                if (thread == crashed)
+                    line.put(" (crashed)");
+                line.putChar('\n');
+                writeAll(fd, line.data, line.length);
+            }
+        }
+        close(dir);
+    }
+
+    // One line of /proc/self/maps: "start-end perms offset device inode   path".
+    struct Mapping
+    {
+        const char* range = nullptr; // "start-end"
+        size_t rangeLength = 0;
+        bool writable = false;
+        const char* path = nullptr; // empty for anonymous mappings
+    };
+
+    Mapping parseMapping(char* line)
+    {
+        Mapping mapping;
+        mapping.range = line;
+        char* c = line;
+        while (*c && *c != ' ')
+            ++c;
+        mapping.rangeLength = static_cast<size_t>(c - line);
+        for (int field = 1; field < 5 && *c; ++field) {
+            while (*c == ' ')
+                ++c;
+            if (field == 1)
+                mapping.writable = c[0] != '\0' && c[1] == 'w';
+            while (*c && *c != ' ')
+                ++c;
+        }
+        while (*c == ' ')
+            ++c;
+        mapping.path = c;
+        return mapping;
+    }
+
+    // The modules the process has mapped, each once, with its writable mappings when the callback keeps
+    // its data segments. A module's mappings stand together in /proc/self/maps.
+    void writeModules(int fd)
+    {
+        const char title[] = "Modules:\n";
+        writeAll(fd, title, sizeof(title) - 1);
+        const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+        if (maps < 0)
+            return;
+        char current[PATH_MAX] = {};
+        bool listed = false;
+        bool keepData = false;
+        char line[PATH_MAX + 128];
+        size_t length = 0;
+        char chunk[4096];
+        const auto takeLine = [&] {
+            line[length] = '\0';
+            length = 0;
+            const Mapping mapping = parseMapping(line);
+            if (mapping.path[0] != '/')
+                return;
+            if (std::strncmp(current, mapping.path, sizeof(current)) != 0) {
+                std::strncpy(current, mapping.path, sizeof(current) - 1);
+                CoreDumpEntry include{CoreDumpKind::IncludeModule, 0, current};
+                CoreDumpEntry entry{CoreDumpKind::Module, 0, current, true};
+                listed = CoreDumpCallback(include) && CoreDumpCallback(entry);
+                keepData = listed && entry.writeDataSegments;
+                if (listed)
+                    putLine(fd, "Module: ", current);
+            }
+            if (keepData && mapping.writable) {
+                Text data;
+                data.put("  Data: ");
+                for (size_t i = 0; i < mapping.rangeLength; ++i)
+                    data.putChar(mapping.range[i]);
+                data.putChar('\n');
+                writeAll(fd, data.data, data.length);
+            }
+        };
+        for (;;) {
+            const ssize_t got = read(maps, chunk, sizeof(chunk));
+            if (got <= 0)
+                break;
+            for (ssize_t i = 0; i < got; ++i) {
+                if (chunk[i] == '\n')
+                    takeLine();
+                else if (length < sizeof(line) - 1)
+                    line[length++] = chunk[i];
+            }
+        }
+        if (length > 0)
+            takeLine();
+        close(maps);
+    }
+} // namespace
+
+namespace
+{
+    // A name that does not fit leaves the folder empty: the writers then write nothing.
+    void keepFolder(char (&target)[PATH_MAX], const QString& folder)
+    {
+        const QByteArray name = QFile::encodeName(folder);
+        std::memset(target, 0, sizeof(target));
+        if (name.size() + 32 < static_cast<int>(sizeof(target)))
+            std::memcpy(target, name.constData(), static_cast<size_t>(name.size()));
     }
 } // namespace
 
 void CrashDumpHandler::InstallFilter()
 {
-    const QByteArray folder = QFile::encodeName(AppDataFolder() + QStringLiteral("/Exception"));
-    // A name that does not fit leaves the folder empty: the handler then writes nothing.
-    const bool fits = folder.size() + 32 < static_cast<int>(sizeof(exceptionFolder));
-    std::memset(exceptionFolder, 0, sizeof(exceptionFolder));
-    if (fits)
-        std::memcpy(exceptionFolder, folder.constData(), static_cast<size_t>(folder.size()));
+    keepFolder(exceptionFolder, AppDataFolder() + QStringLiteral("/Exception"));
+    keepFolder(coreDumpFolder, CoreDumpFolder());
     buildZoneTable();
 
     if (installed.exchange(true))
@@ -304,4 +467,87 @@ QByteArray CrashDumpHandler::DumpFileName(int64_t utcSeconds)
     Text name;
     putDumpName(name, utcSeconds);
     return QByteArray(name.data, static_cast<int>(name.length));
+}
+
+void WriteTestDump(int sig, siginfo_t* info, void*)
+{
+    if (exceptionFolder[0] != '\0')
+        WriteMiniDumpFile(exceptionFolder, "Test.dmp", sig, info, syscall(SYS_gettid));
+    const char message[] = "*** Unhandled Exception ***\n";
+    writeAll(STDERR_FILENO, message, sizeof(message) - 1);
+    _exit(1);
+}
+
+long CoreDumpFilter(int sig, siginfo_t* info, void*)
+{
+    WriteCoreDump(sig, info);
+    return 1;
+}
+
+bool WriteCoreDump(int sig, siginfo_t* info)
+{
+    if (coreDumpFolder[0] == '\0')
+        return false;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    Text path;
+    path.put(coreDumpFolder);
+    path.putChar('/');
+    path.putSigned(static_cast<int64_t>(now.tv_sec));
+    path.put("_core.dmp");
+    // The folder is not made here: without it there is no dump.
+    const int fd = open(path.data, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const long thread = syscall(SYS_gettid);
+    writeDumpHead(fd, sig, info, thread, static_cast<int64_t>(now.tv_sec));
+    writeThreads(fd, thread);
+    writeModules(fd);
+    writeBacktrace(fd);
+    close(fd);
+    return true;
+}
+
+bool CoreDumpCallback(CoreDumpEntry& entry)
+{
+    switch (entry.kind) {
+    case CoreDumpKind::IncludeThread:
+    case CoreDumpKind::Thread:
+    case CoreDumpKind::IncludeModule:
+        return true;
+    case CoreDumpKind::Module:
+        if (entry.writeDataSegments && !IsNtdllModule(entry.path))
+            entry.writeDataSegments = false;
+        return true;
+    case CoreDumpKind::Memory:
+    case CoreDumpKind::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool IsNtdllModule(const char* path)
+{
+    if (!path)
+        return false;
+    const char* name = path;
+    const char* dot = nullptr;
+    for (const char* c = path; *c; ++c) {
+        if (*c == '/' || *c == '\\') {
+            name = c + 1;
+            dot = nullptr;
+        } else if (*c == '.') {
+            dot = c;
+        }
+    }
+    const char* end = dot ? dot : name + std::strlen(name);
+    const char wanted[] = "ntdll";
+    if (end - name != static_cast<std::ptrdiff_t>(sizeof(wanted) - 1))
+        return false;
+    for (size_t i = 0; i < sizeof(wanted) - 1; ++i) {
+        const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+        if (c != wanted[i])
+            return false;
+    }
+    return true;
 }

@@ -21,3 +21,8 @@ QString AppDataFolder()
         base = QDir::homePath() + QStringLiteral("/.local/share");
     return QDir::cleanPath(base + QStringLiteral("/Vorn Vuzoza Mouse"));
 }
+
+QString CoreDumpFolder()
+{
+    return AppDataFolder() + QStringLiteral("/Exception");
+}

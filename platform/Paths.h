@@ -7,3 +7,5 @@ QString ProgramFolder();
 QString ProgramFile(const QString& relativePath);
 // $XDG_DATA_HOME/Vorn Vuzoza Mouse, or ~/.local/share/Vorn Vuzoza Mouse. Read at every call, so tests can move it.
 QString AppDataFolder();
+// Where the core-dump writer puts its files: the per-user Exception folder, beside the crash dumps.
+QString CoreDumpFolder();

@@ -1,4 +1,5 @@
 #include "platform/CrashDumpHandler.h"
+#include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>
@@ -7,10 +8,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -20,6 +25,24 @@ namespace
         void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         *static_cast<volatile int*>(page) = 1;
     }
+
+    // What a handler of a fault at 0x1234 would be given.
+    siginfo_t faultAt0x1234()
+    {
+        siginfo_t info{};
+        info.si_signo = SIGSEGV;
+        info.si_code = SEGV_MAPERR;
+        info.si_addr = reinterpret_cast<void*>(0x1234);
+        return info;
+    }
+
+    struct ChildEnd
+    {
+        bool finished = false;
+        bool crashed = false;
+        int exitCode = -1;
+        QString errors;
+    };
 } // namespace
 
 class TestCrashDumpHandler : public QObject
@@ -27,20 +50,28 @@ class TestCrashDumpHandler : public QObject
     Q_OBJECT
 
 private:
-    // Starts this test binary as a child that installs the handler and crashes; true when it died of it.
-    bool runCrashingChild(const QByteArray& mode, const QString& dataHome, QDateTime& before, QDateTime& after)
+    // Starts this test binary as a child that installs the handler and crashes or writes a test dump.
+    ChildEnd runChild(const QByteArray& mode, const QString& dataHome, QDateTime& before, QDateTime& after)
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VVM_CRASH_MODE", QString::fromLatin1(mode));
         env.insert("VVM_CRASH_DATA", dataHome);
         child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
         before = QDateTime::currentDateTime().addMSecs(-1000);
         child.start(QCoreApplication::applicationFilePath(), {"crashChild"});
-        const bool finished = child.waitForFinished(60000);
+        ChildEnd end;
+        end.finished = child.waitForFinished(60000);
         after = QDateTime::currentDateTime().addMSecs(1000);
-        return finished && child.exitStatus() == QProcess::CrashExit;
+        end.crashed = child.exitStatus() == QProcess::CrashExit;
+        end.exitCode = end.crashed ? -1 : child.exitCode();
+        end.errors = QString::fromUtf8(child.readAllStandardError());
+        return end;
+    }
+    bool runCrashingChild(const QByteArray& mode, const QString& dataHome, QDateTime& before, QDateTime& after)
+    {
+        const ChildEnd end = runChild(mode, dataHome, before, after);
+        return end.finished && end.crashed;
     }
 
 private Q_SLOTS:
@@ -60,6 +91,9 @@ private Q_SLOTS:
             crasher.join();
         } else if (mode == "abort") {
             std::abort();
+        } else if (mode == "testdump") {
+            siginfo_t info = faultAt0x1234();
+            WriteTestDump(SIGSEGV, &info, nullptr);
         }
         QFAIL("still alive");
     }
@@ -70,13 +104,28 @@ private Q_SLOTS:
         QTest::addColumn<bool>("folderExists");
         QTest::addColumn<QString>("dataTail"); // added to the per-user data folder's parent
         QTest::addColumn<QString>("signalLine");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("exitCode"); // -1: ended by the signal
+        QTest::addColumn<QString>("message");
         const QString longTail = "/" + QString(200, 'a') + "/" + QString(200, 'b') + "/" + QString(200, 'c');
-        QTest::newRow("fault on the main thread") << QByteArray("segv") << true << QString() << "Signal: 11 (SIGSEGV)";
-        QTest::newRow("fault on another thread") << QByteArray("thread") << true << QString() << "Signal: 11 (SIGSEGV)";
-        QTest::newRow("abort") << QByteArray("abort") << true << QString() << "Signal: 6 (SIGABRT)";
+        const QString segv = "Signal: 11 (SIGSEGV)";
+        const QString crash = ".dmp";
+        QTest::newRow("fault on the main thread") << QByteArray("segv") << true << QString() << segv << crash << -1
+                                                  << QString();
+        QTest::newRow("fault on another thread") << QByteArray("thread") << true << QString() << segv << crash << -1
+                                                 << QString();
+        QTest::newRow("abort") << QByteArray("abort") << true << QString() << "Signal: 6 (SIGABRT)" << crash << -1
+                               << QString();
         QTest::newRow("missing folder is created")
-            << QByteArray("segv") << false << QString() << "Signal: 11 (SIGSEGV)";
-        QTest::newRow("folder name over 600 bytes") << QByteArray("segv") << true << longTail << "Signal: 11 (SIGSEGV)";
+            << QByteArray("segv") << false << QString() << segv << crash << -1 << QString();
+        QTest::newRow("folder name over 600 bytes")
+            << QByteArray("segv") << true << longTail << segv << crash << -1 << QString();
+        const QString testDumpHead = "Signal: 11 (SIGSEGV)\nCode: 1\nAddress: 0x1234\n";
+        const QString fatal = "*** Unhandled Exception ***\n";
+        QTest::newRow("test dump, then status 1")
+            << QByteArray("testdump") << true << QString() << testDumpHead << "Test.dmp" << 1 << fatal;
+        QTest::newRow("test dump makes a missing folder")
+            << QByteArray("testdump") << false << QString() << testDumpHead << "Test.dmp" << 1 << fatal;
     }
     void crashLeavesOneDumpNamedByItsTime()
     {
@@ -84,6 +133,9 @@ private Q_SLOTS:
         QFETCH(bool, folderExists);
         QFETCH(QString, dataTail);
         QFETCH(QString, signalLine);
+        QFETCH(QString, ending);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
         QTemporaryDir data;
         const QString dataHome = data.path() + dataTail;
         const QString userFolder = dataHome + "/Vorn Vuzoza Mouse";
@@ -92,13 +144,19 @@ private Q_SLOTS:
 
         QDateTime before;
         QDateTime after;
-        QVERIFY(runCrashingChild(mode, dataHome, before, after));
+        const ChildEnd end = runChild(mode, dataHome, before, after);
+        QVERIFY(end.finished);
+        QCOMPARE(end.crashed, exitCode < 0);
+        if (exitCode >= 0) {
+            QCOMPARE(end.exitCode, exitCode);
+            QVERIFY2(end.errors.endsWith(message), qPrintable(end.errors));
+        }
 
         const QStringList dumps = QDir(exceptionFolder).entryList(QDir::Files);
         QCOMPARE(dumps.size(), 1);
         const QString name = dumps.first();
-        QVERIFY2(name.endsWith(".dmp"), qPrintable(name));
-        const QDateTime at = QDateTime::fromString(name.chopped(4), "yyyy_MM_dd_hh_mm_ss");
+        QVERIFY2(name.endsWith(ending), qPrintable(name));
+        const QDateTime at = QDateTime::fromString(name.chopped(ending.size()), "yyyy_MM_dd_hh_mm_ss");
         QVERIFY2(at.isValid(), qPrintable(name));
         QVERIFY2(at >= before && at <= after, qPrintable(name));
 
@@ -122,6 +180,134 @@ private Q_SLOTS:
         QCOMPARE(QDir("/").entryList({"*.dmp"}, QDir::Files), rootBefore);
         QDirIterator left(data.path(), QDir::Files, QDirIterator::Subdirectories);
         QVERIFY(!left.hasNext());
+    }
+
+    void coreDumpListsThreadsAndModules_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("folder present") << true;
+        QTest::newRow("folder missing: no dump") << false;
+    }
+    // Called, the core-dump filter writes <seconds>_core.dmp with every thread and module of the process;
+    // only the module named ntdll keeps its data segments. It returns 1 either way.
+    void coreDumpListsThreadsAndModules()
+    {
+        QFETCH(bool, folderExists);
+        const QString folder = CoreDumpFolder();
+        QDir(folder).removeRecursively();
+        if (folderExists)
+            QVERIFY(QDir().mkpath(folder));
+        CrashDumpHandler handler;
+        handler.InstallFilter();
+
+        void* ntdll = dlopen(VVM_NTDLL_FIXTURE, RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(ntdll, dlerror());
+        std::atomic<long> helperThread{0};
+        std::atomic<bool> release{false};
+        std::thread helper([&] {
+            helperThread = syscall(SYS_gettid);
+            while (!release)
+                std::this_thread::yield();
+        });
+        while (helperThread == 0)
+            std::this_thread::yield();
+
+        siginfo_t info = faultAt0x1234();
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        const long result = CoreDumpFilter(SIGSEGV, &info, nullptr);
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        release = true;
+        helper.join();
+        dlclose(ntdll);
+        QCOMPARE(result, 1L);
+
+        const QStringList dumps = QDir(folder).entryList(QDir::Files);
+        if (!folderExists) {
+            QVERIFY(!QDir(folder).exists());
+            return;
+        }
+        QCOMPARE(dumps.size(), 1);
+        const QString name = dumps.first();
+        QVERIFY2(name.endsWith("_core.dmp"), qPrintable(name));
+        const qint64 at = name.chopped(9).toLongLong();
+        QVERIFY2(at >= before && at <= after, qPrintable(name));
+
+        QFile dump(folder + "/" + name);
+        QVERIFY(dump.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(dump.readAll()).split('\n');
+        QCOMPARE(lines.mid(0, 3), (QStringList{"Signal: 11 (SIGSEGV)", "Code: 1", "Address: 0x1234"}));
+        const long self = syscall(SYS_gettid);
+        QVERIFY(lines.contains(QStringLiteral("Thread: %1 (crashed)").arg(self)));
+        QVERIFY(lines.contains(QStringLiteral("Thread: %1").arg(helperThread.load())));
+        QVERIFY(lines.contains("Backtrace:"));
+
+        // Each module once; data lines follow the ntdll module alone.
+        const QString ntdllLine = QStringLiteral("Module: ") + QStringLiteral(VVM_NTDLL_FIXTURE);
+        const QString selfLine = QStringLiteral("Module: ") + QCoreApplication::applicationFilePath();
+        QCOMPARE(lines.count(ntdllLine), 1);
+        QCOMPARE(lines.count(selfLine), 1);
+        QString module;
+        QStringList dataOf;
+        for (const QString& line : lines) {
+            if (line.startsWith("Module: "))
+                module = line;
+            else if (line.startsWith("  Data: "))
+                dataOf << module;
+        }
+        dataOf.removeDuplicates();
+        QCOMPARE(dataOf, QStringList{ntdllLine});
+    }
+
+    void callbackLetsIn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("dataKept");
+        const auto kind = [](CoreDumpKind k) { return int(k); };
+        QTest::newRow("thread") << kind(CoreDumpKind::Thread) << QString() << true << false;
+        QTest::newRow("thread inclusion") << kind(CoreDumpKind::IncludeThread) << QString() << true << false;
+        QTest::newRow("module inclusion") << kind(CoreDumpKind::IncludeModule) << "/usr/lib/libc.so.6" << true
+                                          << false;
+        QTest::newRow("ntdll keeps its data") << kind(CoreDumpKind::Module) << "C:\\Windows\\System32\\ntdll.dll"
+                                              << true << true;
+        QTest::newRow("other module drops its data")
+            << kind(CoreDumpKind::Module) << "/usr/lib/x86_64-linux-gnu/libc.so.6" << true << false;
+        QTest::newRow("memory refused") << kind(CoreDumpKind::Memory) << QString() << false << false;
+        QTest::newRow("cancel refused") << kind(CoreDumpKind::Cancel) << QString() << false << false;
+    }
+    void callbackLetsIn()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        QFETCH(bool, dataKept);
+        const QByteArray name = path.toUtf8();
+        CoreDumpEntry entry{CoreDumpKind(kind), 0, path.isNull() ? nullptr : name.constData(),
+                            CoreDumpKind(kind) == CoreDumpKind::Module};
+        QCOMPARE(CoreDumpCallback(entry), accepted);
+        QCOMPARE(entry.writeDataSegments, dataKept);
+    }
+
+    void ntdllByFileName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("ntdll");
+        QTest::newRow("Windows path") << "C:\\Windows\\System32\\ntdll.dll" << true;
+        QTest::newRow("any letter case") << "/opt/lib/NtDll.DLL" << true;
+        QTest::newRow("no folder, no extension") << "ntdll" << true;
+        QTest::newRow("another extension") << "/tmp/ntdll.so" << true;
+        QTest::newRow("folder named ntdll") << "/opt/ntdll/libc.so.6" << false;
+        QTest::newRow("longer name") << "/lib/libntdll.so" << false;
+        QTest::newRow("only the last extension goes") << "ntdll.dll.bak" << false;
+        QTest::newRow("shorter name") << "ntdl.dll" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void ntdllByFileName()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, ntdll);
+        QCOMPARE(IsNtdllModule(path.toUtf8().constData()), ntdll);
     }
 
     // The handler cannot call localtime_r; its own arithmetic must agree with the local clock,
