@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMutex>
 
 namespace
 {
@@ -85,4 +86,23 @@ bool StartUp::claimInstance(QLockFile& lock)
     if (lock.tryLock(0))
         return true;
     return lock.error() != QLockFile::LockFailedError;
+}
+
+void StartUp::WriteLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    // Only a debug message is written; the other kinds leave the file alone.
+    if (type != QtDebugMsg)
+        return;
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString where =
+        QStringLiteral("File:(%1) Line:(%2)").arg(QString::fromUtf8(context.file), QString::number(context.line));
+    const QString time = QStringLiteral("(%1)").arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+    const QString line = QStringLiteral("%1 %2 %3 %4").arg(QStringLiteral("Debug:"), where, message, time);
+    const QString day = now.toString(QStringLiteral("yyyy-MM-dd"));
+    QFile file(QDir(AppDataFolder()).filePath(QStringLiteral("Log/") + day + QStringLiteral(".txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(line.toUtf8() + "\r\n");
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 
 class QLockFile;
 
@@ -27,4 +28,10 @@ namespace StartUp
     // True when this process holds the lock, or the lock cannot be made at all (we run anyway).
     // False only when another live process holds it. A lock left by a dead process is taken over.
     bool claimInstance(QLockFile& lock);
+
+    // A message handler nothing installs (the program logs nothing to a file). A debug message is
+    // appended, under a lock, to <per-user folder>/Log/<yyyy-MM-dd>.txt as
+    // "Debug: File:(<file>) Line:(<line>) <message> (<yyyy-MM-dd hh:mm:ss.zzz>)" and CR LF; every other
+    // kind writes nothing.
+    void WriteLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
 } // namespace StartUp

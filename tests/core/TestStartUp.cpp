@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace
@@ -159,6 +160,56 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(working));
         QVERIFY(QFile::exists(old));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"old.txt"});
+    }
+
+    void writeLogMessage_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("debug appended") << int(QtDebugMsg) << true;
+        QTest::newRow("info: nothing") << int(QtInfoMsg) << false;
+        QTest::newRow("warning: nothing") << int(QtWarningMsg) << false;
+        QTest::newRow("critical: nothing") << int(QtCriticalMsg) << false;
+        QTest::newRow("fatal: nothing") << int(QtFatalMsg) << false;
+    }
+    // Called as a message handler would be: debug lines go to the day's file in Log, one after the other.
+    void writeLogMessage()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, written);
+        StartUp::prepareUserFolders();
+        const QDir log(AppDataFolder() + "/Log");
+        for (const QString& name : log.entryList(QDir::Files))
+            QVERIFY(QFile::remove(log.filePath(name)));
+        const QMessageLogContext context("gui/Window 50%.cpp", 42, "run", "default");
+        const QDateTime before = QDateTime::currentDateTime();
+        StartUp::WriteLogMessage(QtMsgType(type), context, "first %1 text");
+        StartUp::WriteLogMessage(QtMsgType(type), context, "second");
+        const QDateTime after = QDateTime::currentDateTime();
+
+        const QStringList files = log.entryList(QDir::Files);
+        if (!written) {
+            QCOMPARE(files, QStringList{});
+            return;
+        }
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first() == before.toString("yyyy-MM-dd") + ".txt"
+                     || files.first() == after.toString("yyyy-MM-dd") + ".txt",
+                 qPrintable(files.first()));
+        QFile file(log.filePath(files.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.last(), QString());
+        const QStringList messages{"first %1 text", "second"};
+        for (int i = 0; i < 2; ++i) {
+            const QRegularExpression pattern("^Debug: File:\\(gui/Window 50%\\.cpp\\) Line:\\(42\\) "
+                                             + QRegularExpression::escape(messages.at(i)) + " \\((.+)\\)$");
+            const QRegularExpressionMatch match = pattern.match(lines.at(i));
+            QVERIFY2(match.hasMatch(), qPrintable(lines.at(i)));
+            const QDateTime at = QDateTime::fromString(match.captured(1), "yyyy-MM-dd hh:mm:ss.zzz");
+            QVERIFY2(at.isValid() && at >= before.addMSecs(-1) && at <= after, qPrintable(lines.at(i)));
+        }
     }
 
     void userFolders()
