@@ -1,10 +1,28 @@
 #include "PostMsg.h"
 
+#include <atomic>
+
+namespace
+{
+    std::atomic<PostMsg*> hubInstance{nullptr};
+} // namespace
+
 PostMsg* PostMsg::Instance()
 {
-    // Never deleted: windows stay connected to it until exit.
-    static PostMsg* const hub = new PostMsg;
+    PostMsg* hub = hubInstance.load(std::memory_order_acquire);
+    if (hub)
+        return hub;
+    // Never deleted: windows stay connected to it until exit. Two first calls at once keep one hub.
+    auto* created = new PostMsg;
+    if (hubInstance.compare_exchange_strong(hub, created, std::memory_order_acq_rel))
+        return created;
+    delete created;
     return hub;
+}
+
+void PostMsg::ResetInstance()
+{
+    hubInstance.store(nullptr, std::memory_order_release);
 }
 
 PostMsg::PostMsg()

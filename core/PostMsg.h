@@ -19,6 +19,9 @@ class PostMsg : public QObject
 public:
     // Created on first use (the GUI thread during start-up) and kept until the process ends.
     static PostMsg* Instance();
+    // Forgets the hub without deleting it: the next Instance() makes a new one, and whoever connected to
+    // the old one stays connected to it. Nothing in the program calls it.
+    static void ResetInstance();
 
     void EmitChangeMainDialog(int index);
     void EmitChangeSize(int index);

@@ -1,6 +1,7 @@
 #include "core/PostMsg.h"
 #include "tests/support/TestMain.h"
 
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -123,6 +124,7 @@ private Q_SLOTS:
         QCOMPARE(first->parent(), nullptr);
     }
 
+
     // String-based connects only fail at run time, so the names and types must match exactly.
     void signalsInDeclarationOrder_data()
     {
@@ -204,6 +206,34 @@ private Q_SLOTS:
         PostMsg::Instance()->EmitMouseOffLineo(0);
         QCOMPARE(receiver.offlineIndex, 0);
         QObject::disconnect(PostMsg::Instance(), nullptr, &receiver, nullptr);
+    }
+
+    // Last, since the hub the other cases use is forgotten here. After a reset the next call makes a new
+    // hub, one even when two threads ask at once; the old hub lives on with its receivers, which the new
+    // one never reaches.
+    void resetLeavesOldHubAlive()
+    {
+        QPointer<PostMsg> old = PostMsg::Instance();
+        HubReceiver receiver;
+        QVERIFY(QObject::connect(old.data(), SIGNAL(SigMouseOffLineo(int)), &receiver, SLOT(SlotMouseOffLine(int))));
+
+        PostMsg::ResetInstance();
+        PostMsg* first = nullptr;
+        PostMsg* second = nullptr;
+        std::thread a([&first] { first = PostMsg::Instance(); });
+        std::thread b([&second] { second = PostMsg::Instance(); });
+        a.join();
+        b.join();
+        QVERIFY(first != nullptr);
+        QCOMPARE(first, second);
+        QVERIFY(first != old.data());
+        QCOMPARE(PostMsg::Instance(), first);
+        QVERIFY(!old.isNull());
+
+        PostMsg::Instance()->EmitMouseOffLineo(1);
+        QCOMPARE(receiver.offlineIndex, -1);
+        old->EmitMouseOffLineo(0);
+        QCOMPARE(receiver.offlineIndex, 0);
     }
 };
 
