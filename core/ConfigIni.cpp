@@ -1,11 +1,13 @@
 #include "ConfigIni.h"
 
+#include "platform/LocalCodec.h"
 #include "protocol/ReceiverKinds.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
+#include <QTextCodec>
 
 namespace
 {
@@ -78,6 +80,15 @@ bool ConfigIni::IsBase64Key(const QString& key)
 QString ConfigIni::DecodeBase64(const QString& stored)
 {
     QString text = QString::fromUtf8(QByteArray::fromBase64(stored.toUtf8()));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char(' '));
+    return text;
+}
+
+QString ConfigIni::DecodeBase64Local(const QString& stored)
+{
+    QTextCodec* codec = LocalCodec();
+    QString text = codec->toUnicode(QByteArray::fromBase64(codec->fromUnicode(stored)));
     text.remove(QLatin1Char('\n'));
     text.remove(QLatin1Char(' '));
     return text;

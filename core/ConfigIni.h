@@ -27,6 +27,8 @@ public:
 
     // Decodes leniently (characters outside the alphabet are skipped), then drops line feeds and blanks.
     static QString DecodeBase64(const QString& stored);
+    // The same through the local 8-bit code page (LocalCodec) in place of UTF-8; nothing reads with it.
+    static QString DecodeBase64Local(const QString& stored);
     static bool IsBase64Key(const QString& key);
 
     // Tests point the one store at a fixture file.

@@ -60,6 +60,7 @@ private Q_SLOTS:
         QTest::newRow("firmware name") << base64("VZ 3395-Mouse") << "MM" << "VZ3395-Mouse";
         QTest::newRow("unicode survives") << base64("Maus\xc3\xa4") << "D8M" << QString::fromUtf8("Maus\xc3\xa4");
         QTest::newRow("unquoted list reads empty") << "1,2,3" << "Transition" << "";
+        QTest::newRow("broken UTF-8 replaced") << base64("Maus\xc3") << "VID" << QString::fromUtf8("Maus\xef\xbf\xbd");
     }
     void getValue()
     {
@@ -69,6 +70,9 @@ private Q_SLOTS:
         // Sensor is decoded in any group.
         writeFixture("[Drive3]\n" + key.toUtf8() + "=" + stored.toUtf8() + "\n");
         QCOMPARE(ConfigIni::Instance()->GetValue("Drive3", key), expected);
+        // The second decoder reads through the local 8-bit code page, UTF-8 here.
+        if (ConfigIni::IsBase64Key(key))
+            QCOMPARE(ConfigIni::DecodeBase64Local(stored), expected);
     }
 
     void missingGivesEmpty()
