@@ -34,13 +34,14 @@ void StopCloseTime::SetStopCloseItemText(int index, QString text)
     ui->StopClose->setItemText(index, text);
 }
 
+QString StopCloseTime::StopCloseItemText(int index) const
+{
+    return ui->StopClose->itemText(index);
+}
+
 void StopCloseTime::on_StopClose_activated(int index)
 {
-    if (!UiMaySend)
-        return;
-    const int value = IdleTimes::recordValue(index);
-    // 0 is no time of the list: nothing to write.
-    if (value == 0 || ButtonFilling)
-        return;
-    SetStopCloseTime(value);
+    // A position outside the eleven items writes 0.
+    if (UiMaySend && !ButtonFilling)
+        SetStopCloseTime(IdleTimes::recordValue(index));
 }

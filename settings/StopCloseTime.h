@@ -23,6 +23,7 @@ public:
     // Selects item index without sending anything.
     void SetStopCloseIndex(int index);
     void SetStopCloseItemText(int index, QString text);
+    QString StopCloseItemText(int index) const;
 
 private Q_SLOTS:
     void on_StopClose_activated(int index);

@@ -107,8 +107,11 @@ private Q_SLOTS:
         QTest::newRow("10 min writes 60 under the page's texts") << 4 << true << 60;
         QTest::newRow("15 min writes 90") << 5 << false << 90;
         QTest::newRow("40 min writes 240") << 10 << false << 240;
+        QTest::newRow("position past the list writes 0") << 11 << false << 0;
+        QTest::newRow("no position writes 0") << -1 << false << 0;
     }
-    // A user's pick writes the item's time in units of 10 s into the idle byte and nothing else.
+    // A user's pick writes the item's time in units of 10 s into the idle byte and nothing else; a
+    // position outside the items (never the list's own) writes 0.
     void pickWrites()
     {
         QFETCH(int, index);
@@ -122,7 +125,10 @@ private Q_SLOTS:
             QCOMPARE(DialogProbe::child<QComboBox>(&frame, "StopClose")->itemText(index),
                      QStringLiteral("text %1").arg(10 - index));
         }
-        pick(frame, index);
+        if (index >= 0 && index < 11)
+            pick(frame, index);
+        else
+            QVERIFY(QMetaObject::invokeMethod(&frame, "on_StopClose_activated", Q_ARG(int, index)));
         const QList<FlashDataMap> sent = LiveMouse::sentMaps();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first(), withIdleTime(before, value));
