@@ -469,7 +469,7 @@ void LampLight::SlotAllLanguage(int index)
     ui->label_4->setText(text(10, ui->label_4->text()));
     ui->label_5->setText(text(11, ui->label_5->text()));
     for (int i = 0; i < 11; ++i)
-        setIdleTimeText(i, text(12 + i, QString()));
+        setIdleTimeText(i, text(12 + i, ui->frameClose->StopCloseItemText(i)));
     ui->label_6->setText(text(23, ui->label_6->text()));
     ui->label_8->setText(text(24, ui->label_8->text()));
     ui->label_13->setText(text(25, ui->label_13->text()));

@@ -1,6 +1,7 @@
 #include "HIDUsbSim.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "platform/ScreenPixel.h"
 #include "settings/LampLight.h"
@@ -355,6 +356,35 @@ private Q_SLOTS:
         QCOMPARE(CurrentDataMap().lightOffTime, uint8_t(30));
         QVERIFY(QMetaObject::invokeMethod(page.get(), "on_StopCloseTime_activated", Q_ARG(int, 11)));
         QCOMPARE(CurrentDataMap().lightOffTime, uint8_t(0));
+    }
+
+    // A row gives every text it has; one too short for the idle-time items leaves the rest as shown.
+    void languageRows()
+    {
+        mouse.reset();
+        const LanguageTable saved = LightTexts;
+        QStringList row;
+        for (int i = 0; i < 29; ++i)
+            row << QStringLiteral("t%1").arg(i);
+        LightTexts = {row};
+        page = std::make_unique<LampLight>(nullptr);
+        auto* idle = child<QComboBox>(QStringLiteral("StopClose"));
+        const auto idleTexts = [idle] {
+            QStringList texts;
+            for (int i = 0; i < idle->count(); ++i)
+                texts << idle->itemText(i);
+            return texts;
+        };
+        QCOMPARE(idleTexts(), row.mid(12, 11));
+        QCOMPARE(child<QLabel>(QStringLiteral("label_12"))->text(), QStringLiteral("t28"));
+
+        LightTexts = {QStringList{"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s10", "s11", "s12",
+                                  "s13"}};
+        emit PostMsg::Instance()->SigAllLanguage(0);
+        LightTexts = saved;
+        QCOMPARE(idleTexts(), (QStringList{"s12", "s13"} + row.mid(14, 9)));
+        QCOMPARE(child<QLabel>(QStringLiteral("label_5"))->text(), QStringLiteral("s11"));
+        QCOMPARE(child<QLabel>(QStringLiteral("label_6"))->text(), QStringLiteral("t23"));
     }
 
     void colourPick_data()
