@@ -196,7 +196,7 @@ namespace
         {35, "VolumeDown_10"}, {36, "VolumeDown_12"}, {37, "VolumeDown_13"}, {38, "VolumeDown_11"},
         {39, "VolumeUp_4"},    {40, "VolumeUp_5"},    {41, "VolumeUp_6"},    {42, "VolumeUp_7"},
         {43, "label_3"},       {44, "VolumeUp_2"},    {45, "VolumeDown_2"},  {46, "VolumeUp_14"},
-        {47, "VolumeDown_14"}, {51, "VolumeDown_8"}};
+        {47, "VolumeDown_14"}, {52, "VolumeDown_8"}};
 
     // The function list's seventeen options take the language's font.
     const char* const FunctionListOptions[17] = {
@@ -946,8 +946,9 @@ QVector<int> Buttoninterface::buttonsShowing(const QString& name) const
     for (int index = 0; index < 12; ++index) {
         const QAbstractButton* selector = selectorOf(index);
         QString label = selector ? selector->text() : QString();
-        if (!MacroPrefix.isEmpty())
-            label.remove(MacroPrefix);
+        // The label's own prefix only: a macro's name may hold the prefix's text too.
+        if (!MacroPrefix.isEmpty() && label.startsWith(MacroPrefix))
+            label.remove(0, MacroPrefix.size());
         if (selector && label == name)
             buttons << index;
     }

@@ -51,7 +51,7 @@ namespace
     QStringList languageRow(int index)
     {
         QStringList row;
-        for (int position = 0; position <= 51; ++position)
+        for (int position = 0; position <= 52; ++position)
             row << QStringLiteral("T%1.%2").arg(position).arg(index);
         return row;
     }
@@ -343,7 +343,8 @@ private Q_SLOTS:
         QCOMPARE(child<QAbstractButton>("VolumeUp_7")->text(), text(42));
         QCOMPARE(child<QWidget>("label_3")->property("text").toString(), text(43));
         QCOMPARE(child<QAbstractButton>("VolumeDown_14")->text(), text(47));
-        QCOMPARE(child<QAbstractButton>("VolumeDown_8")->text(), text(51));
+        // Position 51 holds the S1 text, which the page does not show.
+        QCOMPARE(child<QAbstractButton>("VolumeDown_8")->text(), text(52));
         QCOMPARE(page->MacroPrefix, text(48));
         QCOMPARE(page->ConfigPrefix, text(49));
         QCOMPARE(child<QComboBox>("Debunce")->itemText(0), "0" + text(50));

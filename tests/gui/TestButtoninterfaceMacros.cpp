@@ -356,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(sends(), 0);
     }
 
-    // Which selectors show a macro: the label with every prefix removed equals the name.
+    // Which selectors show a macro: the label without its leading prefix equals the name.
     void renameMatching_data()
     {
         QTest::addColumn<QString>("prefix");
@@ -369,7 +369,10 @@ private Q_SLOTS:
                                     << "m" << true;
         QTest::newRow("other case") << Prefix << Prefix + "M"
                                     << "m" << false;
-        QTest::newRow("name holding the prefix") << Prefix << Prefix + Prefix + "x" << Prefix + "x" << false;
+        QTest::newRow("name starting with the prefix") << Prefix << Prefix + Prefix + "x" << Prefix + "x" << true;
+        QTest::newRow("name ending with the prefix") << Prefix << Prefix + "x" + Prefix << "x" + Prefix << true;
+        QTest::newRow("prefix inside the label only") << Prefix << "x" + Prefix + "m"
+                                                      << "xm" << false;
         QTest::newRow("empty prefix, whole label") << ""
                                                    << "m"
                                                    << "m" << true;

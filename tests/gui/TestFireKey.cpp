@@ -3,6 +3,7 @@
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/Globals.h"
+#include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
@@ -13,6 +14,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -189,6 +191,30 @@ private Q_SLOTS:
         emit PostMsg::Instance()->SigAllLanguage(0);
         QCOMPARE(texts(), (QStringList{"L0 count", "L0 interval", "L0 hint", "L0 ok", "L0 cancel"}));
         QCOMPARE(dialog.windowTitle(), "Dialog");
+    }
+
+    // Under the shipped texts each caption names the range of the box under it, and the explanation line
+    // says what a count of 0 does.
+    void shippedTexts()
+    {
+        LanguageLoader().LoadLanguageFiles();
+        FireKey dialog;
+        for (const char* name : {"Count", "Time"}) {
+            const QSpinBox* box = spin(dialog, name);
+            const QLabel* caption = nullptr;
+            for (const char* label : {"label", "label_2"}) {
+                const QLabel* candidate = DialogProbe::child<QLabel>(&dialog, label);
+                if (candidate->geometry().bottom() < box->y() && candidate->x() <= box->x()
+                    && box->x() < candidate->geometry().right())
+                    caption = candidate;
+            }
+            QVERIFY2(caption, name);
+            const QString range = QStringLiteral("%1-%2").arg(box->minimum()).arg(box->maximum());
+            QVERIFY2(caption->text().contains(range), qPrintable(caption->text() + " / " + range));
+        }
+        const QString explanation = DialogProbe::child<QLabel>(&dialog, "label_3")->text();
+        QVERIFY2(explanation.contains(QRegularExpression(QStringLiteral("\\b0\\b"))) && explanation.contains("held"),
+                 qPrintable(explanation));
     }
 
     void looks()

@@ -1,7 +1,10 @@
 #include "common/WindowLook.h"
+#include "core/LanguageLoader.h"
 #include "core/PostMsg.h"
 #include "common/MyConmboBox.h"
 #include "sensor/StopCloseTimeB.h"
+#include "settings/FormSetting.h"
+#include "settings/LampLight.h"
 #include "settings/StopCloseTime.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
@@ -9,11 +12,13 @@
 #include "tests/support/gui/LiveMouse.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 
 #include <climits>
+#include <memory>
 
 namespace
 {
@@ -33,6 +38,16 @@ namespace
     {
         reinterpret_cast<uint8_t*>(&record)[0x08] = uint8_t(value);
         return record;
+    }
+
+    // The seconds an item text names ("10 seconds", "1 min", "25 minutes"); -1 for any other text.
+    int namedSeconds(const QString& text)
+    {
+        static const QRegularExpression time(QStringLiteral("^(\\d+) ?(s|seconds?|min|minutes?)$"));
+        const QRegularExpressionMatch match = time.match(text.trimmed());
+        if (!match.hasMatch())
+            return -1;
+        return match.captured(1).toInt() * (match.captured(2).startsWith(QLatin1Char('m')) ? 60 : 1);
     }
 
     // The user picks item index from the closed list with the arrow keys, which emits activated().
@@ -133,6 +148,37 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first(), withIdleTime(before, value));
         QCOMPARE(CurrentDataMap(), withIdleTime(before, value));
+    }
+
+    // Under the shipped texts each item of the settings page's and the lighting page's list names the time
+    // its pick writes.
+    void shippedTextsNameTheirBytes_data()
+    {
+        QTest::addColumn<bool>("settingsPage");
+        QTest::newRow("settings page") << true;
+        QTest::newRow("lighting page") << false;
+    }
+    void shippedTextsNameTheirBytes()
+    {
+        QFETCH(bool, settingsPage);
+        LanguageLoader().LoadLanguageFiles();
+        std::unique_ptr<QWidget> page;
+        if (settingsPage)
+            page = std::make_unique<FormSetting>(nullptr);
+        else
+            page = std::make_unique<LampLight>(nullptr);
+        auto* frame = DialogProbe::child<StopCloseTime>(page.get(), "frameClose");
+        auto* list = DialogProbe::child<QComboBox>(frame, "StopClose");
+        QCOMPARE(list->count(), 11);
+        for (int index = 0; index < list->count(); ++index) {
+            LiveMouse::clearLogs();
+            pick(*frame, index);
+            const QList<FlashDataMap> sent = LiveMouse::sentMaps();
+            QCOMPARE(sent.size(), 1);
+            const int written = reinterpret_cast<const uint8_t*>(&sent.first())[0x08];
+            QVERIFY2(namedSeconds(list->itemText(index)) == written * 10,
+                     qPrintable(QStringLiteral("\"%1\" writes %2 s").arg(list->itemText(index)).arg(written * 10)));
+        }
     }
 
     void pickNotSent_data()

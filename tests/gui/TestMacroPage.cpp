@@ -374,6 +374,9 @@ private Q_SLOTS:
             QVERIFY(ButtoninterfaceTexts.rowSize(language) > 48);
             QMetaObject::invokeMethod(page, "SlotAllLanguage", Q_ARG(int, language));
             QCOMPARE(page->MacroReal, ButtoninterfaceTexts.text(language, 48));
+            // A label reads as prefix and name apart: "Macro: Macro1", never "MacroMacro1".
+            QVERIFY2(!page->MacroReal.isEmpty() && !page->MacroReal.back().isLetterOrNumber(),
+                     qPrintable(page->MacroReal));
             for (const QString& name :
                  {MouseLeftName, MouseRightName, MouseMiddleName, MouseForwardName, MouseBackName}) {
                 QVERIFY2(!name.isEmpty() && !name.contains("ms"), qPrintable(name));
