@@ -20,6 +20,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -130,6 +132,35 @@ private Q_SLOTS:
         nextFile.clear();
         click("OutputData"); // cancelled: nothing happens
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    // A name typed without an extension is saved with the filter's, so the import dialog's filter shows it.
+    void exportNameGetsTheFilterExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("bare name") << "myconfig"
+                                   << "myconfig.bin";
+        QTest::newRow("with the extension") << "myconfig.bin"
+                                            << "myconfig.bin";
+        QTest::newRow("dot in the folder only") << "sub.d/myconfig"
+                                                << "sub.d/myconfig.bin";
+        QTest::newRow("another extension kept") << "myconfig.old"
+                                                << "myconfig.old";
+    }
+    void exportNameGetsTheFilterExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("sub.d"));
+        nextFile = dir.filePath(typed);
+        click("OutputData");
+        FlashDataMap read;
+        QCOMPARE(ReadConfigExportFile(dir.filePath(saved), "3395", 8, read), 0);
+        QCOMPARE(read, sampleRecord(1));
+        QCOMPARE(QDir(QFileInfo(dir.filePath(saved)).path()).entryList(QDir::Files),
+                 QStringList{QFileInfo(saved).fileName()});
     }
 
     void importOwnExport()

@@ -301,6 +301,19 @@ private Q_SLOTS:
         QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "10ms"}));
     }
 
+    // A name typed without an extension is saved with the filter's and offered by the import dialog's filter.
+    void exportNameGetsTheFilterExtension()
+    {
+        MacroRows::click(macros(), "m");
+        {
+            PickerAnswer picker(outside->filePath("myexport"));
+            exportCurrent();
+            QCOMPARE(picker.asked, QStringList{"save FileSave File(*.ini)"});
+        }
+        QCOMPARE(QDir(outside->path()).entryList({"*.ini"}, QDir::Files), QStringList{"myexport.ini"});
+        QCOMPARE(QDir(outside->path()).entryList(QDir::Files), QStringList{"myexport.ini"});
+    }
+
     // A cancelled save dialog writes nothing.
     void exportCancelled()
     {
