@@ -9,6 +9,7 @@
 #include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/LogCategory.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "HIDUsb.h"
@@ -19,7 +20,6 @@
 #include "settings/FormSetting.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -63,7 +63,7 @@ Dialog::Dialog(QWidget* parent)
     ui->stackedWidgetDialog->addWidget(settingPage);
 
     paramDialog = new UpDataParam(nullptr); // kept for every wait until the process ends
-    qDebug() << "Start";
+    qCDebug(vvmLog) << "Start";
 
     const QString& P = pictureFolder;
     ui->label_2->setStyleSheet(QStringLiteral("#label_2{color: rgb(") + Catalogue::load().option().labelColor
@@ -238,14 +238,14 @@ void Dialog::takeRequestWhileOpen(int index)
 void Dialog::runWait(int index)
 {
     paramDialog->StartTimer();
-    qDebug() << "q";
+    qCDebug(vvmLog) << "q";
     if (index == 1)
         paramDialog->WaitForApplied = true;
-    qDebug() << "w";
+    qCDebug(vvmLog) << "w";
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
     paramDialog->move(topLeft.x() + (width() - paramDialog->width()) / 2,
                       topLeft.y() - 20 + (height() - paramDialog->height()) / 2);
-    qDebug() << "t1";
+    qCDebug(vvmLog) << "t1";
     ModalRunner::exec(*paramDialog);
 }
 

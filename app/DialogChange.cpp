@@ -13,6 +13,7 @@
 #include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
+#include "core/LogCategory.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
 #include "core/Rgb565.h"
@@ -809,7 +810,7 @@ void DialogChange::on_pushButton_2_clicked()
 {
     QFile file(TestToolFile(QStringLiteral("test2.bin")));
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "无法打开bin文件";
+        qCDebug(vvmLog) << "无法打开bin文件";
         return;
     }
     const QByteArray data = file.readAll();
@@ -840,10 +841,10 @@ void DialogChange::on_pushButton_5_clicked()
     if (!ReadXml(document, path))
         return;
     QDomElement element = document.documentElement().firstChildElement(QStringLiteral("你好"));
-    qDebug() << element.text() << ":" << element.nodeName();
+    qCDebug(vvmLog) << element.text() << ":" << element.nodeName();
     if (!element.isNull())
         element.setTagName(QStringLiteral("15"));
-    qDebug() << element.text() << ":" << element.nodeName();
+    qCDebug(vvmLog) << element.text() << ":" << element.nodeName();
     WriteXml(document, path);
 }
 

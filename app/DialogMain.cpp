@@ -18,6 +18,7 @@
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
+#include "core/LogCategory.h"
 #include "core/MacroIni.h"
 #include "core/PairingChoice.h"
 #include "core/PostMsg.h"
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDebug>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -289,7 +289,7 @@ void DialogMain::HideToTray()
 
 void DialogMain::QuitInOrder()
 {
-    qDebug() << "close";
+    qCDebug(vvmLog) << "close";
     // Nothing registers a callback or starts the device thread behind the stop.
     selectionReturn->stop();
     DeviceOpening::CancelPending();

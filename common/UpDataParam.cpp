@@ -10,12 +10,12 @@
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
+#include "core/LogCategory.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "HIDUsb.h"
 #include "platform/Paths.h"
 
-#include <QDebug>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -118,7 +118,7 @@ void UpDataParam::onTimeupDestroy()
         QTimer::singleShot(Timing::scaled(2000), Qt::PreciseTimer, this, [this, confirmed] { endReRead(confirmed); });
         return;
     }
-    qDebug() << "z";
+    qCDebug(vvmLog) << "z";
     if (ImportRequested) {
         importStep();
         ImportRequested = false;
@@ -126,7 +126,7 @@ void UpDataParam::onTimeupDestroy()
         return;
     }
     if (!PassOnline) {
-        qDebug() << "x";
+        qCDebug(vvmLog) << "x";
         FlashDataMap cached;
         if (ReadDeviceInfoFile(SelectedCacheName(), cached))
             showRecord(cached);
@@ -134,17 +134,17 @@ void UpDataParam::onTimeupDestroy()
         close();
         return;
     }
-    qDebug() << "v";
+    qCDebug(vvmLog) << "v";
     const bool confirmed = waitForPages();
     if (confirmed) {
         SensorApplied = false;
         ButtonApplied = false;
     }
     close();
-    qDebug() << "vvv";
+    qCDebug(vvmLog) << "vvv";
     if (!confirmed)
         PostMsg::Instance()->EmitMouseOffLineo(1);
-    qDebug() << "vv";
+    qCDebug(vvmLog) << "vv";
     FlashDataMap cached;
     if (LastOnline && RecordLoaded && !ReadDeviceInfoFile(SelectedCacheName(), cached))
         WriteDeviceInfoFile(OpenedCacheName(), CurrentDataMap());

@@ -1,9 +1,9 @@
 #include "ConfigExportFile.h"
 
 #include "FlashImage.h"
+#include "core/LogCategory.h"
 
 #include <QDataStream>
-#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 
@@ -61,7 +61,7 @@ int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLeve
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "failed";
+        qCDebug(vvmLog) << "failed";
         return ImportUnreadable;
     }
     QDataStream in(&file);

@@ -2,7 +2,6 @@
 
 #include "core/Globals.h"
 
-#include <QDebug>
 
 #include <cstring>
 #include <optional>
@@ -378,9 +377,6 @@ QString KeyCodeToSideName(int code, int kind)
         name = keyNameOfUsage(code);
         break;
     }
-    if (name == QLatin1String("`") || name == QLatin1String("-") || name == QLatin1String("=")
-        || name == QLatin1String("Enter"))
-        qDebug().noquote() << name;
     return name;
 }
 

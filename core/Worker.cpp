@@ -7,12 +7,12 @@
 #include "core/DeviceSetters.h"
 #include "core/FirmwareFiles.h"
 #include "core/Globals.h"
+#include "core/LogCategory.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "HIDUsb.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QTimer>
 
@@ -146,11 +146,11 @@ void Worker::run()
         lastMode = info.mode;
 
         UsbServerC_Start(path.constData(), path.constData(), DeviceEventCallback);
-        qDebug("OnlinA");
+        qCDebug(vvmLog, "OnlinA");
         UsbServer_SetPCDriverStatus(1);
         UsbServer_ReadAllFlashData();
         OpenedOnline = LastOnline.load();
-        qDebug("OnlinB");
+        qCDebug(vvmLog, "OnlinB");
     }
     PassOnline = LastOnline.load();
     WorkerRunRequested = false;

@@ -27,7 +27,6 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCursor>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -848,12 +847,10 @@ void Macro::UpdateCapslockTip(int keyCode, bool downOrUp, bool)
         FirstEventPending = false;
     } else {
         const qint64 delay = ui->AutoInsertDelay->isChecked() ? RecordTimer.elapsed() : ui->DelayTime->value();
-        qDebug() << "delay" << delay;
         AppendDelayItem(double(delay));
         RecordTimer.restart();
     }
     const std::optional<QString> name = VirtualKeyName(keyCode, true);
-    qDebug() << "key" << downOrUp << (name ? *name : QStringLiteral("-"));
     if (!name) {
         // The delay stays; the next key gets none before it, so keys and delays keep alternating.
         FirstEventPending = true;

@@ -5,6 +5,7 @@
 #include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
+#include "core/LogCategory.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "core/Timing.h"
@@ -12,7 +13,6 @@
 #include "HIDUsb.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QEvent>
 #include <QTimer>
 
@@ -65,10 +65,10 @@ namespace
             return;
         PostMsg::Instance()->EmitTimerStop();
         if (status == PairFailed) {
-            qDebug() << "fail";
+            qCDebug(vvmLog) << "fail";
             PairState = 3;
         } else {
-            qDebug() << "success";
+            qCDebug(vvmLog) << "success";
             PairState = 2;
         }
         EndPairingRun();
@@ -86,7 +86,7 @@ namespace
 void PairCallback(const unsigned char* header, int headerLength, const unsigned char* payload, int payloadLength)
 {
     const int kind = header && headerLength >= 2 ? header[1] : 0;
-    qDebug() << "in2" << kind;
+    qCDebug(vvmLog) << "in2" << kind;
     if (kind != HIDUSB_EVENT_PAIRING || !payload || payloadLength < 1)
         return;
     const int status = payload[0];
@@ -205,7 +205,7 @@ void Match::EnterPair()
         UsbServer_EnterDonglePairOnlyCid(cid);
         return;
     }
-    qDebug() << "Enter";
+    qCDebug(vvmLog) << "Enter";
     PairInProgress = true;
     PairStatusTimer->start();
     const QByteArray path = devicePath.toUtf8();

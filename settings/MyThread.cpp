@@ -1,6 +1,7 @@
 #include "MyThread.h"
 
-#include <QDebug>
+#include "core/LogCategory.h"
+
 
 MyThread::~MyThread()
 {
@@ -11,5 +12,5 @@ MyThread::~MyThread()
 void MyThread::run()
 {
     while (!isInterruptionRequested())
-        qDebug() << "Thread is running";
+        qCDebug(vvmLog) << "Thread is running";
 }
