@@ -26,6 +26,9 @@ namespace FirmwareImageFormat
     constexpr uint8_t KindMouse = 210;
     constexpr uint8_t KindReceiver = 211;
     constexpr char Magic[4] = {'V', 'V', 'F', 'W'};
+    // The version (1.3) of the images the build ships in bin/ and of the simulated devices' firmware, so the
+    // program offers an update only for a device described as older.
+    constexpr uint32_t ShippedVersion = 0x0103;
     // Bounds what the library reads behind the header of an image handed over without a length.
     constexpr uint32_t MaxPayloadLength = 1024 * 1024;
 

@@ -227,7 +227,7 @@ HIDUsbSim::Device HIDUsbSim::cableMouse(uint8_t mid)
     device.pid = mid == Model2Mid ? CablePidModel2 : CablePidModel1;
     device.mid = mid;
     device.mode = CableMode;
-    device.version = device.mouseVersion = 0x0102;
+    device.version = device.mouseVersion = uint16_t(FirmwareImageFormat::ShippedVersion);
     device.factory = factoryRecord(mid);
     device.profiles.fill(device.factory);
     device.charging = true;
@@ -249,7 +249,7 @@ HIDUsbSim::Device HIDUsbSim::receiver(int khz, uint8_t mid)
     device.mode = ReceiverKinds::All[kind].mode;
     if (kind == ledReceiver)
         device.ledMeaning = 1;
-    device.version = 0x0105;
+    device.version = uint16_t(FirmwareImageFormat::ShippedVersion);
     device.receiverId = {static_cast<uint8_t>(0x10 + khz), static_cast<uint8_t>(mid), 0x5A};
     device.longRangeSupported = khz >= 4;
     return device;

@@ -1,12 +1,11 @@
-// Writes sample firmware images for every model of the catalogue, so the program folder's bin/
-// offers an update for the simulated devices.
+// Writes sample firmware images for every model of the catalogue into the program folder's bin/, so the
+// update and repair paths have images to find; a simulated device offers an update when it is described older.
 //
 // Usage: vvm_fwgen <Config.ini> <output folder>
 //
 // Per catalogue model: one mouse image named by MM and one receiver image per receiver class named by its
-// image key (DM, D2M, D4M, D8M), for customer id Option/CID and the model's MID, at version 1.3
-// (the simulated mice run 1.2, their receivers 1.5). Earlier *.bin files in the output folder are
-// removed first.
+// image key (DM, D2M, D4M, D8M), for customer id Option/CID and the model's MID, at version 1.3, the version
+// the simulated devices run. Earlier *.bin files in the output folder are removed first.
 
 #include "core/Catalogue.h"
 #include "core/ConfigIni.h"
@@ -23,7 +22,6 @@
 
 namespace
 {
-    constexpr uint32_t SampleVersion = 0x0103;
     constexpr uint32_t PayloadLength = 4096;
 
     void putU32(QByteArray& data, std::size_t offset, uint32_t value)
@@ -43,7 +41,7 @@ namespace
         putU32(image, PayloadLengthOffset, PayloadLength);
         putU32(image, PayloadCrcOffset, crc32(payload, PayloadLength));
         image[int(ReceiverClassOffset)] = char(receiverClass);
-        putU32(image, VersionOffset, SampleVersion);
+        putU32(image, VersionOffset, ShippedVersion);
         image[int(KindOffset)] = char(kind);
         image[int(CidOffset)] = char(cid);
         image[int(MidOffset)] = char(mid);
