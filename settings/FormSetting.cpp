@@ -349,7 +349,8 @@ void FormSetting::SlotForm()
     if (led == NoFeature)
         showLedRows(false);
     showLongRangeRows(longRange != NoFeature);
-    if ((info.mode & 0xFA) == 0) {
+    // The receiver with an LED record keeps the rows its report showed.
+    if ((info.mode & 0xFA) == 0 && !hasLedRecord()) {
         showLedRows(false);
         applyLayout(false);
     }
@@ -369,7 +370,8 @@ void FormSetting::SlotFormB()
         showLedRows(false);
     if (longRange == NoFeature)
         showLongRangeRows(false);
-    if ((info.mode & 0xFA) == 0) {
+    // The receiver with an LED record keeps the rows its report showed.
+    if ((info.mode & 0xFA) == 0 && !hasLedRecord()) {
         showLedRows(false);
         applyLayout(false);
     }
@@ -449,15 +451,21 @@ void FormSetting::on_ReUntil_3_toggled(bool checked)
     ledChosen(3, checked);
 }
 
+bool FormSetting::hasLedRecord()
+{
+    const DeviceAllInfo info = CurrentDeviceInfo();
+    return advancedItem(1) != NoFeature && !info.wired && ReceiverClass(info.mode) == 4;
+}
+
 void FormSetting::SlotRGBValue(DongleRGB* Rgb)
 {
-    if (advancedItem(1) == NoFeature)
-        return;
-    const DeviceAllInfo info = CurrentDeviceInfo();
-    if (info.wired || ReceiverClass(info.mode) != 4)
+    if (!hasLedRecord())
         return;
     showLedRows(true);
-    // Checked with the handlers live: a meaning other than the shown one goes back to the receiver.
+    // Shows what the receiver reported: nothing goes back to it, and nothing asks whether it is online.
+    const QSignalBlocker first(ui->ReUntil);
+    const QSignalBlocker second(ui->ReUntil_2);
+    const QSignalBlocker third(ui->ReUntil_3);
     switch (Rgb ? Rgb->meaning : 0) {
     case 1:
         ui->ReUntil->setChecked(true);

@@ -93,6 +93,8 @@ private:
     // Drive<N>/Adveanced item 0 (long range) or 1 (receiver LED) of the current device's model; a
     // missing or empty item reads "-1", no such feature.
     static QString advancedItem(int item);
+    // The 4 kHz receiver of a model whose Adveanced item 1 names an LED meaning.
+    static bool hasLedRecord();
     void showLongRangeRows(bool shown);
     void showLedRows(bool shown);
     void applyLayout(bool expanded);

@@ -264,8 +264,9 @@ private Q_SLOTS:
         QTest::newRow("long range, 4 kHz") << "1,-1" << 1 << false << longRangeOnly;
         QTest::newRow("long range, 1 kHz") << "1,-1" << 0 << false << longRangeOnly;
         QTest::newRow("both, cable") << "0,2" << 2 << true << none;
+        // The LED rows a report showed stay through the record's SigForm and SigFormB that follow it.
         QTest::newRow("both, 4 kHz") << "0,2" << 1 << false
-                                     << QStringList{"L-710", "LE860", "L-710", "--710", "L-710", "--710"};
+                                     << QStringList{"L-710", "LE860", "LE860", "--710", "LE860", "--710"};
         QTest::newRow("both, 1 kHz") << "0,2" << 0 << false << longRangeOnly;
         // A missing item is no such feature.
         QTest::newRow("long range item only, 4 kHz") << "0" << 1 << false << longRangeOnly;

@@ -210,8 +210,8 @@ private Q_SLOTS:
         page.reset();
     }
 
-    // The LED boxes: the user's choice and the receiver's report, online and offline. The report checks a
-    // box with its handler live, so a meaning other than the shown one goes back to the receiver.
+    // The LED boxes: the user's choice and the receiver's report, online and offline. A report only shows
+    // the receiver's meaning: nothing goes back to it and no offline notice comes of it.
     void ledMeaning_data()
     {
         QTest::addColumn<int>("shown");    // the box checked before, from an earlier report
@@ -230,9 +230,9 @@ private Q_SLOTS:
         QTest::newRow("offline, a new box: one notice per box") << 1 << false << true << "click 3"
                                                                 << "" << 2 << 3;
         QTest::newRow("online, report 2 with another box checked") << 1 << true << true << "report 2"
-                                                                   << "2" << 0 << 2;
+                                                                   << "" << 0 << 2;
         QTest::newRow("offline, report 2 with another box checked") << 1 << false << true << "report 2"
-                                                                    << "" << 2 << 2;
+                                                                    << "" << 0 << 2;
         QTest::newRow("online, report 2 already shown") << 2 << true << true << "report 2"
                                                         << "" << 0 << 2;
         QTest::newRow("online, report 0 keeps the box") << 3 << true << true << "report 0"
