@@ -11,10 +11,12 @@
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
+#include "settings/FormSetting.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QStackedWidget>
@@ -128,6 +130,38 @@ private Q_SLOTS:
         window->showNormal();
         window->TrayIcon()->hide();
         DialogMain::setTrayAvailableOverride(0);
+    }
+
+    // Opening a default device shows its pages and no dialog the user did not ask for: its firmware is the
+    // shipped images' version. The 4 kHz receiver's LED rows show its meaning, and nothing is written back.
+    void openingAsksNothing_data()
+    {
+        QTest::addColumn<bool>("wired");
+        QTest::newRow("cable mouse") << true;
+        QTest::newRow("4 kHz receiver") << false;
+    }
+    void openingAsksNothing()
+    {
+        QFETCH(bool, wired);
+        QTRY_COMPARE(visibleTiles(), 2);
+        modal.clear();
+        HIDUsbSim::clearCalls();
+        openTile(tileOf(wired));
+        QTRY_VERIFY_WITH_TIMEOUT(RecordLoaded && !TheWorker->isRunning() && !ParamDialogBusy, 10000);
+        QVERIFY(HIDUsbSim::waitIdle());
+        QCOMPARE(modal.classNames(), QStringList{"UpDataParam"});
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            QVERIFY2(shown == window || !shown->isVisible(), qPrintable(shown->objectName()));
+        QVERIFY(!HIDUsbSim::callNames().contains("UsbFinderC_Set4KDongleRGB"));
+        auto* settings = stack->widget(1)->findChild<FormSetting*>();
+        QVERIFY(settings);
+        for (const char* row : {"label_14", "ReUntil", "ReUntil_2", "ReUntil_3"})
+            QCOMPARE(settings->findChild<QWidget*>(row)->isVisibleTo(settings), !wired);
+
+        auto* back = stack->widget(1)->findChild<QToolButton*>("UpArrow");
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_COMPARE(stack->currentIndex(), 0);
     }
 
     void programRunsEndToEnd()
