@@ -3,6 +3,7 @@
 
 #include "common/NoticeFrame.h"
 #include "common/WindowLook.h"
+#include "common/WindowShape.h"
 #include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
@@ -16,7 +17,7 @@ FireKey::FireKey(QWidget* parent)
     PictureFolder = NoticeFrame::pictureFolder();
     WindowLook::setWindowFlags(*this, WindowLook::NoticeFlags);
     // Only the frame's picture is painted, rounded corners included.
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    WindowShape::apply(*this);
     const CatalogueOption option = Catalogue::load().option();
     const QString labelSheet = WindowLook::labelColour(option.labelColor);
     ui->label->setStyleSheet(labelSheet);

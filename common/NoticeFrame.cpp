@@ -1,6 +1,7 @@
 #include "NoticeFrame.h"
 
 #include "common/WindowLook.h"
+#include "common/WindowShape.h"
 #include "core/Catalogue.h"
 
 #include <QDialog>
@@ -19,7 +20,7 @@ void NoticeFrame::dress(QDialog& dialog, const QString& folder, QLabel* label, Q
     WindowLook::setWindowFlags(dialog, WindowLook::NoticeFlags);
     // Only the frame's picture is painted: its rounded corners, and the band below a frame shorter than
     // its dialog, would otherwise show the light window colour.
-    dialog.setAttribute(Qt::WA_TranslucentBackground, true);
+    WindowShape::apply(dialog);
     const CatalogueOption option = Catalogue::load().option();
     label->setStyleSheet(WindowLook::labelColour(option.labelColor));
     if (confirmButtons.size() > 0) {

@@ -4,6 +4,7 @@
 #include "common/InportFail.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
+#include "common/WindowShape.h"
 #include "core/ConfigExportFile.h"
 #include "core/Catalogue.h"
 #include "core/DeviceInfoCache.h"
@@ -28,7 +29,7 @@ UpDataParam::UpDataParam(QWidget* parent)
     ui->setupUi(this);
     WindowLook::setWindowFlags(*this, WindowLook::NoticeFlags);
     // Only the frame's picture is painted: its rounded corners would otherwise show the light window colour.
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    WindowShape::apply(*this);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     ui->label->setStyleSheet(WindowLook::labelColour(Catalogue::load().option().labelColor));

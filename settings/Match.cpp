@@ -2,6 +2,7 @@
 #include "ui_Match.h"
 
 #include "common/WindowLook.h"
+#include "common/WindowShape.h"
 #include "core/Catalogue.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
@@ -104,7 +105,7 @@ Match::Match(QWidget* parent)
     PairPicturePath = WindowLook::pictureFolder(QStringLiteral("Setting"));
     WindowLook::setWindowFlags(*this, WindowLook::NoticeFlags);
     setFixedSize(width(), height());
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    WindowShape::apply(*this);
 
     const CatalogueOption option = Catalogue::load().option();
     const QString& labelColour = option.labelColor;

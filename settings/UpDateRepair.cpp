@@ -2,6 +2,7 @@
 #include "ui_UpDateRepair.h"
 
 #include "common/WindowLook.h"
+#include "common/WindowShape.h"
 #include "core/Catalogue.h"
 #include "core/DeviceEnumeration.h"
 #include "core/FirmwareFiles.h"
@@ -167,7 +168,7 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     picturePath = WindowLook::pictureFolder(QStringLiteral("WarningDialog"));
     WindowLook::setWindowFlags(*this, Qt::WindowFlags(0x6800));
     // Only the frame picture is painted: its rounded corners would otherwise show the light window colour.
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    WindowShape::apply(*this);
 
     const CatalogueOption option = Catalogue::load().option();
     const QString& labelColour = option.labelColor;
