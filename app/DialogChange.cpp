@@ -3,6 +3,7 @@
 
 #include "app/DeviceOpening.h"
 #include "app/DialogMain.h"
+#include "common/ComboPopupStyle.h"
 #include "common/FilePicker.h"
 #include "common/ModalRunner.h"
 #include "common/QuestiondialogB.h"
@@ -307,7 +308,7 @@ DialogChange::DialogChange(QWidget* parent)
     auto* popup = new QListView(ui->comboBox);
     popup->setStyleSheet(WindowLook::comboListSheet(select));
     ui->comboBox->setView(popup);
-    ui->comboBox->setMaxVisibleItems(5);
+    ComboPopupStyle::limitRows(*ui->comboBox, 5);
 
     ui->label_2->show();
     ui->label_3->show();

@@ -1,6 +1,7 @@
 #include "DebounceTime.h"
 #include "ui_DebounceTime.h"
 
+#include "common/ComboPopupStyle.h"
 #include "common/LessThree.h"
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
@@ -29,7 +30,7 @@ DebounceTime::DebounceTime(QWidget* parent)
     auto* view = new QListView(nullptr); // the combo takes it over
     view->setStyleSheet(WindowLook::comboListSheet(option.comboxSelectColor));
     ui->Debunce->setView(view);
-    ui->Debunce->setMaxVisibleItems(5);
+    ComboPopupStyle::limitRows(*ui->Debunce, 5);
 }
 
 DebounceTime::~DebounceTime() = default;

@@ -1,6 +1,7 @@
 #include "Macro.h"
 #include "ui_Macro.h"
 
+#include "common/ComboPopupStyle.h"
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
 #include "common/FilePicker.h"
@@ -70,7 +71,7 @@ Macro::Macro(QWidget* parent)
     auto* eventView = new QListView(ui->ChooseEvent); // the combo takes it over
     eventView->setStyleSheet(WindowLook::comboListSheet(option.comboxSelectColor));
     ui->ChooseEvent->setView(eventView);
-    ui->ChooseEvent->setMaxVisibleItems(5);
+    ComboPopupStyle::limitRows(*ui->ChooseEvent, 5);
     ui->StopRecord->hide();
     ui->AutoInsertDelay->setChecked(true);
     ButtonColorText = option.buttonColor;

@@ -1,6 +1,7 @@
 #include "Sensor.h"
 #include "ui_Sensor.h"
 
+#include "common/ComboPopupStyle.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
@@ -138,7 +139,7 @@ Sensor::Sensor(QWidget* parent)
     const CatalogueOption option = Catalogue::load().option();
     for (QComboBox* list : {ui->ModelChoose, ui->PerformanceOpen})
         SensorLooks::styleList(list, PicturePath);
-    ui->PerformanceOpen->setMaxVisibleItems(5);
+    ComboPopupStyle::limitRows(*ui->PerformanceOpen, 5);
 
     const DriverSensorFile sensorFile = ReadDriverSensorFile(ProgramFile(QStringLiteral("driver_sensor.h")));
     SupportLists = sensorFile.supportLists;

@@ -2,6 +2,7 @@
 #include "ui_SensorDPI.h"
 
 #include "HIDUsb.h"
+#include "common/ComboPopupStyle.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
@@ -118,7 +119,7 @@ SensorDPI::SensorDPI(QWidget* parent)
     auto* comboView = new QListView(ui->ChooseEvent); // the combo takes it over
     comboView->setStyleSheet(WindowLook::comboListSheet(comboSelect));
     ui->ChooseEvent->setView(comboView);
-    ui->ChooseEvent->setMaxVisibleItems(5);
+    ComboPopupStyle::limitRows(*ui->ChooseEvent, 5);
 
     keepSizeWhenHidden(ui->horizontalSliderC);
     keepSizeWhenHidden(ui->spinBoxA);

@@ -2,6 +2,7 @@
 #include "ui_SensorDPIB.h"
 
 #include "HIDUsb.h"
+#include "common/ComboPopupStyle.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
@@ -60,7 +61,7 @@ SensorDPIB::SensorDPIB(QWidget* parent)
     ui->ChooseEvent->setStyleSheet(WindowLook::comboBoxSheet(P, comboText, comboSelect, comboBack));
     auto* comboView = new QListView(ui->ChooseEvent); // the combo takes it over
     comboView->setStyleSheet(WindowLook::comboListSheet(comboSelect));
-    ui->ChooseEvent->setMaxVisibleItems(5);
+    ComboPopupStyle::limitRows(*ui->ChooseEvent, 5);
     ui->ChooseEvent->setView(comboView);
 
     const QString sliderSheet =

@@ -2,6 +2,7 @@
 #include "ui_FormSetting.h"
 
 #include "HIDUsb.h"
+#include "common/ComboPopupStyle.h"
 #include "common/ModalRunner.h"
 #include "common/UpDateWarning.h"
 #include "common/WindowLook.h"
@@ -201,7 +202,7 @@ FormSetting::FormSetting(QWidget* parent)
     auto* languageList = new QListView(ui->comboBox);
     languageList->setStyleSheet(WindowLook::comboListSheet(S));
     ui->comboBox->setView(languageList);
-    ui->comboBox->setMaxVisibleItems(5);
+    ComboPopupStyle::limitRows(*ui->comboBox, 5);
 
     DongleCheckTimer = new QTimer(this);
     MouseCheckTimer = new QTimer(this);

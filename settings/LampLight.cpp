@@ -2,6 +2,7 @@
 #include "ui_LampLight.h"
 
 #include "HIDUsb.h"
+#include "common/ComboPopupStyle.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
@@ -39,7 +40,7 @@ LampLight::LampLight(QWidget* parent)
     auto* modeView = new QListView(ui->LightMod); // the combo takes it over
     modeView->setStyleSheet(WindowLook::comboListSheet(option.comboxSelectColor));
     ui->LightMod->setView(modeView);
-    ui->LightMod->setMaxVisibleItems(5);
+    ComboPopupStyle::limitRows(*ui->LightMod, 5);
 
     const QString labelSheet = WindowLook::labelColour(option.labelColor);
     for (QLabel* label :

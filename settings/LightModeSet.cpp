@@ -1,6 +1,7 @@
 #include "LightModeSet.h"
 #include "ui_LightModeSet.h"
 
+#include "common/ComboPopupStyle.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/Globals.h"
@@ -49,7 +50,7 @@ LightModeSet::LightModeSet(QWidget* parent)
     auto* list = new QListView(ui->LightMod);
     list->setStyleSheet(WindowLook::comboListSheet(option.comboxSelectColor));
     ui->LightMod->setView(list);
-    ui->LightMod->setMaxVisibleItems(5);
+    ComboPopupStyle::limitRows(*ui->LightMod, 5);
     const QString slider = ScreenPanelLook::sliderSheet(dir, option.sliderColor);
     ui->horizontalLight->setStyleSheet(slider);
     ui->horizontalSpeed->setStyleSheet(slider);

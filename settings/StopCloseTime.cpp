@@ -1,6 +1,7 @@
 #include "StopCloseTime.h"
 #include "ui_StopCloseTime.h"
 
+#include "common/ComboPopupStyle.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
@@ -18,7 +19,7 @@ StopCloseTime::StopCloseTime(QWidget* parent)
     const CatalogueOption option = Catalogue::load().option();
     ui->StopClose->setStyleSheet(WindowLook::comboBoxSheet(PicturePath, option.comboxTextColor,
                                                            option.comboxSelectColor, option.comboxBackGroundColor));
-    ui->StopClose->setMaxVisibleItems(15);
+    ComboPopupStyle::limitRows(*ui->StopClose, 15);
 }
 
 StopCloseTime::~StopCloseTime() = default;
