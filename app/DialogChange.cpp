@@ -328,6 +328,7 @@ DialogChange::DialogChange(QWidget* parent)
 
     connect(hub, &PostMsg::SigAllLanguage, this, &DialogChange::SlotAllLanguage);
     SlotAllLanguage(CurrentLanguage);
+    SlotSameLanguageA(CurrentLanguage);
 
     ui->FindVer->hide();
 

@@ -111,7 +111,8 @@ DialogMain::DialogMain(QWidget* parent)
     // first button of the device pages, and Space would click that button instead of reaching keyPressEvent.
     setFocus();
 
-    EmitLanguage();
+    // The windows built so far take the language themselves; the one emission follows the device pages.
+    SlotAllLanguage(CurrentLanguage);
 }
 
 DialogMain::~DialogMain()
@@ -153,19 +154,18 @@ Dialog* DialogMain::DevicePages()
 {
     if (pageHost)
         return pageHost;
-    // Built under a stand-in with the fonts the window had before start-up scaled them, then scaled as
-    // the window was: the pages get the sizes they would have had built with it. Each page connects its
-    // hub slots as it is built, in the same order as ever.
+    // Built under a stand-in with the fonts the window had before start-up scaled them; then, as when they
+    // were built with the window, the language signals (the button page sets its option fonts unscaled on
+    // the first), and last the start-up scaling: every size is scaled once. Each page connects its hub
+    // slots as it is built, in the same order as ever.
     QWidget standIn;
     standIn.setFont(pagesFont);
     pageHost = new Dialog(&standIn);
+    EmitLanguage();
     StartUpWindow::ScaleAddedWidget(pageHost, this);
     ui->stackedWidgetMain->addWidget(pageHost);
     // Their pictures are decoded now rather than at the first tile click.
     pageHost->ensurePolished();
-    // As when they were built with the window: the language signals follow. The other receivers set
-    // the same texts again.
-    EmitLanguage();
     return pageHost;
 }
 

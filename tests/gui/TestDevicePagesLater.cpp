@@ -4,12 +4,14 @@
 #include "app/DialogMain.h"
 #include "app/StartUpWindow.h"
 #include "buttons/Buttoninterface.h"
+#include "common/WindowLook.h"
 #include "common/mytoolButtonEnter.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
+#include "platform/ScreenDpi.h"
 #include "settings/FormSetting.h"
 #include "settings/UpDateRepair.h"
 #include "tests/support/TestMain.h"
@@ -34,6 +36,7 @@ private:
     QStackedWidget* stack = nullptr;
     std::unique_ptr<ModalRecorder> recorder; // the opened device's wait dialog closes at once
     const QString secondReset = QStringLiteral("Reset, second language");
+    QStringList languageSignals; // the hub's language signals since the window was built, in order
 
     Dialog* pages() const
     {
@@ -55,8 +58,13 @@ private Q_SLOTS:
         Timing::setScale(0.02);
         HIDUsbSim::resetToDefaults();
         recorder = std::make_unique<ModalRecorder>();
+        PostMsg* hub = PostMsg::Instance();
+        connect(hub, &PostMsg::SigLanguageSameA, this, [this] { languageSignals << "SameA"; });
+        connect(hub, &PostMsg::SigLanguageSameB, this, [this] { languageSignals << "SameB"; });
+        connect(hub, &PostMsg::SigAllLanguage, this, [this] { languageSignals << "All"; });
+        setLogicalDpiXOverride(120); // a screen of 120 logical dots per inch: fonts at 0.8 of the form's
         window = new DialogMain(nullptr); // kept for the process, as in the program
-        StartUpWindow::ScaleWidgetFonts(window, 0.5); // as main does, by a factor that shows
+        StartUpWindow::ScaleWidgetFonts(window, WindowLook::fontFactor()); // as main does
         stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
         QVERIFY(stack);
     }
@@ -67,6 +75,8 @@ private Q_SLOTS:
         QVERIFY(!pages());
         QVERIFY(!TheWorker);
         QVERIFY(!UpdateRepairDialog);
+        // The windows built so far took the language themselves.
+        QCOMPARE(languageSignals, QStringList{});
     }
 
     void tileClickFindsThemConnected()
@@ -103,8 +113,11 @@ private Q_SLOTS:
         QString versionSent;
         const auto onVersion = connect(PostMsg::Instance(), &PostMsg::SigLabelTextB, this,
                                        [&](const QString& version) { versionSent = version; });
+        languageSignals.clear();
         TileButtons.at(tile)->click();
         disconnect(onFirst);
+        // The language signals once, for the pages built by the click.
+        QCOMPARE(languageSignals, (QStringList{"SameA", "SameB", "All"}));
         QCOMPARE(atFirstSignal, (QStringList{"pages", "worker", "repair dialog"}));
 
         // Each receiver took its signal of the click.
@@ -141,9 +154,27 @@ private Q_SLOTS:
         // As the window's own walk would have left them: a label with its own size in the form, and the
         // host, which inherits the window's size.
         QVERIFY(pages());
-        QCOMPARE(pages()->findChild<QLabel*>("label_3")->font().pointSizeF(), 8.0); // 16 pt in the form
-        QCOMPARE(pages()->findChild<QLabel*>("label_2")->font().pointSizeF(), 5.0); // 10 pt in the form
-        QCOMPARE(pages()->font().pointSizeF(), QApplication::font().pointSizeF() * 0.5);
+        const auto near = [](qreal points, qreal expected) { return qAbs(points - expected) < 0.001; };
+        QVERIFY(near(pages()->findChild<QLabel*>("label_3")->font().pointSizeF(), 12.8)); // 16 pt in the form
+        QVERIFY(near(pages()->findChild<QLabel*>("label_2")->font().pointSizeF(), 8.0));  // 10 pt in the form
+        QVERIFY(near(pages()->font().pointSizeF(), QApplication::font().pointSizeF() * 0.8));
+    }
+
+    // The button page's option texts: 9 pt scaled once to 7.2 pt, the size every later language change gives.
+    void optionFontsAt120Dpi()
+    {
+        auto* page = pages()->findChild<Buttoninterface*>();
+        const auto sizes = [page] {
+            QList<qreal> points;
+            for (const char* option : {"LeftKey_3", "RightKey_3", "DPI_6", "DPI_10", "DPI_13"})
+                points << page->findChild<QWidget*>(option)->font().pointSizeF();
+            return points;
+        };
+        for (const qreal points : sizes())
+            QVERIFY2(qAbs(points - 7.2) < 0.001, qPrintable(QString::number(points)));
+        const QList<qreal> first = sizes();
+        emit PostMsg::Instance()->SigAllLanguage(CurrentLanguage);
+        QCOMPARE(sizes(), first);
     }
 };
 
