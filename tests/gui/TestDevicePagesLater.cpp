@@ -170,11 +170,12 @@ private Q_SLOTS:
                 points << page->findChild<QWidget*>(option)->font().pointSizeF();
             return points;
         };
-        for (const qreal points : sizes())
-            QVERIFY2(qAbs(points - 7.2) < 0.001, qPrintable(QString::number(points)));
-        const QList<qreal> first = sizes();
-        emit PostMsg::Instance()->SigAllLanguage(CurrentLanguage);
-        QCOMPARE(sizes(), first);
+        for (const bool changed : {false, true}) {
+            if (changed)
+                emit PostMsg::Instance()->SigAllLanguage(CurrentLanguage);
+            for (const qreal points : sizes())
+                QVERIFY2(qAbs(points - 7.2) < 0.001, qPrintable(QString::number(points)));
+        }
     }
 };
 
