@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -347,6 +349,32 @@ private Q_SLOTS:
                                        "background-image: url("
                                            + picture + ");}");
         QVERIFY(QFile::exists(picture));
+    }
+
+    // Each shown marker stands on the mouse picture's body, and a seam of the picture parts it from its
+    // neighbours: every marker sits on a button of its own.
+    void markersOnTheirButtons()
+    {
+        const QImage picture(ProgramFolder() + "/Picture/Buttoninterface/mouse0.png");
+        auto* area = page->findChild<QWidget*>("widget");
+        QCOMPARE(picture.size(), area->size()); // centred without an offset
+        QMap<int, QPoint> centres;
+        for (int marker = 1; marker <= 5; ++marker) {
+            const QPoint centre = page->findChild<QToolButton*>(QStringLiteral("Number%1").arg(marker))->geometry().center();
+            QVERIFY2(qAlpha(picture.pixel(centre)) == 255, qPrintable(QStringLiteral("marker %1").arg(marker)));
+            centres[marker] = centre;
+        }
+        // left button and wheel, wheel and right button, left button and forward, forward and back
+        for (const QPair<int, int>& pair : QList<QPair<int, int>>{{1, 3}, {3, 2}, {1, 4}, {4, 5}}) {
+            const QPoint from = centres[pair.first];
+            const QPoint to = centres[pair.second];
+            bool seam = false;
+            for (int step = 0; step <= 100 && !seam; ++step) {
+                const QPoint at = from + (to - from) * step / 100;
+                seam = qAlpha(picture.pixel(at)) == 0;
+            }
+            QVERIFY2(seam, qPrintable(QStringLiteral("markers %1 and %2").arg(pair.first).arg(pair.second)));
+        }
     }
 
     // Runs last: it takes the page down. Hot-plug callbacks that come later must find no device thread object.

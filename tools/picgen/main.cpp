@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
+#include <QTransform>
 #include <QVector>
 
 #include <algorithm>
@@ -159,6 +160,31 @@ namespace
             path.lineTo(pt(0.5, 0.38));
             path.moveTo(pt(0.22, 0.38));
             path.lineTo(pt(0.78, 0.38));
+        } else if (name == "mouseturned") {
+            // A mouse seen from above, turned 29 degrees so that the button page's markers stand on its
+            // buttons: left button, wheel and right button in a row, the two side buttons on its left flank.
+            // Drawn in pixels of a 356-pixel box (gs=100 on 432 x 356) around the left button's centre, x to the
+            // mouse's right and y to its back; the seams between the parts are cut out of the body.
+            QPainterPath body;
+            body.addRoundedRect(QRectF(-26, -30, 151, 220), 55, 55);
+            QPainterPath sides;
+            sides.addRoundedRect(QRectF(-36, 40, 30, 40), 8, 8);  // forward, around (-22, 60)
+            sides.addRoundedRect(QRectF(-36, 89, 30, 40), 8, 8);  // back, around (-20, 109)
+            body = body.united(sides);
+            QPainterPath seams;
+            seams.addRect(QRectF(-40, 64, 200, 5));    // buttons from the palm rest
+            seams.addRect(QRectF(46, -40, 31, 106));   // the wheel's slot between the buttons
+            seams.addRect(QRectF(-9, 36, 5, 97));      // side buttons from the flank
+            seams.addRect(QRectF(-40, 82, 34, 5));     // between the side buttons
+            body = body.subtracted(seams);
+            QPainterPath wheel;
+            wheel.addRoundedRect(QRectF(53, -20, 17, 42), 8, 8); // around (61, -4)
+            body = body.united(wheel);
+            QTransform turn;
+            turn.translate(pt(91.0 / 356, 89.0 / 356).x(), pt(91.0 / 356, 89.0 / 356).y());
+            turn.rotate(-29);
+            turn.scale(w / 356, w / 356);
+            path = turn.map(body);
         } else if (name == "receiver") {
             path.addRoundedRect(QRectF(pt(0.3, 0.3), pt(0.7, 0.95)), w * 0.06, w * 0.06);
             path.addRect(QRectF(pt(0.37, 0.05), pt(0.63, 0.3)));
@@ -288,7 +314,8 @@ namespace
 
     bool isFilledGlyph(const QString& name)
     {
-        return name == "dot" || name == "record" || name == "stop" || name == "play" || name == "slider";
+        return name == "dot" || name == "record" || name == "stop" || name == "play" || name == "slider"
+               || name == "mouseturned";
     }
 
     QImage draw(const Picture& picture)
