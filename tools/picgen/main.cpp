@@ -174,7 +174,8 @@ namespace
             QPainterPath seams;
             seams.addRect(QRectF(-40, 64, 200, 5));    // buttons from the palm rest
             seams.addRect(QRectF(46, -40, 31, 106));   // the wheel's slot between the buttons
-            seams.addRect(QRectF(-9, 36, 5, 97));      // side buttons from the flank
+            seams.addRect(QRectF(-9, 35, 5, 98));      // side buttons from the flank
+            seams.addRect(QRectF(-40, 35, 36, 5));     // and from the left button
             seams.addRect(QRectF(-40, 82, 34, 5));     // between the side buttons
             body = body.subtracted(seams);
             QPainterPath wheel;
