@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -33,6 +34,35 @@ namespace
     {
         return key.size() == 1 ? key.at(0).unicode() : key.toInt(nullptr, 16);
     }
+
+    // Every message logged while it lives, with the program's trace category turned on.
+    class LogCapture
+    {
+    public:
+        LogCapture()
+        {
+            messages().clear();
+            QLoggingCategory::setFilterRules(QStringLiteral("vvm.debug=true"));
+            m_previous = qInstallMessageHandler(&LogCapture::keep);
+        }
+        ~LogCapture()
+        {
+            qInstallMessageHandler(m_previous);
+            QLoggingCategory::setFilterRules(QString());
+        }
+        static QStringList& messages()
+        {
+            static QStringList kept;
+            return kept;
+        }
+
+    private:
+        static void keep(QtMsgType, const QMessageLogContext& context, const QString& message)
+        {
+            messages() << QStringLiteral("%1: %2").arg(QString::fromLatin1(context.category), message);
+        }
+        QtMessageHandler m_previous = nullptr;
+    };
 } // namespace
 
 // Recording keys into the selected macro: the repeat filter, measured and default delays on the test
@@ -140,7 +170,12 @@ private Q_SLOTS:
         QTest::mouseClick(child("StartRecord"), Qt::LeftButton);
         QVERIFY(MacroRecording);
         QCOMPARE(events()->count(), 0); // the macro's old events are dropped from the list
-        play(steps, clock);
+        {
+            // The keys the user types and their delays never reach a log, the trace category on or not.
+            LogCapture log;
+            play(steps, clock);
+            QCOMPARE(LogCapture::messages(), QStringList{});
+        }
         QCOMPARE(MacroRows::events(events()), rows);
         QTest::mouseClick(child("StopRecord"), Qt::LeftButton);
         QCOMPARE(MacroRows::events(events()), rows);
