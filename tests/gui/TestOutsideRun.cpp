@@ -20,6 +20,8 @@ class TestOutsideRun : public QObject
 private slots:
     void seededRecordAndCallLog_data();
     void seededRecordAndCallLog();
+    void quietUnlessTraced_data();
+    void quietUnlessTraced();
 };
 
 void TestOutsideRun::seededRecordAndCallLog_data()
@@ -86,6 +88,29 @@ void TestOutsideRun::seededRecordAndCallLog()
         logged << (bytes.hasMatch() ? bytes.captured(1) : entry);
     }
     QCOMPARE(logged, calls);
+}
+
+// Opening a default device prints nothing; QT_LOGGING_RULES turns the program's trace tags on.
+void TestOutsideRun::quietUnlessTraced_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<QStringList>("tags");
+    QTest::newRow("a normal run") << QString() << QStringList{};
+    QTest::newRow("trace category on") << "vvm.debug=true" << QStringList{"Start", "OnlinA", "OnlinB"};
+}
+
+void TestOutsideRun::quietUnlessTraced()
+{
+    QFETCH(QString, rules);
+    QFETCH(QStringList, tags);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const ProgramChild child = ProgramChild::run("open-first", home.path(), {{"QT_LOGGING_RULES", rules}});
+    QVERIFY2(child.ended && child.exitCode == 0, child.describe().constData());
+    if (tags.isEmpty())
+        QCOMPARE(child.errors, QString());
+    for (const QString& tag : tags)
+        QVERIFY2(child.errors.contains(QRegularExpression("(^|\\n)" + tag + "\\n")), qPrintable(child.errors));
 }
 
 VVM_TEST_MAIN(TestOutsideRun)
