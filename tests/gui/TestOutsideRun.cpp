@@ -110,7 +110,7 @@ void TestOutsideRun::quietUnlessTraced()
     if (tags.isEmpty())
         QCOMPARE(child.errors, QString());
     for (const QString& tag : tags)
-        QVERIFY2(child.errors.contains(QRegularExpression("(^|\\n)" + tag + "\\n")), qPrintable(child.errors));
+        QVERIFY2(child.errors.contains(QRegularExpression("(^|\\n)vvm: " + tag + "\\n")), qPrintable(child.errors));
 }
 
 VVM_TEST_MAIN(TestOutsideRun)
