@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QToolButton>
@@ -295,6 +296,24 @@ private Q_SLOTS:
             QCOMPARE(combo->view()->styleSheet(), view);
         }
         QCOMPARE(DialogProbe::missingPictures(&page), QStringList{});
+    }
+
+    // The option frames are raised styled panels, which draw nothing of their own: no line cuts through the
+    // lift-off distance title or crosses from one frame into the next.
+    void optionFramesDrawNoLine()
+    {
+        Sensor page(nullptr);
+        for (const char* name : {"frameDpi", "frameRate", "frameLOD", "frame", "frame_4", "frame_3", "frameEffect"}) {
+            auto* frame = DialogProbe::child<QFrame>(&page, name);
+            styledRaised(frame);
+            QImage own(frame->size(), QImage::Format_ARGB32);
+            own.fill(Qt::transparent);
+            frame->render(&own, QPoint(), QRegion(), QWidget::RenderFlags()); // the frame alone, no children
+            for (int y = 0; y < own.height(); ++y) {
+                for (int x = 0; x < own.width(); ++x)
+                    QVERIFY2(qAlpha(own.pixel(x, y)) == 0, qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(x).arg(y)));
+            }
+        }
     }
 
     void texts_data()
