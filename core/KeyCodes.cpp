@@ -2,7 +2,6 @@
 
 #include "core/Globals.h"
 
-
 #include <cstring>
 #include <optional>
 

@@ -2,7 +2,6 @@
 
 #include "core/LogCategory.h"
 
-
 MyThread::~MyThread()
 {
     requestInterruption();

@@ -360,7 +360,8 @@ private Q_SLOTS:
         QCOMPARE(picture.size(), area->size()); // centred without an offset
         QMap<int, QPoint> centres;
         for (int marker = 1; marker <= 5; ++marker) {
-            const QPoint centre = page->findChild<QToolButton*>(QStringLiteral("Number%1").arg(marker))->geometry().center();
+            const QPoint centre =
+                page->findChild<QToolButton*>(QStringLiteral("Number%1").arg(marker))->geometry().center();
             QVERIFY2(qAlpha(picture.pixel(centre)) == 255, qPrintable(QStringLiteral("marker %1").arg(marker)));
             centres[marker] = centre;
         }

@@ -62,7 +62,7 @@ private Q_SLOTS:
         connect(hub, &PostMsg::SigLanguageSameA, this, [this] { languageSignals << "SameA"; });
         connect(hub, &PostMsg::SigLanguageSameB, this, [this] { languageSignals << "SameB"; });
         connect(hub, &PostMsg::SigAllLanguage, this, [this] { languageSignals << "All"; });
-        setLogicalDpiXOverride(120); // a screen of 120 logical dots per inch: fonts at 0.8 of the form's
+        setLogicalDpiXOverride(120);      // a screen of 120 logical dots per inch: fonts at 0.8 of the form's
         window = new DialogMain(nullptr); // kept for the process, as in the program
         StartUpWindow::ScaleWidgetFonts(window, WindowLook::fontFactor()); // as main does
         stack = window->findChild<QStackedWidget*>("stackedWidgetMain");

@@ -311,7 +311,8 @@ private Q_SLOTS:
             frame->render(&own, QPoint(), QRegion(), QWidget::RenderFlags()); // the frame alone, no children
             for (int y = 0; y < own.height(); ++y) {
                 for (int x = 0; x < own.width(); ++x)
-                    QVERIFY2(qAlpha(own.pixel(x, y)) == 0, qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(x).arg(y)));
+                    QVERIFY2(qAlpha(own.pixel(x, y)) == 0,
+                             qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(x).arg(y)));
             }
         }
     }

@@ -70,7 +70,8 @@ private Q_SLOTS:
         const QRect all = window->rect();
         QVERIFY(!mask.isEmpty());
         for (const QPoint corner : {all.topLeft(), all.topRight(), all.bottomLeft(), all.bottomRight()}) {
-            QVERIFY2(!mask.contains(corner), qPrintable(QStringLiteral("corner %1,%2").arg(corner.x()).arg(corner.y())));
+            QVERIFY2(!mask.contains(corner),
+                     qPrintable(QStringLiteral("corner %1,%2").arg(corner.x()).arg(corner.y())));
             QVERIFY(qAlpha(painted.pixel(corner)) < 128);
         }
         const QPoint middle = mask.boundingRect().center();

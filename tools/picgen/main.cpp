@@ -168,15 +168,15 @@ namespace
             QPainterPath body;
             body.addRoundedRect(QRectF(-26, -30, 151, 220), 55, 55);
             QPainterPath sides;
-            sides.addRoundedRect(QRectF(-36, 40, 30, 40), 8, 8);  // forward, around (-22, 60)
-            sides.addRoundedRect(QRectF(-36, 89, 30, 40), 8, 8);  // back, around (-20, 109)
+            sides.addRoundedRect(QRectF(-36, 40, 30, 40), 8, 8); // forward, around (-22, 60)
+            sides.addRoundedRect(QRectF(-36, 89, 30, 40), 8, 8); // back, around (-20, 109)
             body = body.united(sides);
             QPainterPath seams;
-            seams.addRect(QRectF(-40, 64, 200, 5));    // buttons from the palm rest
-            seams.addRect(QRectF(46, -40, 31, 106));   // the wheel's slot between the buttons
-            seams.addRect(QRectF(-9, 35, 5, 98));      // side buttons from the flank
-            seams.addRect(QRectF(-40, 35, 36, 5));     // and from the left button
-            seams.addRect(QRectF(-40, 82, 34, 5));     // between the side buttons
+            seams.addRect(QRectF(-40, 64, 200, 5));  // buttons from the palm rest
+            seams.addRect(QRectF(46, -40, 31, 106)); // the wheel's slot between the buttons
+            seams.addRect(QRectF(-9, 35, 5, 98));    // side buttons from the flank
+            seams.addRect(QRectF(-40, 35, 36, 5));   // and from the left button
+            seams.addRect(QRectF(-40, 82, 34, 5));   // between the side buttons
             body = body.subtracted(seams);
             QPainterPath wheel;
             wheel.addRoundedRect(QRectF(53, -20, 17, 42), 8, 8); // around (61, -4)
