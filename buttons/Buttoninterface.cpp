@@ -244,6 +244,7 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     PicturePath = ProgramFolder() + QStringLiteral("/Picture/Buttoninterface/");
     QDir().mkpath(AppDataFolder() + QStringLiteral("/usersetting/MainPage"));
     ui->widget->setStyleSheet(mousePicture(PicturePath, 0));
+    WindowLook::leavePanelUndrawn(*ui->DebunceButton); // a raised styled panel: no box around the list
 
     SelectorGroup = new QButtonGroup(this);
     OptionGroup = new QButtonGroup(this);

@@ -5,6 +5,7 @@
 #include "platform/ScreenDpi.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QVector>
 #include <QWidget>
 
@@ -135,6 +136,11 @@ void WindowLook::placeOver(QDialog& dialog, const QWidget* anchor, QPoint shift)
     const int x = topLeft.x() + (anchor->width() - dialog.width()) / 2 + shift.x();
     const int y = topLeft.y() + (anchor->height() - dialog.height()) / 2 + shift.y();
     dialog.move(x, y);
+}
+
+void WindowLook::leavePanelUndrawn(QFrame& frame)
+{
+    frame.setStyleSheet(frame.styleSheet() + QLatin1Char('#') + frame.objectName() + QStringLiteral("{border:0px;}"));
 }
 
 void WindowLook::setWindowFlags(QWidget& window, Qt::WindowFlags flags)

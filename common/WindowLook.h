@@ -5,6 +5,7 @@
 #include <Qt>
 
 class QDialog;
+class QFrame;
 class QWidget;
 
 // What every window repeats: picture folders, colours, style-sheet shapes, fonts, placement.
@@ -48,6 +49,10 @@ namespace WindowLook
 
     // Centres dialog over anchor (integer halves toward zero), then shifts it; a null anchor leaves it.
     void placeOver(QDialog& dialog, const QWidget* anchor, QPoint shift = {});
+
+    // A raised styled panel of the forms draws no line of its own, as in the style the forms were drawn for:
+    // "#<object name>{border:0px;}" after the frame's sheet. Call it once the frame has its final name.
+    void leavePanelUndrawn(QFrame& frame);
 
     // Frameless notice flags of the forms (SubWindow, bypass, frameless, system menu, minimise).
     constexpr Qt::WindowFlags NoticeFlags = Qt::WindowFlags(0x6C12);

@@ -31,7 +31,13 @@ QRegion WindowShape::paintedRegion(QWidget& window)
 bool WindowShape::eventFilter(QObject* watched, QEvent* event)
 {
     auto* window = qobject_cast<QWidget*>(watched);
-    if (window && watched == parent() && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+    if (!window || watched != parent() || m_shaping)
+        return QObject::eventFilter(watched, event);
+    // Rendering sends a hidden window its pending resize: shaped when it shows, and on a resize after that.
+    if (event->type() == QEvent::Show || (event->type() == QEvent::Resize && window->isVisible())) {
+        m_shaping = true;
         window->setMask(paintedRegion(*window));
+        m_shaping = false;
+    }
     return QObject::eventFilter(watched, event);
 }

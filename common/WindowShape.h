@@ -23,4 +23,6 @@ protected:
 
 private:
     explicit WindowShape(QWidget& window);
+
+    bool m_shaping = false; // rendering the window can send it the events that shape it
 };

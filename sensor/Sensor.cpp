@@ -165,8 +165,7 @@ Sensor::Sensor(QWidget* parent)
     // no line of theirs cuts through a text or crosses a neighbour.
     for (QFrame* frame : std::initializer_list<QFrame*>{ui->frameDpi, ui->frameRate, ui->frameLOD, ui->frame,
                                                         ui->frame_4, ui->frame_3, ui->frameEffect})
-        frame->setStyleSheet(frame->styleSheet() + QLatin1Char('#') + frame->objectName()
-                             + QStringLiteral("{border:0px;}"));
+        WindowLook::leavePanelUndrawn(*frame);
 
     connect(hub, SIGNAL(SigUpDataLightSensor(FlashDataMap)), this, SLOT(SlotUpDataSenSorUISensor(FlashDataMap)),
             Qt::BlockingQueuedConnection);

@@ -23,7 +23,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QToolButton>
@@ -306,14 +305,7 @@ private Q_SLOTS:
         for (const char* name : {"frameDpi", "frameRate", "frameLOD", "frame", "frame_4", "frame_3", "frameEffect"}) {
             auto* frame = DialogProbe::child<QFrame>(&page, name);
             styledRaised(frame);
-            QImage own(frame->size(), QImage::Format_ARGB32);
-            own.fill(Qt::transparent);
-            frame->render(&own, QPoint(), QRegion(), QWidget::RenderFlags()); // the frame alone, no children
-            for (int y = 0; y < own.height(); ++y) {
-                for (int x = 0; x < own.width(); ++x)
-                    QVERIFY2(qAlpha(own.pixel(x, y)) == 0,
-                             qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(x).arg(y)));
-            }
+            QCOMPARE(DialogProbe::ownPaintedPixels(frame), 0);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -43,4 +44,17 @@ QStringList DialogProbe::missingFiles(const QStringList& urls)
 QStringList DialogProbe::missingPictures(const QWidget* root)
 {
     return missingFiles(styleSheetUrls(root));
+}
+
+int DialogProbe::ownPaintedPixels(QWidget* widget)
+{
+    QImage own(widget->size(), QImage::Format_ARGB32);
+    own.fill(Qt::transparent);
+    widget->render(&own, QPoint(), QRegion(), QWidget::RenderFlags());
+    int painted = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x)
+            painted += qAlpha(own.pixel(x, y)) != 0 ? 1 : 0;
+    }
+    return painted;
 }

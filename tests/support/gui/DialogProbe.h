@@ -20,6 +20,8 @@ namespace DialogProbe
     QStringList missingFiles(const QStringList& urls);
     // The urls of root's style sheets whose file does not exist.
     QStringList missingPictures(const QWidget* root);
+    // How many pixels the widget paints itself (its frame and background, no child), over transparency.
+    int ownPaintedPixels(QWidget* widget);
 
     // The child of root with that type and object name; a missing one ends the test at once, where a null
     // pointer would crash it later and far from the cause.
