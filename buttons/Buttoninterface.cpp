@@ -244,7 +244,9 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     PicturePath = ProgramFolder() + QStringLiteral("/Picture/Buttoninterface/");
     QDir().mkpath(AppDataFolder() + QStringLiteral("/usersetting/MainPage"));
     ui->widget->setStyleSheet(mousePicture(PicturePath, 0));
-    WindowLook::leavePanelUndrawn(*ui->DebunceButton); // a raised styled panel: no box around the list
+    // Raised styled panels: no line along the page's edge, no box around the debounce list.
+    WindowLook::leavePanelUndrawn(*ui->MainWindow);
+    WindowLook::leavePanelUndrawn(*ui->DebunceButton);
 
     SelectorGroup = new QButtonGroup(this);
     OptionGroup = new QButtonGroup(this);

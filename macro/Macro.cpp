@@ -45,6 +45,7 @@ Macro::Macro(QWidget* parent)
     , ui(std::make_unique<Ui::Macro>())
 {
     ui->setupUi(this);
+    WindowLook::leavePanelUndrawn(*ui->MacroPage); // a raised styled panel: no line along the page's edge
     KeyHook = new KeyboardHook(KeyboardHook::CountSystemKeys, this);
     PictureFolder = WindowLook::pictureFolder(QStringLiteral("Macro"));
     MacroFolder = MacroFolderPath();

@@ -163,8 +163,8 @@ Sensor::Sensor(QWidget* parent)
     ModelListView = qobject_cast<QListView*>(ui->ModelChoose->view());
     // The option frames are raised styled panels, which the style the forms were drawn for leaves undrawn:
     // no line of theirs cuts through a text or crosses a neighbour.
-    for (QFrame* frame : std::initializer_list<QFrame*>{ui->frameDpi, ui->frameRate, ui->frameLOD, ui->frame,
-                                                        ui->frame_4, ui->frame_3, ui->frameEffect})
+    for (QFrame* frame : std::initializer_list<QFrame*>{ui->SenSorPage, ui->frameDpi, ui->frameRate, ui->frameLOD,
+                                                        ui->frame, ui->frame_4, ui->frame_3, ui->frameEffect})
         WindowLook::leavePanelUndrawn(*frame);
 
     connect(hub, SIGNAL(SigUpDataLightSensor(FlashDataMap)), this, SLOT(SlotUpDataSenSorUISensor(FlashDataMap)),

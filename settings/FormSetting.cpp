@@ -99,6 +99,7 @@ FormSetting::FormSetting(QWidget* parent)
     , noticeDialog(std::make_unique<UpDateWarning>(nullptr))
 {
     ui->setupUi(this);
+    WindowLook::leavePanelUndrawn(*ui->FrameSetting); // a raised styled panel: no line along the page's edge
     ui->NewLabel->hide();
     ui->Receive_2->hide();
 

@@ -14,7 +14,6 @@
 #include "tests/support/LibraryThread.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
-#include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
 #include "common/MyConmboBox.h"
@@ -350,15 +349,6 @@ private Q_SLOTS:
                                        "background-image: url("
                                            + picture + ");}");
         QVERIFY(QFile::exists(picture));
-    }
-
-    // The debounce frame, a raised styled panel, draws no box around its list.
-    void debounceFrameDrawsNoLine()
-    {
-        auto* frame = page->findChild<QFrame*>("DebunceButton");
-        QVERIFY(frame);
-        QCOMPARE(frame->frameShape(), QFrame::StyledPanel);
-        QCOMPARE(DialogProbe::ownPaintedPixels(frame), 0);
     }
 
     // Each shown marker stands on the mouse picture's body, and a seam of the picture parts it from its

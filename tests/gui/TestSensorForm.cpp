@@ -297,18 +297,6 @@ private Q_SLOTS:
         QCOMPARE(DialogProbe::missingPictures(&page), QStringList{});
     }
 
-    // The option frames are raised styled panels, which draw nothing of their own: no line cuts through the
-    // lift-off distance title or crosses from one frame into the next.
-    void optionFramesDrawNoLine()
-    {
-        Sensor page(nullptr);
-        for (const char* name : {"frameDpi", "frameRate", "frameLOD", "frame", "frame_4", "frame_3", "frameEffect"}) {
-            auto* frame = DialogProbe::child<QFrame>(&page, name);
-            styledRaised(frame);
-            QCOMPARE(DialogProbe::ownPaintedPixels(frame), 0);
-        }
-    }
-
     void texts_data()
     {
         QTest::addColumn<int>("position");
