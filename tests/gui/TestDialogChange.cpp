@@ -413,7 +413,7 @@ void TestDialogChange::scanListsEveryProductIdEntry()
     QCOMPARE(FoundDevicesCopy.at(0).pid, QStringLiteral("0xC001"));
     QCOMPARE(FoundDevicesCopy.at(1).path, FoundDevicesCopy.at(0).path);
     QCOMPARE(FoundDevicesCopy.at(2).pid, QStringLiteral("0xD001"));
-    QCOMPARE(FoundDevicesCopy.at(0).version, QStringLiteral("v1.2"));
+    QCOMPARE(FoundDevicesCopy.at(0).version, QStringLiteral("v1.3")); // the shipped images' version
 
     // Unplugging everything empties both lists at the next call.
     for (int handle : HIDUsbSim::handles())
@@ -1008,7 +1008,6 @@ void TestDialogChange::pictureToolSlots()
     QCOMPARE(stack->currentIndex(), 1);
 
     const QDir home = QDir::home();
-    QTest::ignoreMessage(QtDebugMsg, "无法打开bin文件");
     QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_2_clicked"));
     QVERIFY(!home.exists(QStringLiteral("image.png")));
     QVERIFY(TestFiles::write(home.filePath(QStringLiteral("test2.bin")), QByteArray("\x00\xF8", 2)));
@@ -1047,8 +1046,6 @@ void TestDialogChange::pictureToolSlots()
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><你好>a</你好><你好>b</你好><x/></root>")
             .toUtf8()));
     QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_4_clicked"));
-    QTest::ignoreMessage(QtDebugMsg, "\"b\" : \"你好\"");
-    QTest::ignoreMessage(QtDebugMsg, "\"b\" : \"15\"");
     QVERIFY(QMetaObject::invokeMethod(page, "on_pushButton_5_clicked"));
     QFile xml(home.filePath(QStringLiteral("test.xml")));
     QVERIFY(xml.open(QIODevice::ReadOnly));

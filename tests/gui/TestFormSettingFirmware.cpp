@@ -9,6 +9,7 @@
 #include "core/Timing.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/hidusb/FirmwareImageFormat.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "settings/FindNewVer.h"
 #include "settings/FormSetting.h"
@@ -679,8 +680,9 @@ void TestFormSettingFirmware::unreadableReceiverVersion()
 {
     QFETCH(bool, versionAnswers);
     QFETCH(int, state);
-    // The image carries the receiver's own version (the simulated receivers run v1.5); the label differs.
-    writeImage("receiver.bin", 211, 2, 0x0105);
+    // The image carries the receiver's own version (the simulated receivers run the shipped images' 1.3); the
+    // label differs.
+    writeImage("receiver.bin", 211, 2, FirmwareImageFormat::ShippedVersion);
     setDevices({entryOf(attachReceiver(2, Mid, false, versionAnswers))}, 0);
     setLabels("v1.0", "v1.0");
 
