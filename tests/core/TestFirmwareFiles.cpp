@@ -400,7 +400,8 @@ private Q_SLOTS:
         QCOMPARE(cid, 299);
     }
 
-    // The shipped images are ones the device library takes: found for each default device and flashed.
+    // The shipped images are ones the device library takes: a default device runs the image's own version, so
+    // none is new to it; one version older, the image is found and flashed.
     void shippedImagesFlash_data()
     {
         QTest::addColumn<int>("handle");
@@ -418,7 +419,9 @@ private Q_SLOTS:
         HIDUsbSim::resetToDefaults();
         const HIDUsbSim::Device device = HIDUsbSim::device(HIDUsbSim::handles().at(handle));
         const uint16_t version = kind == FirmwareImageFormat::KindMouse ? device.mouseVersion : device.version;
-        QVERIFY(FindNewFirmware(uint8_t(kind), VersionText(version), name, device.cid, device.mid));
+        QCOMPARE(version, uint16_t(FirmwareImageFormat::ShippedVersion));
+        QVERIFY(!FindNewFirmware(uint8_t(kind), VersionText(version), name, device.cid, device.mid));
+        QVERIFY(FindNewFirmware(uint8_t(kind), VersionText(version - 1), name, device.cid, device.mid));
         QCOMPARE(FoundFirmwareImages.size(), 1);
 
         HIDUsbSim::setUpgradeStepDelay(1);

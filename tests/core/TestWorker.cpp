@@ -421,23 +421,30 @@ private Q_SLOTS:
     void firmwareCheck_data()
     {
         QTest::addColumn<bool>("binFolder");
+        QTest::addColumn<int>("receiverVersion");
         QTest::addColumn<QString>("label");
-        QTest::newRow("receiver image differs") << true << "LabelTextB(v1.5,true)";
-        QTest::newRow("no bin folder") << false << "LabelTextB(v1.5,)";
+        QTest::addColumn<bool>("available");
+        QTest::newRow("receiver image differs") << true << 0x0105 << "LabelTextB(v1.5,true)" << true;
+        QTest::newRow("no bin folder") << false << 0x0105 << "LabelTextB(v1.5,)" << false;
+        QTest::newRow("the shipped image's version") << true << 0x0103 << "LabelTextB(v1.3,)" << false;
     }
     void firmwareCheck()
     {
         QFETCH(bool, binFolder);
+        QFETCH(int, receiverVersion);
         QFETCH(QString, label);
+        QFETCH(bool, available);
         QTemporaryDir empty;
         if (!binFolder)
             SetFirmwareFolder(empty.filePath(QStringLiteral("bin")));
         ReceiverUpdateAvailable = false;
         // Default set: the 3395 cable mouse and a 1 kHz receiver of the same model (the 3950 receiver is dropped).
+        QVERIFY(HIDUsbSim::modify(HIDUsbSim::handles().at(2),
+                                  [receiverVersion](HIDUsbSim::Device& d) { d.version = uint16_t(receiverVersion); }));
         select(HIDUsbSim::handles().first());
         QCOMPARE(AttachedDevices.size(), 2);
-        QTRY_VERIFY(m_hub.entries().contains(label));
-        QCOMPARE(bool(ReceiverUpdateAvailable), binFolder);
+        QTRY_VERIFY2(m_hub.entries().contains(label), qPrintable(m_hub.entries().join(' ')));
+        QCOMPARE(bool(ReceiverUpdateAvailable), available);
     }
 
     void updateDialogAsked()

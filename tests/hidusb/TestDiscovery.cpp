@@ -1,3 +1,4 @@
+#include "platform/hidusb/FirmwareImageFormat.h"
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "tests/support/TestMain.h"
@@ -173,7 +174,7 @@ void TestDiscovery::buffersWrittenToDocumentedSizes()
 
     std::memset(buffer, 0xEE, sizeof(buffer));
     QVERIFY(UsbFinderC_GetUsbDeviceAttribute(path.constData(), buffer));
-    QCOMPARE(buffer[8] | buffer[9] << 8, 0x0105);
+    QCOMPARE(buffer[8] | buffer[9] << 8, int(FirmwareImageFormat::ShippedVersion));
     QCOMPARE(buffer[11], uint8_t(0));
     QCOMPARE(buffer[12], uint8_t(0xEE));
 
@@ -270,7 +271,7 @@ void TestDiscovery::versions()
     version = -1;
     QVERIFY(!UsbFinderC_GetSlaveVersion(HIDUsbSim::path(mouse).constData(), &version));
     QCOMPARE(version, -1);
-    QCOMPARE(UsbFinderC_GetVersion(HIDUsbSim::path(mouse).constData()), 0x0102);
+    QCOMPARE(UsbFinderC_GetVersion(HIDUsbSim::path(mouse).constData()), int(FirmwareImageFormat::ShippedVersion));
     HIDUsbSim::modify(receiverHandle, [](HIDUsbSim::Device& device) { device.slaveVersionAnswers = false; });
     QVERIFY(!UsbFinderC_GetSlaveVersion(receiverPath.constData(), &version));
 }
@@ -344,8 +345,8 @@ void TestDiscovery::readmeDeviceExample()
     QCOMPARE(device.cid, HIDUsbSim::DefaultCid);
     QCOMPARE(device.vid, HIDUsbSim::DefaultVid);
     QCOMPARE(device.pid, HIDUsbSim::Receiver4kPid);
-    QCOMPARE(device.version, uint16_t(0x0105));
-    QCOMPARE(device.mouseVersion, uint16_t(0x0102));
+    QCOMPARE(device.version, uint16_t(0x0103));
+    QCOMPARE(device.mouseVersion, uint16_t(0x0103));
     QVERIFY(device.paired && device.mousePowered && device.mouseInRange && !device.charging && !device.bootMode);
     QCOMPARE(device.battery, uint8_t(80));
     QCOMPARE(device.ledMeaning, uint8_t(2));

@@ -119,7 +119,8 @@ void TestEventThread::answers()
     if (!payload.isEmpty())
         QCOMPARE(event.payload, payload);
     if (kind == HIDUSB_EVENT_VERSION)
-        QCOMPARE(UsbFinderC_GetVersion(HIDUsbSim::path(m_receiver).constData()), 0x0102);
+        QCOMPARE(UsbFinderC_GetVersion(HIDUsbSim::path(m_receiver).constData()),
+                 int(FirmwareImageFormat::ShippedVersion));
 }
 
 void TestEventThread::eventsOffCallerThreadAndSerial()
