@@ -2,6 +2,7 @@
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "common/mytoolButtonEnter.h"
+#include "core/BindingAllowances.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
@@ -72,6 +73,8 @@ namespace
 
 int main(int argc, char* argv[])
 {
+    // As the program's main: the slots the forms leave unbound by design print nothing.
+    BindingAllowances::installFilter();
     QApplication app(argc, argv);
     const QString scenario = app.arguments().value(1);
     Timing::setScale(0.02);
