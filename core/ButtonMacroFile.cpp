@@ -43,11 +43,10 @@ MacroBlock ReadMacroFileBlock(const QString& name, bool& ok)
     SetMacroBlockName(block, name);
     file.readLine(); // the repeat line
     int index = 0;
-    while (!file.atEnd()) {
+    // Past the last event nothing read changes the block: a long file is not read to its end.
+    while (index < MaxEvents && !file.atEnd()) {
         const QStringList fields = fieldsOf(file.readLine());
         if (fields.size() == 3) {
-            if (index >= MaxEvents)
-                continue;
             SetMacroEventCode(HexCodeToKeyName(fields.at(0), fields.at(1).toInt()), index, block,
                               FunctionKeyLookup::BeforeMouseNames);
             KeyEvent& event = block.events[index];

@@ -3,6 +3,7 @@
 #include "core/KeyCodes.h"
 #include "core/MacroNames.h"
 
+#include <QIODevice>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,6 +39,13 @@ int MacroFile::RepeatValue(const QString& firstLine)
     return 1;
 }
 
+bool MacroFile::IsRepeatText(const QString& text)
+{
+    bool number = false;
+    const int value = text.toInt(&number);
+    return number && QString::number(value) == text && RepeatValue(text) == value;
+}
+
 MacroFileContent MacroFile::Parse(const QByteArray& bytes)
 {
     MacroFileContent content;
@@ -59,18 +67,37 @@ MacroFileContent MacroFile::Parse(const QByteArray& bytes)
             content.repeat = RepeatValue(parts.value(0));
             continue;
         }
+        MacroItem row;
         if (parts.size() == 3) {
             const QString direction = parts.at(2);
             if (direction != QLatin1String("0\n") && direction != QLatin1String("1\n"))
                 continue;
-            content.items.append({HexCodeToKeyName(parts.at(0), parts.at(1).toInt()), direction.at(0) == '1'});
+            row = {HexCodeToKeyName(parts.at(0), parts.at(1).toInt()), direction.at(0) == '1'};
         } else if (parts.size() == 1) {
             QString delay = parts.at(0);
             if (delay.endsWith(QLatin1Char('\n')))
                 delay.chop(1);
-            content.items.append({delay, 0});
+            row = {delay, 0};
+        } else {
+            continue;
         }
+        if (content.items.size() == MaxRows) {
+            content.overflow = true;
+            break;
+        }
+        content.items.append(row);
     }
+    return content;
+}
+
+MacroFileContent MacroFile::Read(QIODevice& file)
+{
+    QByteArray bytes = file.read(MaxBytes + 1);
+    const bool cut = bytes.size() > MaxBytes;
+    if (cut)
+        bytes.truncate(bytes.lastIndexOf('\n', MaxBytes - 1) + 1);
+    MacroFileContent content = Parse(bytes);
+    content.overflow = content.overflow || cut;
     return content;
 }
 

@@ -1,5 +1,20 @@
 #include "MacroNames.h"
 
+namespace
+{
+    const QString& refusedKeyTexts()
+    {
+        static const QString refused = QStringLiteral("-=[];',./`\u3010\\\uFF1B\u2019\uFF0C\u3002*+");
+        return refused;
+    }
+
+    const QString& refusedCommits()
+    {
+        static const QString refused = QStringLiteral("\u3010\u3011-=\u3001\uFF1B\u2019\uFF0C\u3002/*\u00B7\u2018");
+        return refused;
+    }
+} // namespace
+
 QString Utf8Prefix(const QString& text, int maxBytes)
 {
     int bytes = 0;
@@ -30,4 +45,25 @@ QString FitMacroName(const QString& edited)
     if (name.endsWith(QLatin1Char(' ')))
         name.remove(QLatin1Char(' '));
     return Utf8Prefix(name, MacroNameBytes);
+}
+
+bool RefusedNameKeyText(const QString& text)
+{
+    return text.size() == 1 && refusedKeyTexts().contains(text.at(0));
+}
+
+bool RefusedNameCommit(const QString& commit)
+{
+    return commit.size() == 1 && refusedCommits().contains(commit.at(0));
+}
+
+bool MacroNameAllowed(const QString& name)
+{
+    if (name.isEmpty() || FitMacroName(name) != name)
+        return false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || refusedKeyTexts().contains(c) || refusedCommits().contains(c))
+            return false;
+    }
+    return true;
 }

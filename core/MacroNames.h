@@ -11,3 +11,11 @@ QString Utf8Prefix(const QString& text, int maxBytes);
 // A name as the name prompt keeps it after each edit: every blank dropped when the text ends in one,
 // then at most MacroNameBytes bytes.
 QString FitMacroName(const QString& edited);
+
+// Characters the name prompt refuses: typed (a key's text) or committed by an input method.
+bool RefusedNameKeyText(const QString& text);
+bool RefusedNameCommit(const QString& commit);
+
+// A name the name prompt can give: not empty, kept as it is by FitMacroName, and free of the characters the
+// prompt refuses and of control characters.
+bool MacroNameAllowed(const QString& name);

@@ -5,6 +5,7 @@
 #include "common/DeleteConfirm.h"
 #include "common/ExeIsRun.h"
 #include "common/FilePicker.h"
+#include "common/InportFail.h"
 #include "common/KeyNumberLimit.h"
 #include "common/KeyboardHook.h"
 #include "common/MenuRunner.h"
@@ -13,11 +14,14 @@
 #include "common/UpDataParam.h"
 #include "common/WindowLook.h"
 #include "core/Catalogue.h"
+#include "core/ConfigExportFile.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/KeyCodes.h"
 #include "core/LanguageTables.h"
+#include "core/MacroFile.h"
 #include "core/MacroFiles.h"
+#include "core/MacroNames.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "macro/AddDelayTime.h"
@@ -764,9 +768,21 @@ void Macro::showCurrentMacro()
 {
     DisableSave();
     ui->listWidgetKey->clear();
-    const QSignalBlocker quietModes(RepeatModeGroup);
-    const QSignalBlocker quietCount(ui->NumberEdit);
-    LoadMacroFile();
+    m_fileOverflow = false;
+    {
+        const QSignalBlocker quietModes(RepeatModeGroup);
+        const QSignalBlocker quietCount(ui->NumberEdit);
+        LoadMacroFile();
+    }
+    // The rows a macro holds are shown; the file keeps the rest until the user saves. A click loads the macro
+    // twice (the selection, then the click): the notice comes once.
+    if (!m_fileOverflow) {
+        m_overflowShownFor.clear();
+    } else if (CurrentMacroFile != m_overflowShownFor) {
+        m_overflowShownFor = CurrentMacroFile;
+        KeyNumberLimit notice(nullptr);
+        ModalRunner::exec(notice, this, dialogShift());
+    }
 }
 
 void Macro::LoadMacroFile()
@@ -782,7 +798,8 @@ void Macro::LoadMacroFile()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const MacroFileContent content = MacroFile::Parse(file.readAll());
+    const MacroFileContent content = MacroFile::Read(file);
+    m_fileOverflow = content.overflow;
     if (content.hasRepeatLine)
         setRepeatValue(content.repeat);
     for (const MacroItem& row : content.items)
@@ -1042,25 +1059,33 @@ void Macro::InPortMacro()
         ModalRunner::exec(notice, this, dialogShift());
         return;
     }
-    // A name holding "/" names no file in the macro folder: nothing is imported, as for a wrong tag.
-    const QString macroPath = MacroFilePath(name);
-    if (content.tag != QLatin1String("Quelb") || macroPath.isEmpty())
+    if (content.tag != QLatin1String("Quelb"))
         return;
+    // Only what the page itself could have made: a name the name prompt gives, a repeat value, a macro's rows.
+    const QString macroPath = MacroFilePath(name);
+    if (content.outOfBounds || !MacroNameAllowed(name) || macroPath.isEmpty()
+        || !MacroFile::IsRepeatText(content.repeat)) {
+        ImportResult = ImportUnreadable;
+        InportFail notice(nullptr);
+        ModalRunner::exec(notice, this, dialogShift());
+        return;
+    }
     {
         const QScopedValueRollback<bool> own(m_selectingItself, true);
         ui->listWidgetHong->addItem(name);
         ui->listWidgetHong->setCurrentRow(ui->listWidgetHong->count() - 1);
     }
-    CreateMacroFile();
+    CurrentMacroFile = macroPath;
     ui->listWidgetKey->clear();
     QVector<MacroItem> rows;
     for (const MacroExportItem& item : content.items) {
-        ui->listWidgetKey->addItem(new QListWidgetItem(item.icon, item.text, nullptr, item.type));
-        rows.append({item.text, item.type});
+        const MacroItem row{item.text, item.type};
+        ui->listWidgetKey->addItem(row.isDelay() ? delayItem(row.text) : keyItem(row.text, row.type == 0));
+        rows.append(row);
     }
     WaitWithEvents(Timing::scaled(500));
-    // The rows as imported, whatever the event list shows after the wait.
-    if (!QFileInfo::exists(macroPath))
+    // The file appears whole, with the rows as imported, unless the macro was deleted meanwhile.
+    if (ui->listWidgetHong->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
         return;
     QSaveFile macroFile(macroPath);
     if (macroFile.open(QIODevice::WriteOnly)) {

@@ -154,4 +154,6 @@ private:
     const std::unique_ptr<Ui::Macro> ui;
     // Set while the page moves the current macro itself: only the user's moves load a macro.
     bool m_selectingItself = false;
+    bool m_fileOverflow = false; // the last loaded file held more than a macro can
+    QString m_overflowShownFor;  // the file the notice last spoke of
 };

@@ -22,17 +22,25 @@ struct MacroExportContent
     QString tag;
     QString name;
     QString repeat;
-    QVector<MacroExportItem> items;
+    QVector<MacroExportItem> items; // the icons are left null: the page draws a row's icon from its type
+    // A field, a row text or an icon beyond what a macro's export holds, an icon of a kind the page never
+    // writes, or more rows than a macro holds: nothing of the file may be used.
+    bool outOfBounds = false;
 };
 
 namespace MacroExportFile
 {
     // The stream version the file is written and read at; Qt 5.15's default differs.
     constexpr int StreamVersion = 17;
+    // A macro's 70 events, each a key row and its delay row.
+    constexpr int MaxItems = 140;
+    // An icon's picture is never decoded; its header is checked against this side length and it is skipped.
+    constexpr int MaxIconSide = 256;
     // A name longer than its field keeps its first 48 bytes, cut on a character boundary.
     void Write(QIODevice& device, const QString& name, const QString& repeat, const QVector<MacroExportItem>& items);
     // The text fields end at their first zero byte; a field missing at the end reads empty. Items are read up to
     // the end of the file: an item cut short is left out, those before it stay. A key row is a down row only
-    // when its direction reads as the one character U+3000 ("0" and its zero byte).
+    // when its direction reads as the one character U+3000 ("0" and its zero byte). Reads no more than the
+    // bounds allow: anything past them sets outOfBounds.
     MacroExportContent Read(QIODevice& device);
 } // namespace MacroExportFile

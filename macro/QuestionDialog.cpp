@@ -12,23 +12,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
-namespace
-{
-    // Typed characters the name never takes.
-    bool refusedKeyText(const QString& text)
-    {
-        static const QString refused = QStringLiteral("-=[];',./`\u3010\\\uFF1B\u2019\uFF0C\u3002*+");
-        return text.size() == 1 && refused.contains(text.at(0));
-    }
-
-    // Input-method commits the name never takes.
-    bool refusedCommit(const QString& commit)
-    {
-        static const QString refused = QStringLiteral("\u3010\u3011-=\u3001\uFF1B\u2019\uFF0C\u3002/*\u00B7\u2018");
-        return commit.size() == 1 && refused.contains(commit.at(0));
-    }
-} // namespace
-
 QuestionDialog::QuestionDialog(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::QuestionDialog>())
@@ -94,10 +77,10 @@ void QuestionDialog::on_lineEdit_textEdited(QString arg1)
 bool QuestionDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->lineEdit) {
-        if (event->type() == QEvent::KeyPress && refusedKeyText(static_cast<QKeyEvent*>(event)->text()))
+        if (event->type() == QEvent::KeyPress && RefusedNameKeyText(static_cast<QKeyEvent*>(event)->text()))
             return true;
         if (event->type() == QEvent::InputMethod
-            && refusedCommit(static_cast<QInputMethodEvent*>(event)->commitString()))
+            && RefusedNameCommit(static_cast<QInputMethodEvent*>(event)->commitString()))
             return true;
     }
     return QDialog::eventFilter(watched, event);

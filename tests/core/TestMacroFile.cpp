@@ -3,6 +3,8 @@
 #include "core/ProcessState.h"
 #include "tests/support/TestMain.h"
 
+#include <QBuffer>
+
 #include <cstring>
 
 namespace
@@ -111,6 +113,43 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, items);
         QCOMPARE(shorthand(MacroFile::Parse(file).items), items);
+    }
+
+    // Reading stops at a macro's 70 events and at a bounded length, and says when the file holds more.
+    void longFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("overflow");
+        QByteArray full("1\r\n");
+        for (int event = 0; event < 70; ++event)
+            full += "0x05 1 0\r\n20ms\r\n";
+        QTest::newRow("70 events and their delays") << full << 140 << false;
+        QTest::newRow("a row more") << full + "0x05 1 1\r\n" << 140 << true;
+        QTest::newRow("a skipped line after the last row") << full + "0x05 1 2\r\n0x05 1\r\n" << 140 << false;
+        // Lines of two fields are skipped, but not read without end.
+        QByteArray padded("1\n0x05 1 0\n");
+        while (padded.size() < MacroFile::MaxBytes)
+            padded += "x y\n";
+        QTest::newRow("a row past the bound") << padded + "0x05 1 1\n" << 1 << true;
+        // The bound falls inside "1234ms": its first digits are no delay row of the file.
+        // (A line of blanks is a row of its own, an empty delay: the repeat line takes up the slack.)
+        const int lines = (MacroFile::MaxBytes - 5) / 4;
+        const QByteArray cut = "1" + QByteArray(MacroFile::MaxBytes - 5 - 4 * lines, ' ') + "\n"
+                               + QByteArray("x y\n").repeated(lines) + "1234ms\n";
+        QTest::newRow("a line cut by the bound") << cut << 0 << true;
+    }
+    void longFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, rows);
+        QFETCH(bool, overflow);
+        QBuffer buffer(&file);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        const MacroFileContent content = MacroFile::Read(buffer);
+        QCOMPARE(content.items.size(), rows);
+        QCOMPARE(content.overflow, overflow);
+        QVERIFY(content.items.isEmpty() || content.items.first().text == "B");
     }
 
     void written_data()

@@ -19,8 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -90,13 +93,14 @@ private:
         QCOMPARE(menus.picked, QStringList{"Import"});
     }
     // An export file as another program might write it: the three fields and the item records given.
-    void writeExport(const QByteArray& tag, const QByteArray& name, const std::function<void(QDataStream&)>& items)
+    void writeExport(const QByteArray& tag, const QByteArray& name, const std::function<void(QDataStream&)>& items,
+                     const QByteArray& repeat = "7")
     {
         QFile out(exportPath());
         QVERIFY(out.open(QIODevice::WriteOnly));
         QDataStream stream(&out);
         stream.setVersion(QDataStream::Qt_5_9);
-        stream << field(tag, 12) << field(name, 48) << field("7", 12);
+        stream << field(tag, 12) << field(name, 48) << field(repeat, 12);
         items(stream);
     }
 
@@ -242,37 +246,123 @@ private Q_SLOTS:
         QCOMPARE(macros()->currentRow(), -1);
     }
 
-    // Nothing imported and nothing shown; no file created or emptied, in the macro folder or outside it.
+    // Nothing imported; no file created or emptied, in the macro folder or outside it. A file the page could not
+    // have written (a name the name prompt does not give, a repeat value no macro holds, more rows than a macro
+    // holds, an icon larger than a row's) is refused with the import's failure notice.
     void refused_data()
     {
         QTest::addColumn<QByteArray>("tag");
         QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("repeat");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("icon"); // the first row's picture; none when empty
         QTest::addColumn<QString>("answer"); // the file the dialog gives; empty for a cancel
-        QTest::newRow("wrong tag") << QByteArray("Quelc") << QByteArray("n") << "export";
-        QTest::newRow("name reaching outside") << QByteArray("Quelb") << QByteArray("../x") << "export";
-        QTest::newRow("name in a sub-folder") << QByteArray("Quelb") << QByteArray("sub/x") << "export";
-        QTest::newRow("cancelled") << QByteArray("Quelb") << QByteArray("n") << "";
-        QTest::newRow("no such file") << QByteArray("Quelb") << QByteArray("n") << "missing";
+        QTest::addColumn<QStringList>("notices");
+        const QStringList failed{"InportFail"};
+        const QSize none;
+        QTest::newRow("wrong tag") << QByteArray("Quelc") << QByteArray("n") << QByteArray("7") << 1 << none
+                                   << "export" << QStringList{};
+        QTest::newRow("cancelled") << QByteArray("Quelb") << QByteArray("n") << QByteArray("7") << 1 << none << ""
+                                   << QStringList{};
+        QTest::newRow("no such file") << QByteArray("Quelb") << QByteArray("n") << QByteArray("7") << 1 << none
+                                      << "missing" << QStringList{};
+        QTest::newRow("name reaching outside") << QByteArray("Quelb") << QByteArray("../x") << QByteArray("7") << 1
+                                               << none << "export" << failed;
+        QTest::newRow("name in a sub-folder") << QByteArray("Quelb") << QByteArray("sub/x") << QByteArray("7") << 1
+                                              << none << "export" << failed;
+        QTest::newRow("empty name") << QByteArray("Quelb") << QByteArray("") << QByteArray("7") << 1 << none
+                                    << "export" << failed;
+        QTest::newRow("name ending in a blank") << QByteArray("Quelb") << QByteArray("n ") << QByteArray("7") << 1
+                                                << none << "export" << failed;
+        QTest::newRow("name of 31 bytes") << QByteArray("Quelb") << QByteArray(31, 'n') << QByteArray("7") << 1
+                                          << none << "export" << failed;
+        QTest::newRow("name with a refused mark") << QByteArray("Quelb") << QByteArray("n*") << QByteArray("7") << 1
+                                                  << none << "export" << failed;
+        QTest::newRow("name with a line break") << QByteArray("Quelb") << QByteArray("n\nm") << QByteArray("7") << 1
+                                                << none << "export" << failed;
+        QTest::newRow("repeat adding lines") << QByteArray("Quelb") << QByteArray("n") << QByteArray("1\r\n0x05 1 0")
+                                             << 1 << none << "export" << failed;
+        QTest::newRow("repeat 0") << QByteArray("Quelb") << QByteArray("n") << QByteArray("0") << 1 << none
+                                  << "export" << failed;
+        QTest::newRow("repeat 251") << QByteArray("Quelb") << QByteArray("n") << QByteArray("251") << 1 << none
+                                    << "export" << failed;
+        QTest::newRow("repeat 07") << QByteArray("Quelb") << QByteArray("n") << QByteArray("07") << 1 << none
+                                   << "export" << failed;
+        QTest::newRow("141 rows") << QByteArray("Quelb") << QByteArray("n") << QByteArray("7") << 141 << none
+                                  << "export" << failed;
+        QTest::newRow("icon of 2000 x 2000") << QByteArray("Quelb") << QByteArray("n") << QByteArray("7") << 1
+                                             << QSize(2000, 2000) << "export" << failed;
     }
     void refused()
     {
         QFETCH(QByteArray, tag);
         QFETCH(QByteArray, name);
+        QFETCH(QByteArray, repeat);
+        QFETCH(int, count);
+        QFETCH(QSize, icon);
         QFETCH(QString, answer);
+        QFETCH(QStringList, notices);
         const QString victim = AppDataFolder() + "/usersetting/x.ini";
         QVERIFY(TestFiles::write(victim, "kept\r\n"));
         QVERIFY(QDir().mkpath(MacroFolderPath() + "/sub"));
-        writeExport(tag, name, [](QDataStream& out) { out << qint32(1) << QString("A") << QIcon() << "0"; });
+        QIcon picture;
+        if (icon.isValid()) {
+            QImage image(icon, QImage::Format_Mono);
+            image.fill(0);
+            picture.addPixmap(QPixmap::fromImage(image));
+        }
+        writeExport(tag, name, [&](QDataStream& out) { out << qint32(count) << QString("A") << picture << "0"; },
+                    repeat);
         const QStringList before = QDir(MacroFolderPath()).entryList(QDir::Files);
         PickerAnswer picker(answer == "export" ? exportPath() : answer == "missing" ? exportPath() + ".none" : "");
         ModalRecorder modal;
         importFile();
-        QVERIFY(modal.shown.isEmpty());
+        QCOMPARE(modal.classNames(), notices);
         QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "m"}));
         QCOMPARE(QDir(MacroFolderPath()).entryList(QDir::Files), before);
         QVERIFY(QDir(MacroFolderPath() + "/sub").isEmpty());
         QCOMPARE(TestFiles::read(victim), QByteArray("kept\r\n"));
         QCOMPARE(events()->count(), 0);
+    }
+
+    // Names and repeat values at the edge of what the page writes are imported.
+    void accepted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("repeat");
+        QTest::newRow("30 bytes, inner blank, count 1") << QString("ab cd") + QString(25, 'x') << QByteArray("1");
+        QTest::newRow("ten two-byte characters, count 250") << QString(10, QChar(0x00E9)) << QByteArray("250");
+        QTest::newRow("until click") << "n" << QByteArray("255");
+    }
+    void accepted()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, repeat);
+        writeExport("Quelb", name.toUtf8(), [](QDataStream& out) { out << qint32(1) << QString("A") << QIcon() << "0"; },
+                    repeat);
+        PickerAnswer picker(exportPath());
+        ModalRecorder modal;
+        importFile();
+        QVERIFY(modal.shown.isEmpty());
+        QCOMPARE(macros()->currentItem()->text(), name);
+        QCOMPARE(TestFiles::read(file(name)), repeat + "\r\n0x04 1 0\r\n");
+    }
+
+    // The macro's file appears whole after the wait, never empty before it.
+    void fileAppearsWhole()
+    {
+        writeExport("Quelb", "n", [](QDataStream& out) { out << qint32(1) << QString("A") << QIcon() << "0"; });
+        PickerAnswer picker(exportPath());
+        bool existedDuringWait = true;
+        QString shownDuringWait;
+        QTimer::singleShot(0, page, [&] {
+            existedDuringWait = QFile::exists(file("n"));
+            shownDuringWait = macros()->currentItem() ? macros()->currentItem()->text() : QString();
+        });
+        importFile();
+        QCOMPARE(shownDuringWait, "n");
+        QVERIFY(!existedDuringWait);
+        QCOMPARE(TestFiles::read(file("n")), QByteArray("7\r\n0x04 1 0\r\n"));
     }
 
     // Only the single character U+3000 ("0" and its zero byte) is a down row; a delay row has no direction.

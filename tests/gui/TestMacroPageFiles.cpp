@@ -145,6 +145,32 @@ private Q_SLOTS:
         QVERIFY(child<QCheckBox>("ReUntilLoose")->isChecked());
     }
 
+    // A file longer than a macro: the first 70 events show, a notice says there is more, and the file stays.
+    void longFileShowsAMacrosRows_data()
+    {
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<QStringList>("notices");
+        QTest::newRow("70 events") << 70 << QStringList{};
+        QTest::newRow("71 events") << 71 << QStringList{"KeyNumberLimit"};
+    }
+    void longFileShowsAMacrosRows()
+    {
+        QFETCH(int, pairs);
+        QFETCH(QStringList, notices);
+        QByteArray bytes("3\r\n");
+        for (int pair = 0; pair < pairs; ++pair)
+            bytes += "0x05 1 0\r\n20ms\r\n";
+        QVERIFY(TestFiles::write(file("b"), bytes));
+        ModalRecorder modal;
+        MacroRows::click(macros(), "b");
+        QCOMPARE(modal.classNames(), notices);
+        QCOMPARE(events()->count(), 140);
+        QCOMPARE(events()->item(139)->text(), "20ms");
+        QCOMPARE(child<QSpinBox>("NumberEdit")->value(), 3);
+        QVERIFY(!child("Save")->isEnabled());
+        QCOMPARE(TestFiles::read(file("b")), bytes);
+    }
+
     void emptyFileKeepsTheRepeatControls()
     {
         QVERIFY(TestFiles::write(file("b"), ""));
