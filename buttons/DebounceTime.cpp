@@ -8,12 +8,13 @@
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/RecordFields.h"
 
 #include <QListView>
 
 namespace
 {
-    constexpr int EntryCount = 16;
+    constexpr int EntryCount = RecordFields::DebounceEntries;
     // Values up to this one are short enough to warrant the notice.
     constexpr int ShortestWithoutNotice = 8;
 } // namespace

@@ -3,6 +3,13 @@
 #include "FlashImage.h"
 #include "core/LogCategory.h"
 
+#include "core/ButtonFunctionText.h"
+#include "core/DpiCodes.h"
+#include "core/DpiRange.h"
+#include "core/IdleTimes.h"
+#include "core/MacroFile.h"
+#include "core/RecordFields.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
@@ -75,7 +82,7 @@ int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLeve
         return ImportUnreadable;
     if (QByteArray(sensorField, FieldLength) != ConfigExportSensorField(sensor))
         return ImportOtherModel;
-    if (!RecordCountsPlausible(record))
+    if (!RecordCountsPlausible(record) || !RecordFieldsKnown(record))
         return ImportUnreadable;
     if (record.dpiLevelCount > maxLevels || !RecordFitsImage(record))
         return ImportOtherModel;
@@ -117,4 +124,46 @@ bool RecordFitsImage(const FlashDataMap& record)
         used += BlockHead + stored * int(sizeof(KeyEvent));
     }
     return used <= FlashImage::MacroCapacity;
+}
+
+bool RecordFieldsKnown(const FlashDataMap& record)
+{
+    using namespace RecordFields;
+    const auto isSwitch = [](int value) { return value == 0 || value == 1; };
+    bool idleTime = false;
+    for (int index = 0; index < IdleTimes::Count; ++index)
+        idleTime = idleTime || IdleTimes::recordValue(index) == record.lightOffTime;
+    if (!contains(ReportRateCodes, record.reportRate) || !contains(LiftOffThreeEntries, record.liftOffDistance)
+        || record.debounce >= DebounceEntries || record.sensorMode >= SensorModes || !idleTime
+        || !contains(PerformanceTimes, record.performanceTime) || record.dpiLightMode >= DpiLightModes
+        || !contains(DpiLightBrightnessCodes, record.dpiLightBrightness))
+        return false;
+    for (const int value : {record.motionSync, record.angleSnapping, record.rippleControl, record.lightOffWhileMoving,
+                            record.performanceMode, record.dpiLightOn, record.lightOn}) {
+        if (!isSwitch(value))
+            return false;
+    }
+    const bool rangeLoaded = !DpiRangeLows.isEmpty() && !DpiRangeHighs.isEmpty();
+    for (int level = 0; level < record.dpiLevelCount && level < 8; ++level) {
+        const DpiLevel& entry = record.dpiLevels[level];
+        const int dpi = DecodeDpiValue(entry.code[0], entry.code[2]);
+        if (dpi <= 0)
+            return false;
+        if (rangeLoaded
+            && (dpi < *std::min_element(DpiRangeLows.begin(), DpiRangeLows.end())
+                || dpi > *std::max_element(DpiRangeHighs.begin(), DpiRangeHighs.end())))
+            return false;
+    }
+    // Only whether a button's function has a text matters here, not the text.
+    const ButtonTextSources anyText{[](const QString&) { return QStringLiteral("-"); }, [](int) { return 0; },
+                                    QString()};
+    for (int button = 0; button < 16; ++button) {
+        const KeyFunction& function = record.keyFunctions[button];
+        if (!ButtonFunctionText(function.type, function.value1, record.keyRecords[button], record.macroBlocks[button],
+                                anyText))
+            return false;
+        if (function.type == KeyMacro && MacroFile::RepeatValue(QString::number(function.value2)) != function.value2)
+            return false;
+    }
+    return true;
 }

@@ -34,3 +34,8 @@ bool RecordCountsPlausible(const FlashDataMap& record);
 // The record fits the device's flash image: its macro blocks, counted as the device stores them, take no
 // more than the image's macro capacity. A record beyond it is refused by the device.
 bool RecordFitsImage(const FlashDataMap& record);
+
+// Every enumerated setting holds a value the pages show and send: report rate, lift-off, debounce, sensor
+// mode, the switches, idle and full-performance times, the DPI light, each used level's DPI code (within the
+// range the sensor page last loaded) and each button's function with its values.
+bool RecordFieldsKnown(const FlashDataMap& record);

@@ -4,6 +4,7 @@
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/RecordFields.h"
 #include "sensor/SensorLooks.h"
 
 #include <QLabel>
@@ -15,9 +16,8 @@
 
 namespace
 {
-    // The code written for brightness steps 1 to 10.
-    constexpr int BrightnessCodes[] = {16, 30, 60, 90, 128, 150, 180, 210, 230, 255};
-    constexpr int Modes = 3;
+    constexpr auto& BrightnessCodes = RecordFields::DpiLightBrightnessCodes;
+    constexpr int Modes = RecordFields::DpiLightModes;
 
     bool writeAllowed()
     {
@@ -131,7 +131,7 @@ void DpiLightFrame::lightChanged(int value)
 {
     m_rows.lightNumber->setValue(value);
     if (value >= 1 && value <= int(std::size(BrightnessCodes)) && writeAllowed())
-        SetDPILedLight(BrightnessCodes[value - 1]);
+        SetDPILedLight(BrightnessCodes[std::size_t(value - 1)]);
 }
 
 void DpiLightFrame::lightMoved(int position)

@@ -19,7 +19,7 @@ namespace
 int ReportRates::indexOfCode(int code)
 {
     for (int index = 0; index < Count; ++index) {
-        if (Codes[index] == code)
+        if (Codes[std::size_t(index)] == code)
             return index;
     }
     return -1;
@@ -64,7 +64,7 @@ void ReportRates::clicked(int index, bool checked)
 {
     if (!checked || !UiMaySend || index < 0 || index >= Count)
         return;
-    if (!SetReportRate(Codes[index]))
+    if (!SetReportRate(Codes[std::size_t(index)]))
         return;
     PostMsg::Instance()->EmitHideModel(index >= FirstFast ? 1 : 0);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/RecordFields.h"
+
 #include <QAbstractButton>
 #include <QList>
 
 // What the two report-rate frames share: the rate table, the visible fast rates per layout and the click.
 namespace ReportRates
 {
-    constexpr int Count = 7;
-    // Codes of byte 0 of the record, 125 Hz to 8000 Hz.
-    constexpr int Codes[Count] = {8, 4, 2, 1, 16, 32, 64};
+    inline constexpr auto& Codes = RecordFields::ReportRateCodes;
+    constexpr int Count = int(Codes.size());
     // Rows from this one on lie above 1000 Hz.
     constexpr int FirstFast = 4;
 

@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/LevelCountFile.h"
+#include "core/RecordFields.h"
 #include "core/PostMsg.h"
 #include "platform/Paths.h"
 #include "protocol/ReceiverKinds.h"
@@ -56,8 +57,8 @@ namespace
     constexpr int FactoryLevel = 2;
     constexpr int FactoryDpi = 1600;
 
-    // Record byte 0x0D of each "PerformanceOpen" entry, in units of 10 s.
-    constexpr int PerformanceTimes[] = {3, 6, 12, 30, 60, 90};
+    // Record byte 0x0D of each "PerformanceOpen" entry.
+    constexpr auto& PerformanceTimes = RecordFields::PerformanceTimes;
 
     // The entry of a full-performance time; -1 for a time no entry offers.
     int performanceTimeEntry(int tenSeconds)
@@ -416,7 +417,7 @@ void Sensor::on_PerformanceOpen_currentIndexChanged(int index)
 {
     if (!UiMaySend || SensorFilling || index < 0 || index >= int(std::size(PerformanceTimes)))
         return;
-    SetPerformanceOpen(PerformanceTimes[index]);
+    SetPerformanceOpen(PerformanceTimes[std::size_t(index)]);
 }
 
 void Sensor::on_RippeControl_clicked(bool checked)

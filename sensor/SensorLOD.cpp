@@ -5,14 +5,8 @@
 #include "core/Catalogue.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/RecordFields.h"
 #include "sensor/SensorLooks.h"
-
-namespace
-{
-    // The record's value of each entry, with and without the 0.7 mm entry in front.
-    constexpr int ThreeEntries[] = {3, 1, 2};
-    constexpr int TwoEntries[] = {1, 2};
-} // namespace
 
 SensorLOD::SensorLOD(QWidget* parent)
     : QFrame(parent)
@@ -71,10 +65,10 @@ void SensorLOD::on_LOD_currentIndexChanged(int index)
         return;
     if (ui->LOD->count() == 3) {
         if (index >= 0 && index < 3)
-            SetLOD(ThreeEntries[index]);
+            SetLOD(RecordFields::LiftOffThreeEntries[std::size_t(index)]);
         return;
     }
     // No entry selected (-1) would write 0.
     if (index >= 0 && index < 2)
-        SetLOD(TwoEntries[index]);
+        SetLOD(RecordFields::LiftOffTwoEntries[std::size_t(index)]);
 }

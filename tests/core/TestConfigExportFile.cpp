@@ -5,6 +5,8 @@
 #include <QDataStream>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
@@ -17,6 +19,13 @@ namespace
         std::memset(&record, 0, sizeof(record));
         record.dpiLevelCount = 4;
         record.currentDpiLevel = 1;
+        // Values the pages offer: 1000 Hz, lift-off 1, lights off after a minute, full performance for a minute,
+        // brightness step 5.
+        record.reportRate = 1;
+        record.liftOffDistance = 1;
+        record.lightOffTime = 6;
+        record.performanceTime = 6;
+        record.dpiLightBrightness = 128;
         record.reserved3 = 0x33;
         record.reserved4 = 0x44;
         record.padding7A[0] = 0x7A;
@@ -110,6 +119,39 @@ private Q_SLOTS:
         };
 
         row("own export", fields(tag, sensor, body), 0);
+        const struct
+        {
+            const char* name;
+            std::function<void(FlashDataMap&)> change;
+        } edges[] = {
+            {"8000 Hz, lift-off 3, last debounce entry, 40 min, 15 min, brightness step 10",
+             [](FlashDataMap& r) {
+                 r.reportRate = 64;
+                 r.liftOffDistance = 3;
+                 r.debounce = 15;
+                 r.lightOffTime = 240;
+                 r.performanceTime = 90;
+                 r.dpiLightBrightness = 255;
+                 r.sensorMode = 2;
+                 r.dpiLightMode = 2;
+             }},
+            {"switches on, every button function type",
+             [](FlashDataMap& r) {
+                 r.motionSync = r.angleSnapping = r.rippleControl = r.performanceMode = 1;
+                 r.dpiLightOn = r.lightOn = r.lightOffWhileMoving = 1;
+                 const KeyFunction functions[12] = {{KeyNone, 0, 0},        {KeyMouseButton, 16, 0},
+                                                    {KeyDpiSwitch, 3, 0},   {KeyHorizontalScroll, 2, 0},
+                                                    {KeyFire, 9, 3},        {KeyCombination, 0, 0},
+                                                    {KeyMacro, 6, 255},     {KeyReportRateSwitch, 0, 0},
+                                                    {KeyLightToggle, 4, 0}, {KeyProfileSwitch, 0, 0},
+                                                    {KeyDpiLock, 7, 0},     {KeyVerticalScroll, 1, 0}};
+                 std::copy(std::begin(functions), std::end(functions), r.keyFunctions);
+             }},
+        };
+        for (const auto& e : edges) {
+            const FlashDataMap record = changed(e.change);
+            QTest::newRow(e.name) << "3395" << 8 << fields(tag, sensor, recordBytes(record)) << true << 0 << record;
+        }
         row("exactly the model's level count", fields(tag, sensor, body), 0, "3395", 4);
         // The field keeps the first 12 bytes of a longer text; the reader compares the same form.
         QTest::newRow("long sensor text, own export")
@@ -140,6 +182,41 @@ private Q_SLOTS:
             {"key record of 7 events", [](FlashDataMap& r) { r.keyRecords[15].count = 7; }},
             {"macro block of 71 events", [](FlashDataMap& r) { r.macroBlocks[0].count = 71; }},
             {"macro name of 31 bytes", [](FlashDataMap& r) { r.macroBlocks[7].nameLength = 31; }},
+            // Values outside what the pages offer and send.
+            {"report rate 3", [](FlashDataMap& r) { r.reportRate = 3; }},
+            {"lift-off 4", [](FlashDataMap& r) { r.liftOffDistance = 4; }},
+            {"debounce entry 16", [](FlashDataMap& r) { r.debounce = 16; }},
+            {"sensor mode 3", [](FlashDataMap& r) { r.sensorMode = 3; }},
+            {"motion sync 2", [](FlashDataMap& r) { r.motionSync = 2; }},
+            {"angle snapping 0xFF", [](FlashDataMap& r) { r.angleSnapping = 0xFF; }},
+            {"ripple control 2", [](FlashDataMap& r) { r.rippleControl = 2; }},
+            {"full performance 2", [](FlashDataMap& r) { r.performanceMode = 2; }},
+            {"full-performance time 7", [](FlashDataMap& r) { r.performanceTime = 7; }},
+            {"idle light-off time 2", [](FlashDataMap& r) { r.lightOffTime = 2; }},
+            {"DPI light effect 3", [](FlashDataMap& r) { r.dpiLightMode = 3; }},
+            {"DPI light brightness 17", [](FlashDataMap& r) { r.dpiLightBrightness = 17; }},
+            {"DPI light switch 2", [](FlashDataMap& r) { r.dpiLightOn = 2; }},
+            {"light switch 2", [](FlashDataMap& r) { r.lightOn = 2; }},
+            {"light off while moving 2", [](FlashDataMap& r) { r.lightOffWhileMoving = 2; }},
+            {"button function type 12", [](FlashDataMap& r) { r.keyFunctions[4].type = 12; }},
+            {"mouse button 3", [](FlashDataMap& r) { r.keyFunctions[0] = {KeyMouseButton, 3, 0}; }},
+            {"DPI switch 4", [](FlashDataMap& r) { r.keyFunctions[1] = {KeyDpiSwitch, 4, 0}; }},
+            {"light toggle 2", [](FlashDataMap& r) { r.keyFunctions[2] = {KeyLightToggle, 2, 0}; }},
+            {"macro repeat 0", [](FlashDataMap& r) { r.keyFunctions[5] = {KeyMacro, 5, 0}; }},
+            {"macro repeat 252", [](FlashDataMap& r) { r.keyFunctions[5] = {KeyMacro, 5, 252}; }},
+            {"unknown multimedia key",
+             [](FlashDataMap& r) {
+                 r.keyFunctions[6] = {KeyCombination, 0, 0};
+                 r.keyRecords[6].count = 2;
+                 r.keyRecords[6].events[0] = KeyEvent{0, 2, 0xFF, 0};
+             }},
+            {"every byte of the settings and buttons 0xFF",
+             [](FlashDataMap& r) {
+                 const uint8_t counts[] = {r.dpiLevelCount, r.currentDpiLevel};
+                 std::memset(&r, 0xFF, offsetof(FlashDataMap, padding7A));
+                 r.dpiLevelCount = counts[0];
+                 r.currentDpiLevel = counts[1];
+             }},
         };
         for (const auto& d : damaged)
             row(d.name, fields(tag, sensor, recordBytes(changed(d.damage))), 1, "3395", 9);

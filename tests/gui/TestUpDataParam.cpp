@@ -33,7 +33,14 @@ namespace
         std::memset(&record, 0, sizeof(record));
         record.dpiLevelCount = levels;
         record.currentDpiLevel = 1;
-        record.reportRate = marker;
+        // Values the pages offer: 1000 Hz, lift-off 1, a minute each for the light-off and full-performance
+        // times, brightness step 5.
+        record.reportRate = 1;
+        record.liftOffDistance = 1;
+        record.lightOffTime = 6;
+        record.performanceTime = 6;
+        record.dpiLightBrightness = 128;
+        record.reserved3 = marker;
         record.reserved4 = marker; // padding travels too
         return record;
     }
@@ -244,10 +251,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("levels");
         QTest::addColumn<bool>("removeFile");
         QTest::addColumn<int>("result");
-        QTest::newRow("another sensor") << "3950" << 4 << false << 2;
-        QTest::newRow("nine levels, a damaged file") << "3395" << 9 << false << 1;
-        QTest::newRow("file gone before the step") << "3395" << 4 << true << 1;
-        QTest::newRow("no DPI level") << "3395" << 0 << false << 1;
+        QTest::addColumn<bool>("unknownValues"); // report rate, lift-off, debounce and every button byte 0xFF
+        QTest::newRow("another sensor") << "3950" << 4 << false << 2 << false;
+        QTest::newRow("nine levels, a damaged file") << "3395" << 9 << false << 1 << false;
+        QTest::newRow("file gone before the step") << "3395" << 4 << true << 1 << false;
+        QTest::newRow("no DPI level") << "3395" << 0 << false << 1 << false;
+        QTest::newRow("values the pages do not offer") << "3395" << 4 << false << 1 << true;
     }
     void importRefused()
     {
@@ -255,8 +264,14 @@ private Q_SLOTS:
         QFETCH(int, levels);
         QFETCH(bool, removeFile);
         QFETCH(int, result);
+        QFETCH(bool, unknownValues);
         QTemporaryDir dir;
-        const QString path = exportFile(dir, sensor, recordWith(5, static_cast<uint8_t>(levels)));
+        FlashDataMap record = recordWith(5, static_cast<uint8_t>(levels));
+        if (unknownValues) {
+            record.reportRate = record.liftOffDistance = record.debounce = 0xFF;
+            std::memset(record.keyFunctions, 0xFF, sizeof record.keyFunctions);
+        }
+        const QString path = exportFile(dir, sensor, record);
         if (removeFile)
             QFile::remove(path);
         HubLog log(WaitSignals);
