@@ -8,6 +8,7 @@
 #include "platform/DesktopWidth.h"
 #include "platform/FontConfigPreload.h"
 #include "platform/Paths.h"
+#include "platform/SignalQuit.h"
 #include "platform/StartUpMemory.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Exception")));
 
     QApplication app(argc, argv);
+    new SignalQuit(&app); // a session's end or Ctrl+C quits through the loop below
     CloseDesktopWidthConnection();
     const PicturePreload pictures(StartUpWindow::firstFramePictures());
     StartUpWindow::prepareApplication();

@@ -1,6 +1,7 @@
 #include "HIDUsbSim.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
+#include "common/FilePicker.h"
 #include "common/mytoolButtonEnter.h"
 #include "core/BindingAllowances.h"
 #include "core/DeviceSetters.h"
@@ -8,6 +9,8 @@
 #include "core/PostMsg.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
+#include "macro/Macro.h"
+#include "platform/SignalQuit.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimulatedSetup.h"
 
@@ -25,6 +28,8 @@
 // window's close or the Quit event a session manager sends while device events keep coming
 // (tests/gui/TestQuit). "open-first" keeps the devices VVM_SIM_DEVICES describes, opens the first tile and
 // prints the record the program then holds and every library call it made (tests/gui/TestOutsideRun).
+// "import-signal" starts a macro import of the file VVM_IMPORT_FILE, says "importing" while the import waits and
+// quits on SIGTERM or SIGINT as the program does (tests/gui/TestOutsideRun).
 // Every scenario reports what it saw on stdout and ends as the program does.
 namespace
 {
@@ -79,6 +84,28 @@ int main(int argc, char* argv[])
     const QString scenario = app.arguments().value(1);
     Timing::setScale(0.02);
     ModalRecorder dialogs; // every dialog answered, as the tests do
+    if (scenario == QLatin1String("import-signal")) {
+        new SignalQuit(&app); // as the program's main has it
+        Timing::setScale(1); // the import's real wait, long enough to be interrupted
+        auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
+        window->show();
+        FilePicker::setAnswer([](FilePicker::Mode, const QString&, const QString&) {
+            return qEnvironmentVariable("VVM_IMPORT_FILE");
+        });
+        QTimer::singleShot(0, window, [window] {
+            // Runs inside the import's wait.
+            QTimer::singleShot(0, window, [] {
+                std::printf("importing\n");
+                std::fflush(stdout);
+            });
+            // The macro list's context-menu entry.
+            QMetaObject::invokeMethod(window->findChild<Macro*>(), "InPortMacro", Qt::DirectConnection);
+        });
+        const int status = app.exec();
+        EndDeviceThreads();
+        std::printf("ended\n");
+        return status;
+    }
     if (scenario == QLatin1String("open-first")) {
         auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
         window->show();

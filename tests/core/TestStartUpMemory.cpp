@@ -40,6 +40,18 @@ namespace
     }
 } // namespace
 
+// GCC names its sanitizers with macros, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VVM_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VVM_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#ifndef VVM_SANITIZER_ALLOCATOR
+#define VVM_SANITIZER_ALLOCATOR 0
+#endif
+
 class TestStartUpMemory : public QObject
 {
     Q_OBJECT
@@ -50,7 +62,7 @@ private Q_SLOTS:
     // own, faulted in 4 KiB at a time.
     void largeBlockLandsInTheHugePageRoom()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if VVM_SANITIZER_ALLOCATOR
         QSKIP("the sanitizer's allocator ignores the heap settings");
 #endif
         if (!hugePagesOnRequest())

@@ -1,4 +1,5 @@
 #include "HIDUsbSim.h"
+#include "macro/MacroExportFile.h"
 #include "protocol/FlashDataMap.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestFiles.h"
@@ -7,8 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 // The simulated devices seen from outside the program: a devices file seeds the mouse's flash with a record,
 // VVM_SIM_LOG names a file that receives every library call. The program runs in a child process
@@ -22,6 +26,9 @@ private slots:
     void seededRecordAndCallLog();
     void quietUnlessTraced_data();
     void quietUnlessTraced();
+    void signalQuits_data();
+    void signalQuits();
+    void signalDuringMacroImport();
 };
 
 void TestOutsideRun::seededRecordAndCallLog_data()
@@ -111,6 +118,49 @@ void TestOutsideRun::quietUnlessTraced()
         QCOMPARE(child.errors, QString());
     for (const QString& tag : tags)
         QVERIFY2(child.errors.contains(QRegularExpression("(^|\\n)vvm: " + tag + "\\n")), qPrintable(child.errors));
+}
+
+// SIGTERM (a desktop session's end) and SIGINT end the program as a window close does: through its event loop,
+// with status 0, after the device threads have ended.
+void TestOutsideRun::signalQuits_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestOutsideRun::signalQuits()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString log = home.filePath("calls.log");
+    // Idle on the selection page: its hot-plug callback is registered.
+    const ProgramChild program = ProgramChild::signalled(
+        "VornVuzozaMouse", {}, home.path(), signalNumber,
+        [&](const QString&) { return TestFiles::read(log).contains("StartUsbChanged("); }, {{"VVM_SIM_LOG", log}});
+    QVERIFY2(program.signalSent && program.ended && program.exitCode == 0, program.describe().constData());
+    QVERIFY(TestFiles::read(log).contains("UsbLibrary_Shutdown("));
+}
+
+// A macro import interrupted by SIGTERM in its wait: the wait ends with the loop, the import writes the macro's
+// file whole, and the program ends normally.
+void TestOutsideRun::signalDuringMacroImport()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QFile exported(home.filePath("export.ini"));
+    QVERIFY(exported.open(QIODevice::WriteOnly));
+    MacroExportFile::Write(exported, "okmacro", "254", {{"A", QIcon(), 0}, {"10ms", QIcon(), 0}, {"A", QIcon(), 1}});
+    exported.close();
+    const ProgramChild child = ProgramChild::signalled(
+        "vvm_program_child", {"import-signal"}, home.path(), SIGTERM,
+        [](const QString& output) { return output.contains("importing"); },
+        {{"VVM_IMPORT_FILE", exported.fileName()}});
+    QVERIFY2(child.signalSent && child.ended && child.exitCode == 0, child.describe().constData());
+    QVERIFY2(child.output.contains("ended"), qPrintable(child.output));
+    const QString macroFile = home.filePath("data/Vorn Vuzoza Mouse/usersetting/MacroPage/okmacro.ini");
+    QCOMPARE(TestFiles::read(macroFile), QByteArray("254\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n"));
 }
 
 VVM_TEST_MAIN(TestOutsideRun)
