@@ -3,9 +3,9 @@
 
 #include "common/NoticeFrame.h"
 #include "common/WindowLook.h"
-#include "core/LanguageLoader.h"
 #include "core/MacroIni.h"
 #include "core/PostMsg.h"
+#include "core/SecondInstanceTexts.h"
 #include "platform/Paths.h"
 
 #include <QFile>
@@ -91,51 +91,11 @@ void ExeIsRun::SlotChangeLanguage(int index)
     QFile file(root + LanguageFile(index));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    m_reader.setDevice(&file);
-    m_reader.readNext();
-    while (!m_reader.atEnd()) {
-        if (!m_reader.isStartElement())
-            m_reader.readNext();
-        else if (m_reader.name() == QLatin1String("Total"))
-            ReadRoot();
-        else
-            m_reader.raiseError(QStringLiteral("Not a labels file"));
-    }
-    m_reader.setDevice(nullptr);
-    file.close();
-}
-
-void ExeIsRun::ReadRoot()
-{
-    LanguageLoader::ReadChildren(m_reader, [this] {
-        if (m_reader.name() == QLatin1String("EXEIsRun"))
-            ReadSection();
-        else
-            LanguageLoader::SkipElement(m_reader);
-    });
-}
-
-void ExeIsRun::ReadSection()
-{
-    LanguageLoader::ReadChildren(m_reader, [this] {
-        // Taken by name, not by position: each text is that of the last section holding it.
-        const QString name = m_reader.name().toString();
-        QString* member = name == QLatin1String("label_2")      ? &SelectFirstText
-                          : name == QLatin1String("PleaseStop") ? &StopFirstText
-                                                                : nullptr;
-        if (!member && name != QLatin1String("label") && name != QLatin1String("NewHong")) {
-            LanguageLoader::SkipElement(m_reader);
-            return;
-        }
-        const QString text = m_reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (m_reader.hasError())
-            return; // a broken element keeps its previous text; the reading ends here
-        if (member)
-            *member = text;
-        else if (name == QLatin1String("label"))
-            ui->label->setText(text);
-        else
-            ui->NewHong->setText(text);
-        m_reader.readNext();
-    });
+    const SecondInstanceTexts texts = SecondInstanceTexts::Read(file);
+    if (texts.label)
+        ui->label->setText(*texts.label);
+    if (texts.button)
+        ui->NewHong->setText(*texts.button);
+    SelectFirstText = texts.selectFirst.value_or(SelectFirstText);
+    StopFirstText = texts.stopFirst.value_or(StopFirstText);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -35,12 +34,8 @@ private slots:
     void SlotChangeLanguage(int index);
 
 private:
-    void ReadRoot();
-    void ReadSection();
-
     const std::unique_ptr<Ui::ExeIsRun> ui;
     QString m_pictureFolder;
-    QXmlStreamReader m_reader;
     QString SelectFirstText;
     QString StopFirstText;
 };

@@ -6,14 +6,26 @@
 #include "core/MacroFiles.h"
 #include "fuzz/FuzzInput.h"
 
+#include <QBuffer>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput::setUp();
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    const MacroFileContent content = MacroFile::Parse(bytes);
+    QByteArray copy = bytes;
+    QBuffer file(&copy);
+    file.open(QIODevice::ReadOnly);
+    const MacroFileContent content = MacroFile::Read(file);
+    if (content.items.size() > MacroFile::MaxRows) {
+        std::fprintf(stderr, "macro file: more rows than a macro holds\n");
+        std::abort();
+    }
+    MacroFile::Parse(bytes);
     const MacroBlock built = MacroFile::BuildBlock(QStringLiteral("fuzz"), content.items);
     MacroFile::BlockItems(built);
     MacroFile::Text(QString::number(content.repeat), content.items);
