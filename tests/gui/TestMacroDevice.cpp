@@ -242,26 +242,31 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("storedName");
         QTest::addColumn<QStringList>("blockEvents");
+        QTest::addColumn<QStringList>("notices"); // shown when the macro is selected
 
         QTest::newRow("A down, 10 ms, A up") << "m" << QByteArray("1\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n")
-                                             << QByteArray("m") << QStringList{"0 1 4 10", "1 1 4 0"};
+                                             << QByteArray("m") << QStringList{"0 1 4 10", "1 1 4 0"} << QStringList{};
         QTest::newRow("A down, 10 ms: a second event of zeros")
-            << "m" << QByteArray("1\r\n0x04 1 0\r\n10ms\r\n") << QByteArray("m") << QStringList{"0 1 4 10", "0 0 0 0"};
+            << "m" << QByteArray("1\r\n0x04 1 0\r\n10ms\r\n") << QByteArray("m") << QStringList{"0 1 4 10", "0 0 0 0"}
+            << QStringList{};
         QTest::newRow("modifier and mouse rows")
             << "m" << QByteArray("1\r\n0x02 0 0\r\n5ms\r\n0x01 4 0\r\n6ms\r\n0x01 4 1\r\n7ms\r\n0x02 0 1\r\n")
-            << QByteArray("m") << QStringList{"0 0 2 5", "0 4 1 6", "1 4 1 7", "1 0 2 0"};
-        QTest::newRow("no rows") << "m" << QByteArray("1\r\n") << QByteArray("m") << QStringList{};
+            << QByteArray("m") << QStringList{"0 0 2 5", "0 4 1 6", "1 4 1 7", "1 0 2 0"} << QStringList{};
+        QTest::newRow("no rows") << "m" << QByteArray("1\r\n") << QByteArray("m") << QStringList{} << QStringList{};
         QStringList seventy;
         for (int i = 0; i < 70; ++i)
             seventy << QString("%1 1 4 %2").arg(i % 2).arg(i < 69 ? 10 : 10);
-        QTest::newRow("75 key rows: the first 70 events") << "m" << keyRowsFile(75) << QByteArray("m") << seventy;
+        // The file holds more than a macro: the page says so and shows the first 70 events.
+        QTest::newRow("75 key rows: the first 70 events")
+            << "m" << keyRowsFile(75) << QByteArray("m") << seventy << QStringList{"KeyNumberLimit"};
         const QString forty(40, 'n');
         QTest::newRow("40-byte name: 30 bytes kept")
-            << forty << QByteArray("1\r\n0x04 1 0\r\n") << QByteArray(30, 'n') << QStringList{"0 1 4 0"};
+            << forty << QByteArray("1\r\n0x04 1 0\r\n") << QByteArray(30, 'n') << QStringList{"0 1 4 0"}
+            << QStringList{};
         const QString han(QChar(0x5B8F));
         QTest::newRow("multi-byte name cut between characters")
             << "ab" + han.repeated(10) << QByteArray("1\r\n0x04 1 0\r\n") << ("ab" + han.repeated(9)).toUtf8()
-            << QStringList{"0 1 4 0"};
+            << QStringList{"0 1 4 0"} << QStringList{};
     }
     void toTheDevice()
     {
@@ -269,10 +274,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, storedName);
         QFETCH(QStringList, blockEvents);
+        QFETCH(QStringList, notices);
         MouseLeftName = "Left";
         QVERIFY(TestFiles::write(this->file(macro), file));
         page = std::make_unique<Macro>(nullptr);
+        ModalRecorder modal;
         select(macro);
+        QCOMPARE(modal.classNames(), notices);
         emit PostMsg::Instance()->SigMacroDownLoadData(macro, 2);
         const QVector<HIDUsbSim::SentRecord> sent = SimDevices::sentDataMaps();
         QCOMPARE(sent.size(), 1);
