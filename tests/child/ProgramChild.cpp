@@ -7,14 +7,17 @@
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/PostMsg.h"
+#include "core/StartUp.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "macro/Macro.h"
 #include "platform/SignalQuit.h"
+#include "tests/support/gui/MenuRecorder.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimulatedSetup.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -86,24 +89,33 @@ int main(int argc, char* argv[])
     ModalRecorder dialogs; // every dialog answered, as the tests do
     if (scenario == QLatin1String("import-signal")) {
         new SignalQuit(&app); // as the program's main has it
-        Timing::setScale(1); // the import's real wait, long enough to be interrupted
+        StartUp::prepareUserFolders();
+        // The import's wait of 500 ms becomes 5 minutes: only the quit ends it in time.
+        Timing::setScale(600);
         auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
         window->show();
         FilePicker::setAnswer([](FilePicker::Mode, const QString&, const QString&) {
             return qEnvironmentVariable("VVM_IMPORT_FILE");
         });
-        QTimer::singleShot(0, window, [window] {
+        // The device pages are built after the window shows.
+        if (!waitFor([window] { return window->findChild<Macro*>() != nullptr; }))
+            return 3;
+        auto* macros = window->findChild<Macro*>()->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+        MenuRecorder menus;
+        QTimer::singleShot(0, macros, [macros, &menus] {
             // Runs inside the import's wait.
-            QTimer::singleShot(0, window, [] {
+            QTimer::singleShot(0, macros, [] {
                 std::printf("importing\n");
                 std::fflush(stdout);
             });
-            // The macro list's context-menu entry.
-            QMetaObject::invokeMethod(window->findChild<Macro*>(), "InPortMacro", Qt::DirectConnection);
+            // The import entry of the macro list's menu on empty space.
+            menus.choose(QStringLiteral("Import"));
+            emit macros->customContextMenuRequested(QPoint(10, macros->viewport()->height() - 5));
         });
         const int status = app.exec();
         EndDeviceThreads();
-        std::printf("ended\n");
+        std::printf("menus: %s\nnotices: %s\nended\n", qPrintable(menus.picked.join(QLatin1Char(' '))),
+                    qPrintable(dialogs.classNames().join(QLatin1Char(' '))));
         return status;
     }
     if (scenario == QLatin1String("open-first")) {

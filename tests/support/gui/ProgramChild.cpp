@@ -57,12 +57,11 @@ ProgramChild ProgramChild::signalled(const QString& program, const QStringList& 
     process.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, arguments);
     ProgramChild child;
     child.signalNumber = signalNumber;
-    const bool readyInTime = QTest::qWaitFor(
-        [&] {
-            child.output += QString::fromLocal8Bit(process.readAllStandardOutput());
-            return process.state() != QProcess::Running || ready(child.output);
-        },
-        60000);
+    const auto readyOrEnded = [&] {
+        child.output += QString::fromLocal8Bit(process.readAllStandardOutput());
+        return process.state() == QProcess::NotRunning || ready(child.output);
+    };
+    const bool readyInTime = process.waitForStarted() && QTest::qWaitFor(readyOrEnded, 60000);
     if (readyInTime && process.state() == QProcess::Running)
         child.signalSent = ::kill(pid_t(process.processId()), signalNumber) == 0;
     finish(process, child);
