@@ -13,6 +13,7 @@
 #include "core/DeviceEnumeration.h"
 #include "core/FirmwareFiles.h"
 #include "core/Globals.h"
+#include "core/HotPlugCallback.h"
 #include "core/LanguageTables.h"
 #include "core/LogCategory.h"
 #include "core/MacroIni.h"
@@ -333,7 +334,7 @@ DialogChange::DialogChange(QWidget* parent)
     ui->FindVer->hide();
 
     // Last: the library calls the callback once right here, which builds the first tiles.
-    StartUsbChanged(&DialogChange::UsbChangedCallback, 600);
+    HotPlugCallback::start(&DialogChange::UsbChangedCallback);
 }
 
 DialogChange::~DialogChange()

@@ -16,6 +16,7 @@
 #include "core/DeviceEvents.h"
 #include "core/FirmwareFiles.h"
 #include "core/Globals.h"
+#include "core/HotPlugCallback.h"
 #include "core/LanguageLoader.h"
 #include "core/LanguageTables.h"
 #include "core/LogCategory.h"
@@ -228,7 +229,7 @@ void DialogMain::SlotChangeMainDialog(int index)
         selectionReturn->stop();
         ui->stackedWidgetMain->setCurrentWidget(DevicePages());
         pageHost->setEnabled(true);
-        StartUsbChanged(Worker::UsbChangedCallback, 600);
+        HotPlugCallback::start(Worker::UsbChangedCallback);
     }
     // A page's input field that had the keyboard may be hidden now; its successor would be a button.
     if (index == 0 || index == 1)
@@ -240,7 +241,7 @@ void DialogMain::ShowSelectionPage()
     if (pageHost)
         pageHost->setEnabled(true);
     ui->stackedWidgetMain->setCurrentWidget(selectionPage);
-    StartUsbChanged(DialogChange::UsbChangedCallback, 600);
+    HotPlugCallback::start(DialogChange::UsbChangedCallback);
     setFocus();
 }
 
@@ -293,7 +294,7 @@ void DialogMain::QuitInOrder()
     // Nothing registers a callback or starts the device thread behind the stop.
     selectionReturn->stop();
     DeviceOpening::CancelPending();
-    StopUsbChanged();
+    HotPlugCallback::stop();
     WaitWithEvents(Timing::scaled(200));
     UsbServer_Exit();
     close();

@@ -22,6 +22,7 @@
 #include "core/DpiLockCodes.h"
 #include "core/DriverSensorFile.h"
 #include "core/Globals.h"
+#include "core/HotPlugCallback.h"
 #include "core/KeyCodes.h"
 #include "core/LanguageTables.h"
 #include "core/MacroFiles.h"
@@ -801,7 +802,7 @@ Buttoninterface::~Buttoninterface()
         TheWorker->wait();
         TheWorker = nullptr; // callers test it: the scheduled deletion must not leave them a dangling object
     }
-    StopUsbChanged();
+    HotPlugCallback::stop();
 }
 
 CatalogueModel Buttoninterface::deviceModel() const

@@ -7,6 +7,7 @@
 #include "core/DeviceSetters.h"
 #include "core/FirmwareFiles.h"
 #include "core/Globals.h"
+#include "core/HotPlugCallback.h"
 #include "core/LogCategory.h"
 #include "core/PostMsg.h"
 #include "core/Timing.h"
@@ -23,6 +24,13 @@ namespace
     constexpr int OnlineCheckMs = 1300;
 
     std::function<bool()> updateRepairDialogShown;
+
+    // A rescan ran and the hot-plug calls queued behind it are still being served: they join one rescan
+    // after them, so a burst of calls costs two rescans however long it is. Only while the registration
+    // the burst began under stands: a page that registered its own callback (or a stop) ends it.
+    bool scanSettling = false;
+    bool rescanPending = false;
+    quint64 settlingRegistration = 0;
 
     // The selected device is gone: forget it so no later write or pass goes to a stale path.
     void forgetSelection()
@@ -59,6 +67,43 @@ namespace
             CheckFirmwareFile(FirmwareImageFormat::KindMouse, selected.firmwareVersion, receiverClass);
         hub->EmitLabelTextB(receiverVersion,
                             ReceiverUpdateAvailable || MouseUpdateAvailable ? QStringLiteral("true") : QString());
+    }
+
+    // The device pages' answer to a hot-plug change: keeps the current path on the selected device.
+    void rescanForDevicePages()
+    {
+        PostMsg* hub = PostMsg::Instance();
+        hub->EmitSetver(4);
+        const CatalogueOption option = Catalogue::load().option();
+        AttachedDevices.clear();
+        FindDevicesByPid(option.vid, option.productIds());
+
+        if (AttachedDevices.isEmpty()) {
+            if (ScanAllowed)
+                forgetSelection();
+        } else {
+            const QList<DeviceAllInfo> attached = AttachedDevices;
+            int others = 0;
+            for (const DeviceAllInfo& record : attached) {
+                const DeviceAllInfo selected = CurrentDeviceInfo();
+                if (selected.path.isEmpty())
+                    break;
+                const bool sameMouseOnCable = !selected.wired && record.wired && record.online
+                                              && record.driveIndex == selected.driveIndex
+                                              && record.receiverFlags.size() == 3
+                                              && record.receiverFlags == selected.receiverFlags;
+                if (sameMouseOnCable)
+                    RestartWorkerForPath(record);
+                if (record.path != CurrentDeviceInfo().path)
+                    ++others;
+            }
+            if (others == attached.size() && ScanAllowed && !CurrentDeviceInfo().path.isEmpty())
+                forgetSelection();
+            checkFirmware();
+        }
+
+        if (UpdateRepairDialogShown() && !FirmwareUpdateRunning)
+            hub->EmitCheckUpdate();
     }
 } // namespace
 
@@ -191,38 +236,25 @@ void Worker::SlotCheckOnline()
 
 void Worker::UsbChangedCallback()
 {
-    PostMsg* hub = PostMsg::Instance();
-    hub->EmitSetver(4);
-    const CatalogueOption option = Catalogue::load().option();
-    AttachedDevices.clear();
-    FindDevicesByPid(option.vid, option.productIds());
-
-    if (AttachedDevices.isEmpty()) {
-        if (ScanAllowed)
-            forgetSelection();
-    } else {
-        const QList<DeviceAllInfo> attached = AttachedDevices;
-        int others = 0;
-        for (const DeviceAllInfo& record : attached) {
-            const DeviceAllInfo selected = CurrentDeviceInfo();
-            if (selected.path.isEmpty())
-                break;
-            const bool sameMouseOnCable = !selected.wired && record.wired && record.online
-                                          && record.driveIndex == selected.driveIndex
-                                          && record.receiverFlags.size() == 3
-                                          && record.receiverFlags == selected.receiverFlags;
-            if (sameMouseOnCable)
-                RestartWorkerForPath(record);
-            if (record.path != CurrentDeviceInfo().path)
-                ++others;
-        }
-        if (others == attached.size() && ScanAllowed && !CurrentDeviceInfo().path.isEmpty())
-            forgetSelection();
-        checkFirmware();
+    const quint64 registration = HotPlugCallback::generation();
+    if (scanSettling && settlingRegistration == registration) {
+        rescanPending = true;
+        return;
     }
-
-    if (UpdateRepairDialogShown() && !FirmwareUpdateRunning)
-        hub->EmitCheckUpdate();
+    scanSettling = true;
+    rescanPending = false;
+    settlingRegistration = registration;
+    // Queued behind the hot-plug calls already waiting for the GUI thread.
+    QTimer::singleShot(0, QCoreApplication::instance(), [registration] {
+        if (!scanSettling || settlingRegistration != registration)
+            return; // a later registration's burst owns the flags now
+        scanSettling = false;
+        const bool due = rescanPending && HotPlugCallback::generation() == registration;
+        rescanPending = false;
+        if (due)
+            UsbChangedCallback();
+    });
+    rescanForDevicePages();
 }
 
 void SetUpdateRepairDialogShown(std::function<bool()> shown)

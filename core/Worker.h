@@ -26,7 +26,8 @@ public:
     // Sets WorkerRunRequested and starts a pass; asked while a pass runs, one more pass follows it.
     void StartPass();
     void StopWork();
-    // Registered with StartUsbChanged while the device pages are shown.
+    // Registered while the device pages are shown. The first call of a burst rescans at once; the calls
+    // queued behind it join one rescan after them.
     static void UsbChangedCallback();
 
     QTimer* OnlineCheckTimer = nullptr;

@@ -4,6 +4,7 @@
 #include "HIDUsb.h"
 #include "common/WindowLook.h"
 #include "core/DeviceEnumeration.h"
+#include "core/HotPlugCallback.h"
 #include "core/LanguageTables.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
@@ -58,7 +59,7 @@ void InputPicA::StartClockTimer(bool start)
     ClockTicks = 0;
     ClockTimer->start();
     // The library keeps one hot-plug callback: from here on it is the clock's, until a page registers its own.
-    StartUsbChanged(&InputPicA::UsbChangedCallback, 600);
+    HotPlugCallback::start(&InputPicA::UsbChangedCallback);
 }
 
 void InputPicA::UsbChangedCallback()

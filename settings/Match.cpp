@@ -5,6 +5,7 @@
 #include "common/WindowShape.h"
 #include "core/Catalogue.h"
 #include "core/Globals.h"
+#include "core/HotPlugCallback.h"
 #include "core/LanguageTables.h"
 #include "core/LogCategory.h"
 #include "core/PostMsg.h"
@@ -238,7 +239,7 @@ void Match::LeaveDialog()
     m_left = true;
     EndPairingRun();
     // The hot-plug callback goes back to the page the dialog was opened on.
-    StartUsbChanged(m_openedOnDevicePages ? Worker::UsbChangedCallback : SelectionPageCallback, 600);
+    HotPlugCallback::start(m_openedOnDevicePages ? Worker::UsbChangedCallback : SelectionPageCallback);
 }
 
 void Match::on_MatchButton_clicked()

@@ -3,10 +3,12 @@
 #include "core/DeviceSetters.h"
 #include "core/FirmwareFiles.h"
 #include "core/Globals.h"
+#include "core/HotPlugCallback.h"
 #include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
+#include "tests/support/HotPlugScript.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestMain.h"
@@ -47,6 +49,22 @@ namespace
         return pass;
     }
 
+    using Devices = QList<HIDUsbSim::Device>;
+
+    // A cable mouse that was given the id of the receiver made by HIDUsbSim::receiver(khz, mid).
+    HIDUsbSim::Device cableOfReceiver(int khz, uint8_t mid)
+    {
+        HIDUsbSim::Device mouse = HIDUsbSim::cableMouse(mid);
+        mouse.receiverId = HIDUsbSim::receiver(khz, mid).receiverId;
+        return mouse;
+    }
+
+    int otherCallbackCalls = 0;
+    void otherCallback()
+    {
+        ++otherCallbackCalls;
+    }
+
     // Counts ended passes on this thread, after the Worker's own handling of each: finished() comes from
     // the pass's thread, where a signal spy would count while this thread reads.
     struct PassCounter
@@ -59,6 +77,8 @@ namespace
         int count = 0;
     };
 } // namespace
+
+Q_DECLARE_METATYPE(Devices)
 
 class TestWorker : public QObject
 {
@@ -83,7 +103,7 @@ private:
     void select(int handle)
     {
         emit PostMsg::Instance()->SigSelectMouseInfo(identify(handle));
-        StartUsbChanged(Worker::UsbChangedCallback, 600);
+        HotPlugCallback::start(Worker::UsbChangedCallback);
         QCOMPARE(CurrentDevicePath(), HIDUsbSim::path(handle));
     }
 
@@ -445,6 +465,145 @@ private Q_SLOTS:
         QCOMPARE(AttachedDevices.size(), 2);
         QTRY_VERIFY2(m_hub.entries().contains(label), qPrintable(m_hub.entries().join(' ')));
         QCOMPARE(bool(ReceiverUpdateAvailable), available);
+    }
+
+    // Each device of a run is named by the order it was attached in: paths differ between runs.
+    QString ordinal(const QStringList& paths, const QString& path)
+    {
+        const int index = paths.indexOf(path);
+        return index < 0 ? QStringLiteral("none(%1)").arg(path) : QString::number(index);
+    }
+
+    // What the device pages and the mouse end with: the selection, the paths the passes opened, whether the
+    // pages were told to leave, and the firmware line they show when they stay (the next opening's rescan
+    // sets it again).
+    QStringList devicePagesState(const QStringList& paths)
+    {
+        QStringList opened;
+        for (const HIDUsbSim::Call& call : HIDUsbSim::calls()) {
+            if (call.name == "UsbServerC_Start")
+                opened << ordinal(paths, call.args.value(0));
+        }
+        QString firmwareLine;
+        for (const QString& entry : m_hub.entries()) {
+            if (entry.startsWith("LabelTextB"))
+                firmwareLine = entry;
+        }
+        QStringList openedOnce = opened;
+        openedOnce.removeDuplicates();
+        const bool left = m_hub.entries().contains("ChangeMainDialog(0)");
+        return {QStringLiteral("selected ") + ordinal(paths, CurrentDeviceInfo().path),
+                QStringLiteral("current ") + ordinal(paths, QString::fromUtf8(CurrentDevicePath())),
+                QStringLiteral("opened ") + openedOnce.join(' '),
+                QStringLiteral("last opened ") + opened.value(opened.size() - 1),
+                QStringLiteral("left ") + QString::number(left), left ? QString() : firmwareLine};
+    }
+
+    // Attaches before, selects its selected-th device and runs script, each call served before the next
+    // when eachServed, else as one burst; returns devicePagesState.
+    QStringList runPlugScript(const Devices& before, int selected, const PlugScript& script, bool eachServed)
+    {
+        StopUsbChanged();
+        settle();
+        HIDUsbSim::resetEmpty();
+        QList<int> attached;
+        for (const HIDUsbSim::Device& device : before)
+            attached << HIDUsbSim::attach(device);
+        QStringList paths;
+        for (int handle : attached)
+            paths << QString::fromUtf8(HIDUsbSim::path(handle));
+        select(attached.at(selected));
+        settle();
+        HIDUsbSim::clearCalls();
+        m_hub.clear();
+        for (const PlugStep& step : script) {
+            runScript({step}, attached);
+            if (step.detachBack == 0)
+                paths << QString::fromUtf8(HIDUsbSim::path(attached.constLast()));
+            if (eachServed)
+                settle();
+        }
+        settle();
+        settle();
+        return devicePagesState(paths);
+    }
+
+    void hotPlugBurstEndsAsEachCallRescanned_data()
+    {
+        using HIDUsbSim::Model1Mid;
+        using HIDUsbSim::Model2Mid;
+        QTest::addColumn<Devices>("before");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<PlugScript>("script");
+        PlugScript storm;
+        for (int i = 0; i < 100; ++i)
+            storm << PlugStep{HIDUsbSim::receiver(8, Model2Mid)} << PlugStep{{}, 1};
+        QTest::newRow("a receiver comes and goes beside the selected cable mouse")
+            << Devices{HIDUsbSim::cableMouse(Model1Mid), HIDUsbSim::receiver(1, Model1Mid)} << 0 << storm;
+        QTest::newRow("the selected receiver's mouse arrives on its cable")
+            << Devices{HIDUsbSim::receiver(4, Model2Mid)} << 0
+            << PlugScript{{HIDUsbSim::receiver(1, Model1Mid)}, {cableOfReceiver(4, Model2Mid)}};
+        QTest::newRow("the selected receiver leaves while others come and go")
+            << Devices{HIDUsbSim::receiver(4, Model2Mid), HIDUsbSim::receiver(1, Model1Mid)} << 0
+            << PlugScript{{{}, 2}, {HIDUsbSim::receiver(8, Model2Mid)}, {{}, 1}};
+        QTest::newRow("every device leaves")
+            << Devices{HIDUsbSim::cableMouse(Model1Mid), HIDUsbSim::receiver(1, Model1Mid)} << 0
+            << PlugScript{{{}, 1}, {{}, 1}};
+    }
+    void hotPlugBurstEndsAsEachCallRescanned()
+    {
+        QFETCH(Devices, before);
+        QFETCH(int, selected);
+        QFETCH(PlugScript, script);
+
+        const QStringList eachRescanned = runPlugScript(before, selected, script, true);
+        const QStringList burst = runPlugScript(before, selected, script, false);
+        QCOMPARE(burst, eachRescanned);
+        // The calls joined: a rescan for the first and one for all the rest.
+        QVERIFY2(m_hub.entries().count("Setver(4)") <= 2, qPrintable(m_hub.entries().join(' ')));
+    }
+
+    // Calls queued behind a burst's first rescan wait for its end; by then another registration may have
+    // replaced the device pages' callback, and the library would no longer call it.
+    void burstEndFollowsTheRegistration_data()
+    {
+        QTest::addColumn<int>("registered"); // 0: another page's callback, 1: none, 2: the device pages' again
+        QTest::addColumn<int>("rescans");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("another page's callback") << 0 << 0 << false;
+        QTest::newRow("stopped") << 1 << 0 << false;
+        QTest::newRow("the device pages' own again") << 2 << 2 << true;
+    }
+    void burstEndFollowsTheRegistration()
+    {
+        QFETCH(int, registered);
+        QFETCH(int, rescans);
+        QFETCH(bool, left);
+        const int cable = HIDUsbSim::handles().first();
+        select(cable);
+        settle();
+        m_hub.clear();
+        otherCallbackCalls = 0;
+
+        Worker::UsbChangedCallback(); // a burst's first call
+        Worker::UsbChangedCallback(); // queued behind it
+        m_hub.clear();
+        if (registered == 0)
+            HotPlugCallback::start(otherCallback);
+        else if (registered == 1)
+            HotPlugCallback::stop();
+        else
+            HotPlugCallback::start(Worker::UsbChangedCallback); // the library calls it at once
+        HIDUsbSim::detach(cable);
+        settle();
+        settle();
+
+        // The pages' rescan ran only where the library calls their callback: at the registration, then
+        // for the detach.
+        QCOMPARE(m_hub.entries().count("Setver(4)"), rescans);
+        QCOMPARE(m_hub.entries().contains("ChangeMainDialog(0)"), left);
+        QCOMPARE(CurrentDeviceInfo().path.isEmpty(), left);
+        QCOMPARE(otherCallbackCalls, registered == 0 ? 2 : 0);
     }
 
     void updateDialogAsked()

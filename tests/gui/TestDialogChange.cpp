@@ -17,6 +17,7 @@
 #include "HIDUsbSim.h"
 
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/HotPlugScript.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/DialogProbe.h"
@@ -134,27 +135,7 @@ namespace
         }
         return state;
     }
-
-    // One step of a hot-plug script: attach a device or detach the one attached k steps before.
-    struct PlugStep
-    {
-        Device device;
-        int detachBack = 0; // 0: attach
-    };
-    using PlugScript = QList<PlugStep>;
-
-    void runScript(const PlugScript& script, QList<int>& attached)
-    {
-        for (const PlugStep& step : script) {
-            if (step.detachBack > 0)
-                HIDUsbSim::detach(attached.takeAt(attached.size() - step.detachBack));
-            else
-                attached << HIDUsbSim::attach(step.device);
-        }
-    }
 } // namespace
-
-Q_DECLARE_METATYPE(PlugScript)
 
 class TestDialogChange : public QObject
 {

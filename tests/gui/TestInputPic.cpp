@@ -2,6 +2,7 @@
 #include "app/DialogChange.h"
 #include "core/DeviceEnumeration.h"
 #include "core/Globals.h"
+#include "core/HotPlugCallback.h"
 #include "core/LanguageLoader.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
@@ -74,7 +75,7 @@ private slots:
         setLogicalDpiXOverride(0);
         HIDUsbSim::resetEmpty();
         // A test that started the clock took over the hot-plug callback: the device pages get theirs back.
-        StartUsbChanged(Worker::UsbChangedCallback, 600);
+        HotPlugCallback::start(Worker::UsbChangedCallback);
         QVERIFY(HIDUsbSim::usbChangedCallback() == &Worker::UsbChangedCallback);
     }
 
