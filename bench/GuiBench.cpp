@@ -193,7 +193,10 @@ namespace
         TileButtons.at(cable)->click();
         serveThroughWait(15000);
         TickProbe::serve(500);
+        const long beforeOpen = TickProbe::residentKiB();
         stormLines(probe, 1000, QStringLiteral("-open"));
+        TickProbe::serve(1000);
+        say(QStringLiteral("growth-kib-open-per-10000-calls %1").arg(TickProbe::residentKiB() - beforeOpen));
     }
 } // namespace
 
