@@ -68,7 +68,8 @@ Dialog::Dialog(QWidget* parent)
     const QString& P = pictureFolder;
     ui->label_2->setStyleSheet(QStringLiteral("#label_2{color: rgb(") + Catalogue::load().option().labelColor
                                + QStringLiteral(";);}"));
-    ui->frame_2->setStyleSheet(QStringLiteral("#frame_2{border-image: url(") + P + QStringLiteral("BackGround.png);}"));
+    ui->frame_2->setStyleSheet(WindowLook::pictureRule(QStringLiteral("#frame_2"), QStringLiteral("border-image"), P,
+                                                       QStringLiteral("BackGround.png")));
     ui->BatteryButtonC->setStyleSheet(QStringLiteral("#BatteryButtonC{border:0px;background-image: url(") + P
                                       + QStringLiteral("Battery.png);background-position:center;"
                                                        "background-repeat:no-repeat;}"));

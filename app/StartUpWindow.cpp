@@ -41,7 +41,7 @@ QStringList StartUpWindow::firstFramePictures()
                 pictures << folder + name;
         }
     }
-    return pictures;
+    return pictures << WindowLook::pictureFolder(QStringLiteral("Dialog")) + QStringLiteral("BackGround.png");
 }
 
 void StartUpWindow::ScaleWidgetFonts(QWidget* widget, double factor)

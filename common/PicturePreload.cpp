@@ -116,7 +116,7 @@ void PicturePreload::handOverRest()
         }
     }
     for (Picture& picture : decoded)
-        cache(picture);
+        preload->cache(picture);
 }
 
 qint64 PicturePreload::heldBytes()
@@ -135,9 +135,21 @@ void PicturePreload::cache(Picture& picture)
 {
     if (picture.image.isNull())
         return;
+    const QString key = pixmapCacheKey(picture.path, picture.modifiedSecs, picture.size);
+    for (const QString& earlier : m_cachedKeys) {
+        QPixmap twin;
+        // A raster pixmap's image shares its buffer: comparing copies nothing.
+        if (QPixmapCache::find(earlier, &twin) && twin.size() == picture.image.size()
+            && twin.toImage() == picture.image) {
+            QPixmapCache::insert(key, twin);
+            picture.image = QImage();
+            m_cachedKeys.push_back(key);
+            return;
+        }
+    }
     // Moved, so the pixmap takes the decoded buffer over instead of copying it.
-    QPixmapCache::insert(pixmapCacheKey(picture.path, picture.modifiedSecs, picture.size),
-                         QPixmap::fromImage(std::move(picture.image)));
+    QPixmapCache::insert(key, QPixmap::fromImage(std::move(picture.image)));
+    m_cachedKeys.push_back(key);
 }
 
 void PicturePreload::take(const QString& path)

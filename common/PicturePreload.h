@@ -15,7 +15,9 @@
 // thread has not begun is dropped from its list and left to the style sheet.
 // Once through its list, the thread hands the pictures nobody claimed to the pixmap cache through the main
 // thread's event loop, then loads the image-format plugins, which a later first read of another format
-// would otherwise load on the main thread. One copy at a time; create it on the main thread once the
+// would otherwise load on the main thread. A picture whose pixels equal those of one it handed over before
+// (the same background under two names) goes to the cache as that one's pixmap: decoded once in memory.
+// One copy at a time; create it on the main thread once the
 // application object exists (the plugin loader must not run while that object is being built).
 class PicturePreload
 {
@@ -59,9 +61,10 @@ private:
 
     void decodeAll();
     void take(const QString& path);
-    static void cache(Picture& picture);
+    void cache(Picture& picture);
 
     std::vector<Picture> m_pictures;
+    std::vector<QString> m_cachedKeys; // main thread: the keys cache() filed pictures under
     std::mutex m_mutex;
     std::condition_variable m_decodedOne;
     bool m_stop = false;

@@ -20,6 +20,8 @@ private slots:
     void claimsThatPutNothingInTheCache_data();
     void claimsThatPutNothingInTheCache();
     void unclaimedPicturesEndInTheCacheOnly();
+    void equalPicturesShareOneDecodedCopy_data();
+    void equalPicturesShareOneDecodedCopy();
 
 private:
     QString writePicture(const QString& name, QColor colour, QSize size = {40, 20});
@@ -139,6 +141,42 @@ void TestPicturePreload::unclaimedPicturesEndInTheCacheOnly()
     // A claim after the hand-over finds nothing left to take.
     PicturePreload::claim(big);
     QCOMPARE(PicturePreload::heldBytes(), qint64(0));
+}
+
+void TestPicturePreload::equalPicturesShareOneDecodedCopy_data()
+{
+    QTest::addColumn<QColor>("secondColour");
+    QTest::addColumn<bool>("firstClaimed");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("the same pixels, the first claimed by a sheet") << QColor(Qt::darkCyan) << true << true;
+    QTest::newRow("the same pixels, neither claimed") << QColor(Qt::darkCyan) << false << true;
+    QTest::newRow("other pixels of the same size") << QColor(Qt::cyan) << true << false;
+}
+
+void TestPicturePreload::equalPicturesShareOneDecodedCopy()
+{
+    QFETCH(QColor, secondColour);
+    QFETCH(bool, firstClaimed);
+    QFETCH(bool, shared);
+    // Two pages' backgrounds under names of their own.
+    const QString first = writePicture(QStringLiteral("MainBack.png"), Qt::darkCyan, {300, 200});
+    const QString second = writePicture(QStringLiteral("BackGround.png"), secondColour, {300, 200});
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    PicturePreload preload({first, second});
+    preload.wait();
+    if (firstClaimed)
+        PicturePreload::claim(first);
+    QTRY_COMPARE(PicturePreload::heldBytes(), qint64(0));
+
+    // What the style sheets load: one buffer for both when the pixels are the same.
+    const QPixmap firstShown(first);
+    const QPixmap secondShown(second);
+    QCOMPARE(firstShown.cacheKey() == secondShown.cacheKey(), shared);
+    QCOMPARE(secondShown.toImage().pixelColor(10, 10), secondColour);
+    QCOMPARE(firstShown.toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
+    QPixmap cached;
+    QVERIFY(QPixmapCache::find(keyOf(second), &cached));
+    QCOMPARE(cached.cacheKey(), secondShown.cacheKey());
 }
 
 VVM_TEST_MAIN(TestPicturePreload)
