@@ -12,6 +12,7 @@
 #include "core/Catalogue.h"
 #include "core/DeviceEnumeration.h"
 #include "core/FirmwareFiles.h"
+#include "core/FirmwareUpdatePlan.h"
 #include "core/Globals.h"
 #include "core/HotPlugCallback.h"
 #include "core/LanguageTables.h"
@@ -125,10 +126,10 @@ namespace
         return khz == 0 ? QString() : QStringLiteral("%1KHz.png").arg(khz);
     }
 
-    // A failed update waits for repair.
+    // A failed update waits for repair; a damaged record names nothing to repair.
     bool RepairDue()
     {
-        return !ReadUpdateFailInfo().isEmpty();
+        return FirmwareUpdatePlan::ParseUpdateFailInfo(ReadUpdateFailInfo()).has_value();
     }
 
     bool IsUncatalogued(const DeviceAllInfo& device)

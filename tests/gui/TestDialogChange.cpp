@@ -168,6 +168,8 @@ private slots:
     void enteringTileRefreshesIt();
     void updateOnlineIconsPastTheListDoesNothing();
     void repairHintFollowsEveryScan();
+    void repairButtonOnlyForARecordThatParses_data();
+    void repairButtonOnlyForARecordThatParses();
     void openRepairDialogChecksAgain_data();
     void openRepairDialogChecksAgain();
     void languageRestylesOfflineIcons();
@@ -736,6 +738,42 @@ void TestDialogChange::repairHintFollowsEveryScan()
     QCOMPARE(hint->text(), QStringLiteral("Verbinden"));
     emit PostMsg::Instance()->SigAllLanguage(0);
     QCOMPARE(hint->text(), QStringLiteral("Connect your gear"));
+}
+
+void TestDialogChange::repairButtonOnlyForARecordThatParses_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("repair");
+    QTest::newRow("receiver image, 4 kHz") << "211,4,43,17" << true;
+    QTest::newRow("mouse image, 8 kHz") << "210,8,43,17" << true;
+    QTest::newRow("1 kHz") << "211,1,1,2" << true;
+    QTest::newRow("no record") << "" << false;
+    QTest::newRow("a class no receiver has") << "211,3,43,17" << false;
+    QTest::newRow("class missing") << "211,,43,17" << false;
+    QTest::newRow("three items") << "211,4,43" << false;
+    QTest::newRow("five items") << "211,4,43,17,1" << false;
+    QTest::newRow("not a record") << "repair me" << false;
+}
+
+void TestDialogChange::repairButtonOnlyForARecordThatParses()
+{
+    // The button opens a dialog whose upgrade flashes what the record names: a damaged one names nothing.
+    QFETCH(QString, record);
+    QFETCH(bool, repair);
+    DialogChangeTexts = {{"Connect your gear", "Click to enter", "Repair waiting", "a", "b", "c", "d", "e", "f"}};
+    if (!record.isEmpty())
+        Registry::setValue(RepairKey, QStringLiteral("UpdateFailInfo"), record);
+    DialogChange* page = makePage();
+    auto* hint = page->findChild<QLabel*>(QStringLiteral("label_2"));
+    QCOMPARE(child(page, "Repair")->isVisible(), repair);
+    QCOMPARE(hint->text(), repair ? QStringLiteral("Repair waiting") : QStringLiteral("Connect your gear"));
+
+    // Each scan asks again, and so does the main window when it first shows.
+    DialogChange::UsbChangedCallback();
+    QCOMPARE(child(page, "Repair")->isVisible(), repair);
+    QCOMPARE(hint->text(), repair ? QStringLiteral("Repair waiting") : QStringLiteral("Connect your gear"));
+    page->ApplyRepairHint();
+    QCOMPARE(child(page, "Repair")->isVisible(), repair);
 }
 
 void TestDialogChange::openRepairDialogChecksAgain_data()
