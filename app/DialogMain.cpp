@@ -26,6 +26,7 @@
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Registry.h"
+#include "platform/StartUpMemory.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
 
@@ -167,6 +168,8 @@ Dialog* DialogMain::DevicePages()
     ui->stackedWidgetMain->addWidget(pageHost);
     // Their pictures are decoded now rather than at the first tile click.
     pageHost->ensurePolished();
+    // The last of the start's work: what it freed goes back.
+    StartUpMemory::releaseFreed();
     return pageHost;
 }
 

@@ -23,3 +23,8 @@ void StartUpMemory::reserve(std::size_t bytes)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a refusal changes nothing
     std::free(room);
 }
+
+void StartUpMemory::releaseFreed()
+{
+    malloc_trim(0);
+}

@@ -10,4 +10,7 @@
 namespace StartUpMemory
 {
     void reserve(std::size_t bytes);
+    // Once the start's work is done: the heap's free pages go back to the system (the reserve keeps them
+    // while the start runs). Main thread.
+    void releaseFreed();
 }
