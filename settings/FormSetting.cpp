@@ -791,7 +791,7 @@ void FormSetting::startRun(int kind)
 
 void FormSetting::on_Start()
 {
-    bootCount1k = bootCount2k = bootCount4k = bootCount8k = 0;
+    bootCounts.fill(0);
     runEndMessage = upToDateText;
     if (UpdateRepairDialog)
         UpdateRepairDialog->ShowBusyState();
@@ -812,7 +812,7 @@ void FormSetting::on_Start()
 
 void FormSetting::SlotContinue(int)
 {
-    bootCount1k = bootCount2k = bootCount4k = bootCount8k = 0;
+    bootCounts.fill(0);
     if (MouseUpdateAvailable && FirmwareUpdatePlan::RunLetsOtherFollow(ReceiverUpgradeState)) {
         reportToUser = true;
         on_Mouse_clicked();
@@ -861,10 +861,9 @@ void FormSetting::onMouseCheckTimer()
 void FormSetting::endUpToDate(int kind)
 {
     runEndMessage = upToDateText;
-    const bool receiver = kind == FirmwareUpdatePlan::KindReceiver;
-    (receiver ? ReceiverUpgradeState : MouseUpgradeState) = FirmwareUpdatePlan::RunState::UpToDate;
+    runState(kind) = FirmwareUpdatePlan::RunState::UpToDate;
     endRun(kind);
-    (receiver ? receiverUpToDate : mouseUpToDate) = true;
+    (kind == FirmwareUpdatePlan::KindReceiver ? receiverUpToDate : mouseUpToDate) = true;
     updateStep = FirmwareUpdatePlan::RunStep::Finish;
 }
 
@@ -872,169 +871,105 @@ void FormSetting::UpdateStep(int step, int kind, QString versionText)
 {
     const Catalogue catalogue = Catalogue::load();
     const CatalogueModel& model = catalogue.model(CurrentDeviceInfo().driveIndex);
-    using namespace FirmwareUpdatePlan;
-    const bool receiver = kind == KindReceiver;
-    int& state = receiver ? ReceiverUpgradeState : MouseUpgradeState;
-    const auto imageKey = [&model](int khz) { return model.receiverImages[ReceiverKinds::indexOfKhz(khz)]; };
-    const auto bootCountOf = [this](int khz) -> int& {
-        switch (khz) {
-        case 1:
-            return bootCount1k;
-        case 2:
-            return bootCount2k;
-        case 4:
-            return bootCount4k;
-        default:
-            return bootCount8k;
-        }
-    };
-    switch (step) {
-    case RunStep::Prepare: {
+    if (step == FirmwareUpdatePlan::RunStep::Prepare) {
         UpdateCid = catalogue.option().cid;
         UpdateMid = model.mid;
-        bool found = false;
-        if (!receiver) {
-            found = FindNewFirmware(KindMouse, versionText, model.mouseImage, uint8_t(UpdateCid), uint8_t(UpdateMid));
-        } else {
-            receiverPaths.clear();
-            const DeviceAllInfo info = CurrentDeviceInfo();
-            const auto search = [&](int khz) {
-                // Only the 1 kHz class is searched with an empty name.
-                if (khz != 1 && imageKey(khz).isEmpty())
-                    return;
-                found = FindNewFirmware(KindReceiver, QString(), imageKey(khz), uint8_t(UpdateCid), uint8_t(UpdateMid));
-                if (found && !FoundFirmwareImages.isEmpty())
-                    bootCountOf(khz) = LibraryBootDevices(FoundFirmwareImages.first());
-            };
-            if (!info.wired) {
-                if (ReceiverKinds::ofKhz(UpdateReceiverKind))
-                    search(UpdateReceiverKind);
-                for (const DeviceAllInfo& device : AttachedDevices) {
-                    if (!device.wired && device.path == info.path)
-                        receiverPaths << info.path;
-                }
-            } else {
-                for (const int khz : {4, 8, 2, 1}) {
-                    if (UpdateReceiverKind == khz)
-                        search(khz);
-                }
-                for (const DeviceAllInfo& device : AttachedDevices) {
-                    if (!device.wired)
-                        receiverPaths << device.path;
-                }
-            }
-        }
-        if (!found && UpdateReceiverKind != 0)
-            endUpToDate(kind);
-        else
-            updateStep = RunStep::Flash;
-        break;
     }
-    case RunStep::Flash: {
-        int targets = 0;
-        if (receiver) {
-            targets = bootCount1k + bootCount2k + bootCount4k + bootCount8k + int(receiverPaths.size());
-        } else {
-            for (const DeviceAllInfo& device : AttachedDevices)
-                targets += device.wired ? 1 : 0;
-            targets += mouseRepairPending;
-        }
-        if (targets != 1) {
-            state = RunState::Nothing;
-            endRun(kind);
-            const QString message = targets == 0 ? (receiver ? noTargetText : WiredModeText) : severalTargetsText;
-            runEndMessage = message;
-            if (reportToUser) {
-                const QPoint origin = mapToGlobal(QPoint(0, 0));
-                noticeDialog->move(origin.x() + (width() - noticeDialog->width()) / 2 - 75,
-                                   origin.y() + (height() - noticeDialog->height()) / 2 - 65);
-                noticeDialog->setModal(true);
-                noticeDialog->SetWarningText(message);
-                noticeDialog->show();
-                reportToUser = false;
-            } else {
-                runMarker(kind)->show();
-            }
-            updateStep = RunStep::Finish;
-            break;
-        }
-        if (!receiver) {
-            if (!FindNewFirmware(KindMouse, versionText, model.mouseImage, uint8_t(UpdateCid), uint8_t(UpdateMid))) {
-                endUpToDate(kind);
-                break;
-            }
-        } else {
-            int bootClass = 0;
-            for (const int khz : {1, 2, 4, 8}) {
-                if (bootCountOf(khz) == 1) {
-                    bootClass = khz;
-                    break;
-                }
-            }
-            if (bootClass != 0) {
-                FindNewFirmware(KindReceiver, QString(), imageKey(bootClass), uint8_t(UpdateCid), uint8_t(UpdateMid));
-            } else {
-                QString version = versionText;
-                QString name = imageKey(1);
-                if (UpdateReceiverKind == 4 || UpdateReceiverKind == 8 || UpdateReceiverKind == 2) {
-                    int word = 0;
-                    const QByteArray path = receiverPaths.value(0).toUtf8();
-                    version = UsbFinderC_GetSlaveVersion(path.constData(), &word) ? VersionText(word) : QString();
-                    name = imageKey(UpdateReceiverKind);
-                }
-                if (!FindNewFirmware(KindReceiver, version, name, uint8_t(UpdateCid), uint8_t(UpdateMid))) {
-                    endUpToDate(kind);
-                    break;
-                }
-            }
-        }
-        if (FoundFirmwareImages.isEmpty()) {
-            endUpToDate(kind);
-            break;
-        }
-        UpdateKind = kind;
-        // Flashing from here on: a result that arrives before the next step is counted, not lost.
-        state = RunState::Flashing;
-        if (!StartPageUpgrade(kind, FoundFirmwareImages.first())) {
-            // Nothing was flashed: a failure for the dialog, and no repair record.
-            state = RunState::Failed;
-            EmitProgress(UpdateProgress::Failed);
-            updateStep = RunStep::Finish;
-            break;
-        }
-        updateStep = RunStep::MarkFlashing;
+    const FirmwareUpdateRun::Tick tick{
+        step,      runState(kind),      versionText,     UpdateReceiverKind, mouseRepairPending, UpdateCid,
+        UpdateMid, CurrentDeviceInfo(), AttachedDevices, bootCounts,         receiverPaths};
+    applyRunStep(kind, FirmwareUpdateRun(kind, model).step(tick), tick);
+}
+
+int& FormSetting::runState(int kind)
+{
+    return kind == FirmwareUpdatePlan::KindReceiver ? ReceiverUpgradeState : MouseUpgradeState;
+}
+
+void FormSetting::applyRunStep(int kind, const FirmwareUpdateRun::Outcome& out, const FirmwareUpdateRun::Tick& tick)
+{
+    using Action = FirmwareUpdateRun::Action;
+    bootCounts = out.bootCounts;
+    if (out.receiverPaths)
+        receiverPaths = *out.receiverPaths;
+    switch (out.action) {
+    case Action::None:
+        runState(kind) = out.state;
+        updateStep = out.step;
         break;
-    }
-    case RunStep::MarkFlashing:
-        if (state != RunState::Done && state != RunState::Failed)
-            state = RunState::Flashing;
-        updateStep = RunStep::Wait;
+    case Action::EndUpToDate:
+        endUpToDate(kind);
         break;
-    case RunStep::Wait:
-        if (state != RunState::Flashing)
-            updateStep = RunStep::Finish;
-        break;
-    case RunStep::Finish: {
-        (receiver ? receiverUpdating : mouseUpdating) = false;
+    case Action::EndWithoutTarget:
+        runState(kind) = out.state;
         endRun(kind);
-        reportToUser = false;
-        DongleCheckTimer->stop();
-        MouseCheckTimer->stop();
-        FirmwareUpdateRunning = false;
-        if (receiver) {
-            if (mouseRepairPending == 1) {
-                reportToUser = true;
-                on_Mouse_clicked();
-            } else {
-                SlotContinue(0);
-            }
+        reportMissingTarget(kind, runMessageText(out.message));
+        updateStep = out.step;
+        break;
+    case Action::Flash:
+        UpdateKind = kind;
+        runState(kind) = out.state;
+        if (StartPageUpgrade(kind, out.image)) {
+            updateStep = out.step;
+            break;
         }
-        releaseDialog();
+        // Nothing was flashed: a failure for the dialog, and no repair record.
+        applyRunStep(kind, FirmwareUpdateRun::HandOverRefused(tick), tick);
+        break;
+    case Action::Finish:
+        finishRun(kind, out.followUp);
         break;
     }
-    default:
+    if (out.progress)
+        FirmwareUpdatePlan::EmitProgress(*out.progress);
+}
+
+QString FormSetting::runMessageText(FirmwareUpdateRun::Message message) const
+{
+    switch (message) {
+    case FirmwareUpdateRun::Message::NoTarget:
+        return noTargetText;
+    case FirmwareUpdateRun::Message::NoCableMouse:
+        return WiredModeText;
+    case FirmwareUpdateRun::Message::SeveralTargets:
+        return severalTargetsText;
+    case FirmwareUpdateRun::Message::None:
         break;
     }
+    return QString();
+}
+
+void FormSetting::reportMissingTarget(int kind, const QString& message)
+{
+    runEndMessage = message;
+    if (!reportToUser) {
+        runMarker(kind)->show();
+        return;
+    }
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    noticeDialog->move(origin.x() + (width() - noticeDialog->width()) / 2 - 75,
+                       origin.y() + (height() - noticeDialog->height()) / 2 - 65);
+    noticeDialog->setModal(true);
+    noticeDialog->SetWarningText(message);
+    noticeDialog->show();
+    reportToUser = false;
+}
+
+void FormSetting::finishRun(int kind, FirmwareUpdateRun::FollowUp followUp)
+{
+    (kind == FirmwareUpdatePlan::KindReceiver ? receiverUpdating : mouseUpdating) = false;
+    endRun(kind);
+    reportToUser = false;
+    DongleCheckTimer->stop();
+    MouseCheckTimer->stop();
+    FirmwareUpdateRunning = false;
+    if (followUp == FirmwareUpdateRun::FollowUp::MouseRepair) {
+        reportToUser = true;
+        on_Mouse_clicked();
+    } else if (followUp == FirmwareUpdateRun::FollowUp::Continue) {
+        SlotContinue(0);
+    }
+    releaseDialog();
 }
 
 void FormSetting::releaseDialog()
@@ -1064,8 +999,7 @@ void FormSetting::EndUpdateStepB()
 void FormSetting::endRun(int kind)
 {
     const bool receiver = kind == FirmwareUpdatePlan::KindReceiver;
-    const FirmwareUpdatePlan::RunEnd end =
-        FirmwareUpdatePlan::EndOfRun(kind, receiver ? ReceiverUpgradeState : MouseUpgradeState);
+    const FirmwareUpdatePlan::RunEnd end = FirmwareUpdatePlan::EndOfRun(kind, runState(kind));
     ScanAllowed = true;
     if (end.hideMarker)
         runMarker(kind)->hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FirmwareUpdatePlan.h"
+#include "core/FirmwareUpdateRun.h"
 #include "settings/InputPicA.h"
 #include "settings/InputPicB.h"
 #include "settings/LedInfo.h"
@@ -115,15 +116,26 @@ private:
     void startRun(int kind);
     void checkFailed(const QString& message);
     QString checkText(FirmwareUpdatePlan::PageMessage message) const;
+    // The run's state: ReceiverUpgradeState or MouseUpgradeState.
+    static int& runState(int kind);
+    // Applies one tick's outcome of the run of this kind to the page, its timers and the library.
+    void applyRunStep(int kind, const FirmwareUpdateRun::Outcome& out, const FirmwareUpdateRun::Tick& tick);
+    QString runMessageText(FirmwareUpdateRun::Message message) const;
+    // No target or several: the notice when the run reports to the user, the row marker otherwise.
+    void reportMissingTarget(int kind, const QString& message);
+    // The run's last step: the page restored, the timers stopped, the next run started.
+    void finishRun(int kind, FirmwareUpdateRun::FollowUp followUp);
     // Restores the page after a run of this kind by its state: EndUpdateStepA and EndUpdateStepB.
     void endRun(int kind);
     // The row marker beside the receiver's or the mouse's version.
     QToolButton* runMarker(int kind) const;
 
-    int bootCount1k = 0;
-    int bootCount2k = 0;
-    int bootCount4k = 0;
-    int bootCount8k = 0;
+    // Receivers in boot mode per class, by ReceiverKinds::indexOfKhz; one name for each class.
+    FirmwareUpdateRun::BootCounts bootCounts{};
+    int& bootCount1k = bootCounts[std::size_t(ReceiverKinds::indexOfKhz(1))];
+    int& bootCount2k = bootCounts[std::size_t(ReceiverKinds::indexOfKhz(2))];
+    int& bootCount4k = bootCounts[std::size_t(ReceiverKinds::indexOfKhz(4))];
+    int& bootCount8k = bootCounts[std::size_t(ReceiverKinds::indexOfKhz(8))];
     QStringList receiverPaths;
     QString driveGroup;
     QString receiverImageName;
