@@ -1,4 +1,5 @@
 #include "core/ConfigExportFile.h"
+#include "tests/support/RecordCompare.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
@@ -19,13 +20,7 @@ namespace
         std::memset(&record, 0, sizeof(record));
         record.dpiLevelCount = 4;
         record.currentDpiLevel = 1;
-        // Values the pages offer: 1000 Hz, lift-off 1, lights off after a minute, full performance for a minute,
-        // brightness step 5.
-        record.reportRate = 1;
-        record.liftOffDistance = 1;
-        record.lightOffTime = 6;
-        record.performanceTime = 6;
-        record.dpiLightBrightness = 128;
+        setOfferedValues(record);
         record.reserved3 = 0x33;
         record.reserved4 = 0x44;
         record.padding7A[0] = 0x7A;
@@ -47,11 +42,6 @@ namespace
         out.writeBytes(sensor.constData(), static_cast<uint>(sensor.size()));
         out.writeBytes(record.constData(), static_cast<uint>(record.size()));
         return bytes;
-    }
-
-    QByteArray recordBytes(const FlashDataMap& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), sizeof(record));
     }
 
     QByteArray padded(const char* text, int length)

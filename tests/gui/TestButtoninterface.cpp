@@ -39,13 +39,7 @@ namespace
         std::memset(&record, 0, sizeof(record));
         record.dpiLevelCount = 4;
         record.currentDpiLevel = 2;
-        // Values the pages offer (1000 Hz, lift-off 1, a minute each for the light-off and full-performance
-        // times, brightness step 5), so an export of it imports.
-        record.reportRate = 1;
-        record.liftOffDistance = 1;
-        record.lightOffTime = 6;
-        record.performanceTime = 6;
-        record.dpiLightBrightness = 128;
+        setOfferedValues(record);
         record.reserved3 = marker;
         record.keyFunctions[0] = {1, 1, 0};
         record.keyFunctions[5] = {2, 1, 0};

@@ -33,13 +33,7 @@ namespace
         std::memset(&record, 0, sizeof(record));
         record.dpiLevelCount = levels;
         record.currentDpiLevel = 1;
-        // Values the pages offer: 1000 Hz, lift-off 1, a minute each for the light-off and full-performance
-        // times, brightness step 5.
-        record.reportRate = 1;
-        record.liftOffDistance = 1;
-        record.lightOffTime = 6;
-        record.performanceTime = 6;
-        record.dpiLightBrightness = 128;
+        setOfferedValues(record);
         record.reserved3 = marker;
         record.reserved4 = marker; // padding travels too
         return record;

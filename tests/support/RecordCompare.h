@@ -21,6 +21,17 @@ inline FlashDataMap zeroRecord()
     return record;
 }
 
+// Settings the pages offer (1000 Hz, lift-off 1, lights off and full performance after a minute each,
+// brightness step 5), so an export of the record imports.
+inline void setOfferedValues(FlashDataMap& record)
+{
+    record.reportRate = 1;
+    record.liftOffDistance = 1;
+    record.lightOffTime = 6;
+    record.performanceTime = 6;
+    record.dpiLightBrightness = 128;
+}
+
 // Every macro block in use and full: a record beyond what the device's flash image holds.
 inline void fillEveryMacroBlock(FlashDataMap& record)
 {
