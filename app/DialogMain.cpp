@@ -480,6 +480,11 @@ void DialogMain::closeEvent(QCloseEvent* event)
     // itself, and a hidden process would keep refusing every later start. Leave as the page's own close
     // button does, so the device pages save their cache first.
     event->ignore();
+    LeaveAsClosed();
+}
+
+void DialogMain::LeaveAsClosed()
+{
     if (ui->stackedWidgetMain->currentIndex() == 1)
         pageHost->WindowClosed();
     else

@@ -41,6 +41,10 @@ public:
     // Tests only: pretend a system tray exists (1) or not (0); -1 asks the platform.
     static void setTrayAvailableOverride(int available);
 
+    // Leaves as the window's close button does: the device pages save their cache, the device is told the
+    // driver is gone, then the program quits in order. For a close by the window manager or the session.
+    void LeaveAsClosed();
+
     QSystemTrayIcon* TrayIcon() const;
     QMenu* TrayMenu() const;
 

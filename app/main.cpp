@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Exception")));
 
     QApplication app(argc, argv);
-    new SignalQuit(&app); // a session's end or Ctrl+C quits through the loop below
+    auto* signalQuit = new SignalQuit(&app); // a session's end or Ctrl+C quits through the loop below
     CloseDesktopWidthConnection();
     const PicturePreload pictures(StartUpWindow::firstFramePictures());
     StartUpWindow::prepareApplication();
@@ -44,6 +44,8 @@ int main(int argc, char* argv[])
 
     auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
     StartUpWindow::ScaleWidgetFonts(window, fontFactor);
+    // From here a signal leaves as the window manager's close does: the device pages save their cache first.
+    signalQuit->setLeave([window] { window->LeaveAsClosed(); });
     window->show();
     const int status = app.exec();
     // However the loop ended (window close, tray exit, session end), before any static object goes away.

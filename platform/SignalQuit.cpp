@@ -55,10 +55,18 @@ SignalQuit::~SignalQuit()
     signalPipe[0] = signalPipe[1] = -1;
 }
 
+void SignalQuit::setLeave(std::function<void()> leave)
+{
+    m_leave = std::move(leave);
+}
+
 void SignalQuit::readSignal()
 {
     char bytes[16];
     while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {
     }
-    QCoreApplication::quit();
+    if (m_leave)
+        m_leave();
+    else
+        QCoreApplication::quit();
 }

@@ -11,6 +11,7 @@
 #include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "platform/Registry.h"
+#include "platform/SignalQuit.h"
 #include "tests/support/CatalogueFixture.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/MenuRecorder.h"
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
+
+#include <csignal>
 
 namespace
 {
@@ -318,22 +321,34 @@ private Q_SLOTS:
             StartUsbChanged(DialogChange::UsbChangedCallback, 600); // the test goes on with the selection page
     }
 
+    // The window manager's close and a SIGTERM (a session's end) leave alike.
     void windowManagerCloseLeavesInOrder_data()
     {
         QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("bySignal");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("selection page") << 0 << QStringList{"StopUsbChanged", "UsbServer_Exit"};
-        QTest::newRow("device pages") << 1
-                                      << QStringList{"UsbServer_SetPCDriverStatus(0)", "StopUsbChanged",
-                                                     "UsbServer_Exit"};
+        const QStringList selection{"StopUsbChanged", "UsbServer_Exit"};
+        const QStringList devicePages{"UsbServer_SetPCDriverStatus(0)", "StopUsbChanged", "UsbServer_Exit"};
+        QTest::newRow("selection page") << 0 << false << selection;
+        QTest::newRow("device pages") << 1 << false << devicePages;
+        QTest::newRow("selection page, SIGTERM") << 0 << true << selection;
+        QTest::newRow("device pages, SIGTERM") << 1 << true << devicePages;
     }
     void windowManagerCloseLeavesInOrder()
     {
         QFETCH(int, page);
+        QFETCH(bool, bySignal);
         QFETCH(QStringList, calls);
         showPage(page);
-        window->windowHandle()->close(); // as the window manager closes it
-        QCOMPARE(quits, 1);
+        if (bySignal) {
+            SignalQuit signalQuit(nullptr); // as main installs it
+            signalQuit.setLeave([this] { window->LeaveAsClosed(); });
+            QCOMPARE(::raise(SIGTERM), 0);
+            QTRY_COMPARE(quits, 1);
+        } else {
+            window->windowHandle()->close(); // as the window manager closes it
+            QCOMPARE(quits, 1);
+        }
         QCOMPARE(callsNamed({"UsbServer_SetPCDriverStatus", "StopUsbChanged", "UsbServer_Exit"}), calls);
         StartUsbChanged(DialogChange::UsbChangedCallback, 600);
     }

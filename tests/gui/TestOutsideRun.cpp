@@ -120,8 +120,8 @@ void TestOutsideRun::quietUnlessTraced()
         QVERIFY2(child.errors.contains(QRegularExpression("(^|\\n)vvm: " + tag + "\\n")), qPrintable(child.errors));
 }
 
-// SIGTERM (a desktop session's end) and SIGINT end the program as a window close does: through its event loop,
-// with status 0, after the device threads have ended.
+// SIGTERM (a desktop session's end) and SIGINT end the program as the window manager's close does: through its
+// event loop and the window's orderly leave, with status 0, after the device threads have ended.
 void TestOutsideRun::signalQuits_data()
 {
     QTest::addColumn<int>("signalNumber");
@@ -140,7 +140,13 @@ void TestOutsideRun::signalQuits()
         "VornVuzozaMouse", {}, home.path(), signalNumber,
         [&](const QString&) { return TestFiles::read(log).contains("StartUsbChanged("); }, {{"VVM_SIM_LOG", log}});
     QVERIFY2(program.signalSent && program.ended && program.exitCode == 0, program.describe().constData());
-    QVERIFY(TestFiles::read(log).contains("UsbLibrary_Shutdown("));
+    // Left as a close by the window manager: the hot-plug callback stopped and the device server ended, then
+    // the device threads.
+    const QByteArray calls = TestFiles::read(log);
+    const int stopped = calls.indexOf("StopUsbChanged(");
+    const int serverEnded = calls.indexOf("UsbServer_Exit(", stopped);
+    QVERIFY2(stopped >= 0 && serverEnded > stopped, calls.constData());
+    QVERIFY2(calls.indexOf("UsbLibrary_Shutdown(", serverEnded) > serverEnded, calls.constData());
 }
 
 // A macro import interrupted by SIGTERM in its wait: the wait ends with the loop, the import writes the macro's
