@@ -130,9 +130,7 @@ bool RecordFieldsKnown(const FlashDataMap& record)
 {
     using namespace RecordFields;
     const auto isSwitch = [](int value) { return value == 0 || value == 1; };
-    bool idleTime = false;
-    for (int index = 0; index < IdleTimes::Count; ++index)
-        idleTime = idleTime || IdleTimes::recordValue(index) == record.lightOffTime;
+    const bool idleTime = IdleTimes::indexOfRecordValue(record.lightOffTime) >= 0;
     if (!contains(ReportRateCodes, record.reportRate) || !contains(LiftOffThreeEntries, record.liftOffDistance)
         || record.debounce >= DebounceEntries || record.sensorMode >= SensorModes || !idleTime
         || !contains(PerformanceTimes, record.performanceTime) || record.dpiLightMode >= DpiLightModes

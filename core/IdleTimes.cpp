@@ -16,6 +16,15 @@ int IdleTimes::recordValue(int index)
     return RecordValues[std::size_t(index)];
 }
 
+int IdleTimes::indexOfRecordValue(int value)
+{
+    for (int index = 0; index < Count; ++index) {
+        if (RecordValues[std::size_t(index)] == value)
+            return index;
+    }
+    return -1;
+}
+
 int IdleTimes::stepNumber(int step)
 {
     if (step < 1 || step > Count)

@@ -10,6 +10,7 @@
 #include "core/DeviceEvents.h"
 #include "core/FirmwareFiles.h"
 #include "core/FirmwareUpdatePlan.h"
+#include "core/HotPlugCallback.h"
 #include "core/Globals.h"
 #include "core/LanguageTables.h"
 #include "core/MacroIni.h"
@@ -536,7 +537,7 @@ void FormSetting::on_pushButton_2_clicked()
     Match pairing(nullptr);
     pairing.InitPairing();
     ModalRunner::exec(pairing, this, QPoint(-70, -30));
-    StartUsbChanged(Worker::UsbChangedCallback, 600);
+    HotPlugCallback::start(Worker::UsbChangedCallback);
     const QByteArray path = CurrentDevicePath();
     UsbServerC_Start(path.constData(), path.constData(), DeviceEventCallback);
 }

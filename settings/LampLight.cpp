@@ -389,7 +389,6 @@ void LampLight::fill(const FlashDataMap& record, bool slidersEnabled)
     const int red = record.lightRed;
     const int green = record.lightGreen;
     const int blue = record.lightBlue;
-    const int seconds = record.lightOffTime * 10;
     QWidget* const silent[] = {ui->horizontalLight, ui->horizontalSpeed, ui->RSpinBox, ui->GSpinBox, ui->BSpinBox};
     for (QWidget* w : silent)
         w->blockSignals(true);
@@ -405,10 +404,9 @@ void LampLight::fill(const FlashDataMap& record, bool slidersEnabled)
         w->blockSignals(false);
     ui->LightMod->setCurrentIndex(record.lightOn ? record.lightMode : 0);
     ui->RippeControl->setChecked(record.lightOffWhileMoving != 0);
-    for (int i = 0; i < IdleTimes::Count; ++i) {
-        if (IdleTimes::recordValue(i) * 10 == seconds)
-            selectIdleTime(i);
-    }
+    const int idleTime = IdleTimes::indexOfRecordValue(record.lightOffTime);
+    if (idleTime >= 0)
+        selectIdleTime(idleTime);
     LightFilling = false;
 }
 
