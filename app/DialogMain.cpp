@@ -10,6 +10,7 @@
 #include "common/MenuRunner.h"
 #include "common/ModalRunner.h"
 #include "common/MouseOffLine.h"
+#include "common/PicturePreload.h"
 #include "common/UpDataParam.h"
 #include "common/UpDateWarning.h"
 #include "common/WindowLook.h"
@@ -160,6 +161,8 @@ Dialog* DialogMain::DevicePages()
     // were built with the window, the language signals (the button page sets its option fonts unscaled on
     // the first), and last the start-up scaling: every size is scaled once. Each page connects its hub
     // slots as it is built, in the same order as ever.
+    // Every picture their sheets name is then decoded, in the preload's compact form.
+    PicturePreload::finish();
     QWidget standIn;
     standIn.setFont(pagesFont);
     pageHost = new Dialog(&standIn);

@@ -5,10 +5,13 @@
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
 #include "platform/CjkFonts.h"
+#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QPixmapCache>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -22,14 +25,15 @@ namespace
 void StartUpWindow::prepareApplication()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    // Room for every shipped picture (12 MB decoded): Qt's default of 10 MB would drop pictures the windows
-    // still show, and the next sheet naming one would decode a second copy of it.
+    // Room for every shipped picture (3 MB as the preload keeps them, 12 MB as Qt decodes them itself):
+    // a picture dropped while a window still shows it would be decoded a second time by the next sheet
+    // naming it.
     QPixmapCache::setCacheLimit(16 * 1024);
     installCjkFontSubstitutions();
     FirstFrameProbe::installFromEnvironment();
 }
 
-QStringList StartUpWindow::firstFramePictures()
+QStringList StartUpWindow::shippedPictures()
 {
     const QString selection = WindowLook::pictureFolder(QStringLiteral("DialogChange"));
     const QString background = selection + QStringLiteral("MainBack.png");
@@ -41,7 +45,20 @@ QStringList StartUpWindow::firstFramePictures()
                 pictures << folder + name;
         }
     }
-    return pictures << WindowLook::pictureFolder(QStringLiteral("Dialog")) + QStringLiteral("BackGround.png");
+    pictures << WindowLook::pictureFolder(QStringLiteral("Dialog")) + QStringLiteral("BackGround.png");
+    QSet<QString> listed;
+    for (const QString& path : pictures)
+        listed.insert(QDir::cleanPath(path));
+    QStringList rest;
+    QDirIterator shipped(ProgramFile(QStringLiteral("Picture")), {QStringLiteral("*.png")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (shipped.hasNext()) {
+        const QString path = shipped.next();
+        if (!listed.contains(QDir::cleanPath(path)))
+            rest << path;
+    }
+    rest.sort();
+    return pictures << rest;
 }
 
 void StartUpWindow::ScaleWidgetFonts(QWidget* widget, double factor)

@@ -72,8 +72,10 @@ void PicturePreload::decodeAll()
         const auto modifiedSecs = uint(info.lastModified().toSecsSinceEpoch());
         const auto size = quint64(info.size());
         QImage image = QImageReader(m_pictures[i].path).read();
-        if (!image.isNull()) {
-            // The raster pixmap's own formats, so the main thread takes the image over without a conversion.
+        // A palette picture stays one byte a pixel, a quarter of what Qt would convert it to: the raster
+        // engine draws it as it is, to the same pixels. Others get the raster pixmap's own formats, so the
+        // main thread takes the image over without a conversion.
+        if (!image.isNull() && image.format() != QImage::Format_Indexed8) {
             image = std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                                : QImage::Format_RGB32);
         }
@@ -82,6 +84,11 @@ void PicturePreload::decodeAll()
         m_pictures[i].size = size;
         m_pictures[i].image = std::move(image);
         m_pictures[i].stage = Stage::Decoded;
+        m_decodedOne.notify_all();
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_listDone = true;
         m_decodedOne.notify_all();
     }
     // The pictures nobody claimed go to the pixmap cache as well, on the main thread, so that no decoded
@@ -97,6 +104,18 @@ void PicturePreload::claim(const QString& path)
 {
     if (PicturePreload* preload = running.load())
         preload->take(path);
+}
+
+void PicturePreload::finish()
+{
+    PicturePreload* preload = running.load();
+    if (!preload)
+        return;
+    {
+        std::unique_lock<std::mutex> lock(preload->m_mutex);
+        preload->m_decodedOne.wait(lock, [preload] { return preload->m_listDone; });
+    }
+    handOverRest();
 }
 
 void PicturePreload::handOverRest()
@@ -147,8 +166,8 @@ void PicturePreload::cache(Picture& picture)
             return;
         }
     }
-    // Moved, so the pixmap takes the decoded buffer over instead of copying it.
-    QPixmapCache::insert(key, QPixmap::fromImage(std::move(picture.image)));
+    // Moved, so the pixmap takes the decoded buffer over instead of copying it, in the format it has.
+    QPixmapCache::insert(key, QPixmap::fromImage(std::move(picture.image), Qt::NoFormatConversion));
     m_cachedKeys.push_back(key);
 }
 

@@ -17,6 +17,7 @@
 // thread's event loop, then loads the image-format plugins, which a later first read of another format
 // would otherwise load on the main thread. A picture whose pixels equal those of one it handed over before
 // (the same background under two names) goes to the cache as that one's pixmap: decoded once in memory.
+// Palette pictures are kept one byte a pixel.
 // One copy at a time; create it on the main thread once the
 // application object exists (the plugin loader must not run while that object is being built).
 class PicturePreload
@@ -35,6 +36,9 @@ public:
     // Main thread only: every decoded picture nobody claimed goes to the pixmap cache, and the running copy
     // keeps none. The helper asks for it once through its list.
     static void handOverRest();
+    // Main thread only: waits until the running copy has gone through its list, then hands over the rest.
+    // A window built after it finds every listed picture decoded.
+    static void finish();
     // The bytes of decoded pictures the running copy still holds.
     static qint64 heldBytes();
 
@@ -68,5 +72,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_decodedOne;
     bool m_stop = false;
+    bool m_listDone = false; // the helper went through its list, or stopped
     std::thread m_thread;
 };

@@ -1,13 +1,21 @@
+#include "app/StartUpWindow.h"
 #include "common/PicturePreload.h"
 #include "common/WindowLook.h"
+#include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 class TestPicturePreload : public QObject
 {
@@ -22,6 +30,9 @@ private slots:
     void unclaimedPicturesEndInTheCacheOnly();
     void equalPicturesShareOneDecodedCopy_data();
     void equalPicturesShareOneDecodedCopy();
+    void finishLeavesEveryPictureInTheCache();
+    void shippedPicturesDrawAsQtDecodesThem_data();
+    void shippedPicturesDrawAsQtDecodesThem();
 
 private:
     QString writePicture(const QString& name, QColor colour, QSize size = {40, 20});
@@ -177,6 +188,85 @@ void TestPicturePreload::equalPicturesShareOneDecodedCopy()
     QPixmap cached;
     QVERIFY(QPixmapCache::find(keyOf(second), &cached));
     QCOMPARE(cached.cacheKey(), secondShown.cacheKey());
+}
+
+void TestPicturePreload::finishLeavesEveryPictureInTheCache()
+{
+    QStringList paths;
+    for (int i = 0; i < 30; ++i)
+        paths << writePicture(QStringLiteral("P%1.png").arg(i), QColor::fromHsv(i * 12, 200, 200), {120, 90});
+    PicturePreload preload(paths);
+    // No wait and no event loop: the window built next must find them all.
+    PicturePreload::finish();
+    QCOMPARE(PicturePreload::heldBytes(), qint64(0));
+    for (const QString& path : paths) {
+        QPixmap cached;
+        QVERIFY2(QPixmapCache::find(keyOf(path), &cached), qPrintable(path));
+    }
+}
+
+void TestPicturePreload::shippedPicturesDrawAsQtDecodesThem_data()
+{
+    QTest::addColumn<QString>("sheet"); // %1: the picture's path
+    QTest::addColumn<QSize>("size");    // empty: the picture's own
+    QTest::addColumn<int>("tolerance"); // per colour channel
+    QTest::newRow("border-image at its own size") << "QWidget{border-image: url(%1);}" << QSize() << 0;
+    // Qt's scaling of its own 32-bit copy rounds a little differently.
+    QTest::newRow("border-image stretched") << "QWidget{border-image: url(%1);}" << QSize(173, 61) << 8;
+    QTest::newRow("background-image centred") << "QWidget{background-image: url(%1); background-position: center; "
+                                                 "background-repeat: no-repeat;}"
+                                              << QSize(90, 140) << 0;
+    QTest::newRow("background-image tiled") << "QWidget{background-image: url(%1);}" << QSize(333, 222) << 0;
+    QTest::newRow("image scaled down") << "QWidget{image: url(%1); background: rgb(52,57,68);}" << QSize(40, 30)
+                                       << 0;
+}
+
+void TestPicturePreload::shippedPicturesDrawAsQtDecodesThem()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QSize, size);
+    QFETCH(int, tolerance);
+    const auto shown = [&](const QString& path) {
+        QWidget widget;
+        widget.setAttribute(Qt::WA_StyledBackground);
+        widget.setStyleSheet(sheet.arg(path));
+        widget.resize(size.isEmpty() ? QImageReader(path).size() : size);
+        return widget.grab().toImage();
+    };
+    const QStringList pictures = StartUpWindow::shippedPictures();
+    QDirIterator shipped(ProgramFile(QStringLiteral("Picture")), {QStringLiteral("*.png")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    int count = 0;
+    while (shipped.hasNext()) {
+        ++count;
+        const QString path = shipped.next();
+        QVERIFY2(pictures.contains(path), qPrintable(path));
+        QPixmapCache::clear();
+        const QImage decodedByQt = shown(path);
+
+        QPixmapCache::clear();
+        PicturePreload preload({path});
+        PicturePreload::finish();
+        QPixmap cached;
+        QVERIFY(QPixmapCache::find(keyOf(path), &cached));
+        // A palette picture is kept at a byte a pixel, a quarter of Qt's own copy.
+        if (QImageReader(path).imageFormat() == QImage::Format_Indexed8)
+            QCOMPARE(cached.depth(), 8);
+        const QImage compact = shown(path);
+        QCOMPARE(compact.size(), decodedByQt.size());
+        int difference = 0;
+        for (int y = 0; y < compact.height(); ++y) {
+            for (int x = 0; x < compact.width(); ++x) {
+                const QRgb a = compact.pixel(x, y);
+                const QRgb b = decodedByQt.pixel(x, y);
+                difference = std::max({difference, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        QVERIFY2(difference <= tolerance, qPrintable(path + QStringLiteral(": %1").arg(difference)));
+    }
+    QCOMPARE(pictures.size(), count);
+    QVERIFY(count > 200);
 }
 
 VVM_TEST_MAIN(TestPicturePreload)
