@@ -7,31 +7,84 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-// Installs the build into a temporary prefix and checks the program folder and the desktop entry.
+// Installs the build into a temporary prefix and checks the program folder, the desktop entry and where the
+// binaries look for their libraries.
 class TestInstallLayout : public QObject
 {
     Q_OBJECT
 
+    QString buildDir;
+    QTemporaryDir prefix;
+    QString program; // the installed executable
+
+    // The run path entries of an ELF file (RUNPATH or RPATH), as readelf prints them.
+    static QStringList runPathEntries(const QString& file)
+    {
+        QProcess readelf;
+        readelf.start("readelf", {"-d", "-W", file});
+        if (!readelf.waitForFinished(60000) || readelf.exitCode() != 0)
+            return {QStringLiteral("readelf failed")};
+        QStringList entries;
+        for (const QString& line : QString::fromLocal8Bit(readelf.readAllStandardOutput()).split('\n')) {
+            const int open = line.indexOf(QLatin1String("Library runpath: ["));
+            const int openOld = line.indexOf(QLatin1String("Library rpath: ["));
+            const int start = open >= 0 ? line.indexOf('[', open) : openOld >= 0 ? line.indexOf('[', openOld) : -1;
+            if (start >= 0)
+                entries << line.mid(start + 1, line.lastIndexOf(']') - start - 1).split(':');
+        }
+        return entries;
+    }
+
 private Q_SLOTS:
-    void installedProgramFolder()
+    void initTestCase()
     {
         // The tests run from the program folder, one level below the build folder.
-        const QString buildDir = QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath();
+        buildDir = QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath();
         if (!QFileInfo::exists(buildDir + "/cmake_install.cmake"))
             QSKIP("not run from a build folder");
-        QTemporaryDir prefix;
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start("cmake", {"--install", buildDir, "--prefix", prefix.path()});
         QVERIFY(install.waitForFinished(120000));
         QVERIFY2(install.exitCode() == 0, install.readAll().constData());
-
-        QDir root(prefix.path());
-        QString program;
         QDirIterator it(prefix.path(), {"VornVuzozaMouse"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             program = it.next();
         QVERIFY(!program.isEmpty());
+    }
+
+    // An empty or relative entry is searched from the working folder: a library placed wherever the
+    // program is started from would be loaded in place of Qt's or ours.
+    void librariesAreFoundBesideTheBinaryOnly_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("build folder") << QCoreApplication::applicationDirPath();
+        QTest::newRow("installed") << QFileInfo(program).absolutePath();
+    }
+
+    void librariesAreFoundBesideTheBinaryOnly()
+    {
+        QFETCH(QString, folder);
+        int binaries = 0;
+        QDirIterator it(folder, QDir::Files);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile elf(file);
+            if (!elf.open(QIODevice::ReadOnly) || elf.read(4) != QByteArray("\x7f" "ELF"))
+                continue;
+            ++binaries;
+            for (const QString& entry : runPathEntries(file)) {
+                QVERIFY2(entry.startsWith('/') || entry == QLatin1String("$ORIGIN")
+                             || entry.startsWith(QLatin1String("$ORIGIN/")),
+                         qPrintable(file + QStringLiteral(": run path entry \"") + entry + '"'));
+            }
+        }
+        QVERIFY(binaries >= 2); // the executable and the device library at least
+    }
+
+    void installedProgramFolder()
+    {
+        QDir root(prefix.path());
         const QDir programDir = QFileInfo(program).dir();
         QVERIFY(QFileInfo(program).isExecutable());
         for (const char* file : {"libHIDUsb.so", "usersetting/Config.ini", "Language/0-English.xml", "Language/Net.xml",
