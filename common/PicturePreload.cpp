@@ -8,6 +8,7 @@
 #include <QPixmapCache>
 
 #include <atomic>
+#include <cstring>
 
 namespace
 {
@@ -24,6 +25,24 @@ namespace
             text += QLatin1Char(digits[byte >> 4]);
         }
         return text;
+    }
+
+    // QImage's own comparison reads a palette picture pixel by pixel through the colour table, milliseconds
+    // for a window-sized background; the same table and the same bytes mean the same pixels.
+    bool samePixels(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size() || a.format() != b.format())
+            return false;
+        if (a.format() != QImage::Format_Indexed8)
+            return a == b;
+        if (a.colorTable() != b.colorTable())
+            return false;
+        const auto width = std::size_t(a.width());
+        for (int y = 0; y < a.height(); ++y) {
+            if (std::memcmp(a.constScanLine(y), b.constScanLine(y), width) != 0)
+                return false;
+        }
+        return true;
     }
 } // namespace
 
@@ -155,20 +174,22 @@ void PicturePreload::cache(Picture& picture)
     if (picture.image.isNull())
         return;
     const QString key = pixmapCacheKey(picture.path, picture.modifiedSecs, picture.size);
-    for (const QString& earlier : m_cachedKeys) {
+    const QSize size = picture.image.size();
+    for (const CachedKey& earlier : m_cachedKeys) {
+        if (earlier.size != size)
+            continue;
         QPixmap twin;
         // A raster pixmap's image shares its buffer: comparing copies nothing.
-        if (QPixmapCache::find(earlier, &twin) && twin.size() == picture.image.size()
-            && twin.toImage() == picture.image) {
+        if (QPixmapCache::find(earlier.key, &twin) && samePixels(twin.toImage(), picture.image)) {
             QPixmapCache::insert(key, twin);
             picture.image = QImage();
-            m_cachedKeys.push_back(key);
+            m_cachedKeys.push_back({size, key});
             return;
         }
     }
     // Moved, so the pixmap takes the decoded buffer over instead of copying it, in the format it has.
     QPixmapCache::insert(key, QPixmap::fromImage(std::move(picture.image), Qt::NoFormatConversion));
-    m_cachedKeys.push_back(key);
+    m_cachedKeys.push_back({size, key});
 }
 
 void PicturePreload::take(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -68,7 +69,12 @@ private:
     void cache(Picture& picture);
 
     std::vector<Picture> m_pictures;
-    std::vector<QString> m_cachedKeys; // main thread: the keys cache() filed pictures under
+    struct CachedKey
+    {
+        QSize size;
+        QString key;
+    };
+    std::vector<CachedKey> m_cachedKeys; // main thread: the pictures cache() filed, by size and key
     std::mutex m_mutex;
     std::condition_variable m_decodedOne;
     bool m_stop = false;

@@ -35,16 +35,23 @@ private slots:
     void shippedPicturesDrawAsQtDecodesThem();
 
 private:
-    QString writePicture(const QString& name, QColor colour, QSize size = {40, 20});
+    QString writePicture(const QString& name, QColor colour, QSize size = {40, 20}, bool palette = false,
+                         int bandAboveBottom = 2);
     static QString keyOf(const QString& path);
 
     QTemporaryDir m_dir;
 };
 
-QString TestPicturePreload::writePicture(const QString& name, QColor colour, QSize size)
+QString TestPicturePreload::writePicture(const QString& name, QColor colour, QSize size, bool palette,
+                                         int bandAboveBottom)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
+    // A white line near the bottom: pictures differing only in where it lies are told apart late.
+    for (int x = 0; x < size.width(); ++x)
+        image.setPixelColor(x, size.height() - bandAboveBottom, Qt::white);
+    if (palette)
+        image = image.convertToFormat(QImage::Format_Indexed8);
     const QString path = m_dir.filePath(name);
     if (!image.save(path, "PNG"))
         return {};
@@ -157,21 +164,30 @@ void TestPicturePreload::unclaimedPicturesEndInTheCacheOnly()
 void TestPicturePreload::equalPicturesShareOneDecodedCopy_data()
 {
     QTest::addColumn<QColor>("secondColour");
+    QTest::addColumn<int>("secondBand"); // the second picture's white line, in lines above the bottom
     QTest::addColumn<bool>("firstClaimed");
+    QTest::addColumn<bool>("palette");
     QTest::addColumn<bool>("shared");
-    QTest::newRow("the same pixels, the first claimed by a sheet") << QColor(Qt::darkCyan) << true << true;
-    QTest::newRow("the same pixels, neither claimed") << QColor(Qt::darkCyan) << false << true;
-    QTest::newRow("other pixels of the same size") << QColor(Qt::cyan) << true << false;
+    const QColor cyan(Qt::darkCyan);
+    QTest::newRow("the same pixels, the first claimed by a sheet") << cyan << 2 << true << false << true;
+    QTest::newRow("the same pixels, neither claimed") << cyan << 2 << false << false << true;
+    QTest::newRow("other pixels of the same size") << QColor(Qt::cyan) << 2 << true << false << false;
+    QTest::newRow("palette pictures, the same pixels") << cyan << 2 << true << true << true;
+    QTest::newRow("palette pictures, other pixels") << QColor(Qt::cyan) << 2 << false << true << false;
+    QTest::newRow("palette pictures, the same colours elsewhere") << cyan << 4 << true << true << false;
 }
 
 void TestPicturePreload::equalPicturesShareOneDecodedCopy()
 {
     QFETCH(QColor, secondColour);
+    QFETCH(int, secondBand);
     QFETCH(bool, firstClaimed);
+    QFETCH(bool, palette);
     QFETCH(bool, shared);
     // Two pages' backgrounds under names of their own.
-    const QString first = writePicture(QStringLiteral("MainBack.png"), Qt::darkCyan, {300, 200});
-    const QString second = writePicture(QStringLiteral("BackGround.png"), secondColour, {300, 200});
+    const QString first = writePicture(QStringLiteral("MainBack.png"), Qt::darkCyan, {300, 200}, palette);
+    const QString second =
+        writePicture(QStringLiteral("BackGround.png"), secondColour, {300, 200}, palette, secondBand);
     QVERIFY(!first.isEmpty() && !second.isEmpty());
     PicturePreload preload({first, second});
     preload.wait();
@@ -183,6 +199,7 @@ void TestPicturePreload::equalPicturesShareOneDecodedCopy()
     const QPixmap firstShown(first);
     const QPixmap secondShown(second);
     QCOMPARE(firstShown.cacheKey() == secondShown.cacheKey(), shared);
+    QCOMPARE(firstShown.depth(), palette ? 8 : 32);
     QCOMPARE(secondShown.toImage().pixelColor(10, 10), secondColour);
     QCOMPARE(firstShown.toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
     QPixmap cached;
