@@ -9,9 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QPixmapCache>
-#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -33,7 +31,7 @@ void StartUpWindow::prepareApplication()
     FirstFrameProbe::installFromEnvironment();
 }
 
-QStringList StartUpWindow::shippedPictures()
+QStringList StartUpWindow::firstFramePictures()
 {
     const QString selection = WindowLook::pictureFolder(QStringLiteral("DialogChange"));
     const QString background = selection + QStringLiteral("MainBack.png");
@@ -45,20 +43,12 @@ QStringList StartUpWindow::shippedPictures()
                 pictures << folder + name;
         }
     }
-    pictures << WindowLook::pictureFolder(QStringLiteral("Dialog")) + QStringLiteral("BackGround.png");
-    QSet<QString> listed;
-    for (const QString& path : pictures)
-        listed.insert(QDir::cleanPath(path));
-    QStringList rest;
-    QDirIterator shipped(ProgramFile(QStringLiteral("Picture")), {QStringLiteral("*.png")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-    while (shipped.hasNext()) {
-        const QString path = shipped.next();
-        if (!listed.contains(QDir::cleanPath(path)))
-            rest << path;
-    }
-    rest.sort();
-    return pictures << rest;
+    return pictures << WindowLook::pictureFolder(QStringLiteral("Dialog")) + QStringLiteral("BackGround.png");
+}
+
+QString StartUpWindow::shippedPictureFolder()
+{
+    return ProgramFile(QStringLiteral("Picture"));
 }
 
 void StartUpWindow::ScaleWidgetFonts(QWidget* widget, double factor)

@@ -11,12 +11,12 @@ namespace StartUpWindow
     // the forms' font families are mapped to installed ones; a benchmark may time the first frame.
     void prepareApplication();
 
-    // Every shipped picture, for the preload. First those the style sheets of the first frame name, the
-    // full-window background first: those of the selection page and of the notices it builds; then the
-    // device pages' full-window background, built right after the first frame (where it shows what the
-    // selection page's does, it is kept once); then every other one, so that any sheet finds its picture
-    // decoded in the preload's compact form.
-    QStringList shippedPictures();
+    // The pictures the style sheets of the first frame name, the full-window background first: those of
+    // the selection page and of the notices it builds; last the device pages' full-window background, built
+    // right after the first frame (where it shows what the selection page's does, it is kept once). The
+    // preload decodes every other shipped picture after them (shippedPictureFolder).
+    QStringList firstFramePictures();
+    QString shippedPictureFolder();
 
     // Multiplies every point size of the tree once; "Receive_2" keeps its own size, the last "NoApear"
     // also gives the tooltip font. The widget keeps the factor for parts added to it later.

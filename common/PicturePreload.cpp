@@ -1,6 +1,7 @@
 #include "PicturePreload.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
@@ -46,14 +47,22 @@ namespace
     }
 } // namespace
 
-PicturePreload::PicturePreload(const QStringList& paths)
+PicturePreload::PicturePreload(const QStringList& paths, const QString& folder)
+    : m_folder(folder)
 {
-    m_pictures.reserve(std::size_t(paths.size()));
-    for (const QString& path : paths)
-        m_pictures.push_back({QFileInfo(path).absoluteFilePath(), Stage::Waiting, 0, 0, {}});
+    for (const QString& path : paths) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        if (m_listed.contains(absolute))
+            continue;
+        m_listed.insert(absolute);
+        m_pictures.push_back({absolute, Stage::Waiting, 0, 0, {}});
+    }
     PicturePreload* none = nullptr;
-    if (!running.compare_exchange_strong(none, this))
+    if (!running.compare_exchange_strong(none, this)) {
         m_pictures.clear(); // another copy serves the claims
+        m_listed.clear();
+        m_folder.clear();
+    }
     m_thread = std::thread([this] { decodeAll(); });
 }
 
@@ -74,12 +83,32 @@ void PicturePreload::wait()
         m_thread.join();
 }
 
+void PicturePreload::listFolder()
+{
+    if (m_folder.isEmpty())
+        return;
+    QStringList rest;
+    QDirIterator it(m_folder, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = QFileInfo(it.next()).absoluteFilePath();
+        if (!m_listed.contains(path))
+            rest << path;
+    }
+    rest.sort();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (const QString& path : rest)
+        m_pictures.push_back({path, Stage::Waiting, 0, 0, {}});
+}
+
 void PicturePreload::decodeAll()
 {
-    for (std::size_t i = 0; i < m_pictures.size(); ++i) {
+    for (std::size_t i = 0;; ++i) {
+        // The pictures named first come first; the rest of the folder is listed after them.
+        if (i == std::size_t(m_listed.size()))
+            listFolder();
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_stop)
+            if (m_stop || i >= m_pictures.size())
                 break;
             if (m_pictures[i].stage != Stage::Waiting)
                 continue;

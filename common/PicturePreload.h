@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <deque>
 #include <vector>
 
 // Decodes the pictures the first window's style sheets name on a helper thread while the main thread builds
@@ -24,7 +26,9 @@
 class PicturePreload
 {
 public:
-    explicit PicturePreload(const QStringList& paths);
+    // The pictures in `paths` first, in that order; then every other PNG file under `folder`, subfolders
+    // included, which the helper lists itself.
+    explicit PicturePreload(const QStringList& paths, const QString& folder = QString());
     ~PicturePreload();
     PicturePreload(const PicturePreload&) = delete;
     PicturePreload& operator=(const PicturePreload&) = delete;
@@ -68,7 +72,11 @@ private:
     void take(const QString& path);
     void cache(Picture& picture);
 
-    std::vector<Picture> m_pictures;
+    void listFolder();
+
+    std::deque<Picture> m_pictures; // the helper appends the folder's pictures: references stay valid
+    QSet<QString> m_listed;         // the paths named at construction, absolute; not changed afterwards
+    QString m_folder;
     struct CachedKey
     {
         QSize size;

@@ -1,10 +1,10 @@
 #include "app/StartUpWindow.h"
 #include "common/PicturePreload.h"
 #include "common/WindowLook.h"
-#include "platform/Paths.h"
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
@@ -31,6 +31,7 @@ private slots:
     void equalPicturesShareOneDecodedCopy_data();
     void equalPicturesShareOneDecodedCopy();
     void finishLeavesEveryPictureInTheCache();
+    void everyShippedPictureDecodedBeforeTheDevicePages();
     void shippedPicturesDrawAsQtDecodesThem_data();
     void shippedPicturesDrawAsQtDecodesThem();
 
@@ -209,17 +210,42 @@ void TestPicturePreload::equalPicturesShareOneDecodedCopy()
 
 void TestPicturePreload::finishLeavesEveryPictureInTheCache()
 {
-    QStringList paths;
-    for (int i = 0; i < 30; ++i)
-        paths << writePicture(QStringLiteral("P%1.png").arg(i), QColor::fromHsv(i * 12, 200, 200), {120, 90});
-    PicturePreload preload(paths);
+    // Named ones, and the rest of a folder tree that the helper lists after them.
+    QStringList named;
+    QStringList all;
+    for (int i = 0; i < 30; ++i) {
+        const QString name = (i % 3 ? QStringLiteral("Page%1/P%2.png") : QStringLiteral("P%2.png")).arg(i % 4).arg(i);
+        QVERIFY(QDir(m_dir.path()).mkpath(QFileInfo(m_dir.filePath(name)).path()));
+        all << writePicture(name, QColor::fromHsv(i * 12, 200, 200), {120, 90});
+        QVERIFY(!all.last().isEmpty());
+        if (i % 5 == 0)
+            named << all.last();
+    }
+    PicturePreload preload(named, m_dir.path());
     // No wait and no event loop: the window built next must find them all.
     PicturePreload::finish();
     QCOMPARE(PicturePreload::heldBytes(), qint64(0));
-    for (const QString& path : paths) {
+    for (const QString& path : all) {
         QPixmap cached;
         QVERIFY2(QPixmapCache::find(keyOf(path), &cached), qPrintable(path));
     }
+}
+
+void TestPicturePreload::everyShippedPictureDecodedBeforeTheDevicePages()
+{
+    // As the program starts: the first frame's pictures, then the rest of the folder.
+    PicturePreload preload(StartUpWindow::firstFramePictures(), StartUpWindow::shippedPictureFolder());
+    PicturePreload::finish();
+    int count = 0;
+    QDirIterator it(StartUpWindow::shippedPictureFolder(), {QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QPixmap cached;
+        QVERIFY2(QPixmapCache::find(keyOf(path), &cached), qPrintable(path));
+        ++count;
+    }
+    QVERIFY(count > 200);
 }
 
 void TestPicturePreload::shippedPicturesDrawAsQtDecodesThem_data()
@@ -250,14 +276,13 @@ void TestPicturePreload::shippedPicturesDrawAsQtDecodesThem()
         widget.resize(size.isEmpty() ? QImageReader(path).size() : size);
         return widget.grab().toImage();
     };
-    const QStringList pictures = StartUpWindow::shippedPictures();
-    QDirIterator shipped(ProgramFile(QStringLiteral("Picture")), {QStringLiteral("*.png")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-    int count = 0;
-    while (shipped.hasNext()) {
-        ++count;
-        const QString path = shipped.next();
-        QVERIFY2(pictures.contains(path), qPrintable(path));
+    QStringList shipped;
+    QDirIterator it(StartUpWindow::shippedPictureFolder(), {QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        shipped << it.next();
+    QVERIFY(shipped.size() > 200);
+    for (const QString& path : shipped) {
         QPixmapCache::clear();
         const QImage decodedByQt = shown(path);
 
@@ -282,8 +307,6 @@ void TestPicturePreload::shippedPicturesDrawAsQtDecodesThem()
         }
         QVERIFY2(difference <= tolerance, qPrintable(path + QStringLiteral(": %1").arg(difference)));
     }
-    QCOMPARE(pictures.size(), count);
-    QVERIFY(count > 200);
 }
 
 VVM_TEST_MAIN(TestPicturePreload)
