@@ -1,8 +1,8 @@
 #include "PicturePreload.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QDateTime>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
