@@ -5,7 +5,6 @@
 #include "common/ModalRunner.h"
 #include "common/WindowLook.h"
 #include "platform/CjkFonts.h"
-#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,11 +43,6 @@ QStringList StartUpWindow::firstFramePictures()
         }
     }
     return pictures << WindowLook::pictureFolder(QStringLiteral("Dialog")) + QStringLiteral("BackGround.png");
-}
-
-QString StartUpWindow::shippedPictureFolder()
-{
-    return ProgramFile(QStringLiteral("Picture"));
 }
 
 void StartUpWindow::ScaleWidgetFonts(QWidget* widget, double factor)

@@ -14,9 +14,8 @@ namespace StartUpWindow
     // The pictures the style sheets of the first frame name, the full-window background first: those of
     // the selection page and of the notices it builds; last the device pages' full-window background, built
     // right after the first frame (where it shows what the selection page's does, it is kept once). The
-    // preload decodes every other shipped picture after them (shippedPictureFolder).
+    // preload decodes every other shipped picture after them (WindowLook::pictureRoot).
     QStringList firstFramePictures();
-    QString shippedPictureFolder();
 
     // Multiplies every point size of the tree once; "Receive_2" keeps its own size, the last "NoApear"
     // also gives the tooltip font. The widget keeps the factor for parts added to it later.

@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     auto* signalQuit = new SignalQuit(&app); // a session's end or Ctrl+C quits through the loop below
     CloseDesktopWidthConnection();
-    const PicturePreload pictures(StartUpWindow::firstFramePictures(), StartUpWindow::shippedPictureFolder());
+    const PicturePreload pictures(StartUpWindow::firstFramePictures(), WindowLook::pictureRoot());
     StartUpWindow::prepareApplication();
     const double fontFactor = WindowLook::fontFactor();
 

@@ -212,7 +212,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: vvm_bench_gui pages|storm\n");
         return 2;
     }
-    const PicturePreload pictures(StartUpWindow::firstFramePictures(), StartUpWindow::shippedPictureFolder());
+    const PicturePreload pictures(StartUpWindow::firstFramePictures(), WindowLook::pictureRoot());
     StartUpWindow::prepareApplication();
     const double fontFactor = WindowLook::fontFactor();
 

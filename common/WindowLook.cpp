@@ -11,9 +11,14 @@
 
 #include <utility>
 
+QString WindowLook::pictureRoot()
+{
+    return ProgramFile(QStringLiteral("Picture"));
+}
+
 QString WindowLook::pictureFolder(const QString& page)
 {
-    return ProgramFile(QStringLiteral("Picture/") + page + QLatin1Char('/'));
+    return pictureRoot() + QLatin1Char('/') + page + QLatin1Char('/');
 }
 
 QString WindowLook::pictureRule(const QString& selector, const QString& property, const QString& folder,

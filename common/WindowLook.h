@@ -11,6 +11,7 @@ class QWidget;
 // What every window repeats: picture folders, colours, style-sheet shapes, fonts, placement.
 namespace WindowLook
 {
+    QString pictureRoot();                      // <program folder>/Picture, every page's pictures below it
     QString pictureFolder(const QString& page); // <program folder>/Picture/<page>/
 
     // Declarations of a picture centred on a widget without a border.

@@ -234,10 +234,10 @@ void TestPicturePreload::finishLeavesEveryPictureInTheCache()
 void TestPicturePreload::everyShippedPictureDecodedBeforeTheDevicePages()
 {
     // As the program starts: the first frame's pictures, then the rest of the folder.
-    PicturePreload preload(StartUpWindow::firstFramePictures(), StartUpWindow::shippedPictureFolder());
+    PicturePreload preload(StartUpWindow::firstFramePictures(), WindowLook::pictureRoot());
     PicturePreload::finish();
     int count = 0;
-    QDirIterator it(StartUpWindow::shippedPictureFolder(), {QStringLiteral("*.png")}, QDir::Files,
+    QDirIterator it(WindowLook::pictureRoot(), {QStringLiteral("*.png")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -277,7 +277,7 @@ void TestPicturePreload::shippedPicturesDrawAsQtDecodesThem()
         return widget.grab().toImage();
     };
     QStringList shipped;
-    QDirIterator it(StartUpWindow::shippedPictureFolder(), {QStringLiteral("*.png")}, QDir::Files,
+    QDirIterator it(WindowLook::pictureRoot(), {QStringLiteral("*.png")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         shipped << it.next();
