@@ -3,7 +3,6 @@
 #include "core/ConfigIni.h"
 
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -24,16 +23,29 @@ namespace
         return QStringLiteral("Drive%1").arg(index + 1);
     }
 
+    // N of a group named Drive<N>: 1 to 9 ASCII digits without a leading zero; 0 for any other name.
+    int modelNumber(const QString& group)
+    {
+        static const QString prefix = QStringLiteral("Drive");
+        const int digits = group.size() - prefix.size();
+        if (digits < 1 || digits > 9 || !group.startsWith(prefix) || group.at(prefix.size()) == QLatin1Char('0'))
+            return 0;
+        int number = 0;
+        for (int i = prefix.size(); i < group.size(); ++i) {
+            const char16_t c = group.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return 0;
+            number = number * 10 + (c - u'0');
+        }
+        return number;
+    }
+
     // The highest N of an existing group Drive<N> up to limit; 0 when there is none.
     int lastModelNumber(const QSet<QString>& groups, int limit)
     {
-        static const QRegularExpression driveGroup(QStringLiteral("^Drive([1-9][0-9]{0,8})$"));
         int last = 0;
         for (const QString& group : groups) {
-            const QRegularExpressionMatch match = driveGroup.match(group);
-            if (!match.hasMatch())
-                continue;
-            const int number = match.captured(1).toInt();
+            const int number = modelNumber(group);
             if (number <= limit)
                 last = std::max(last, number);
         }

@@ -72,6 +72,37 @@ private Q_SLOTS:
         }
     }
 
+    // Only groups named Drive<N> count: N in plain ASCII digits without a leading zero. One model (Drive1)
+    // plus the group in the row; size() is the highest model found up to DeviceTotal 20.
+    void modelGroupNames_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("size");
+        QTest::newRow("Drive3") << QString("Drive3") << 3;
+        QTest::newRow("Drive20") << QString("Drive20") << 20;
+        QTest::newRow("past DeviceTotal") << QString("Drive21") << 1;
+        QTest::newRow("leading zero") << QString("Drive03") << 1;
+        QTest::newRow("zero") << QString("Drive0") << 1;
+        QTest::newRow("no number") << QString("Drive") << 1;
+        QTest::newRow("sign") << QString("Drive+3") << 1;
+        QTest::newRow("trailing text") << QString("Drive3x") << 1;
+        QTest::newRow("leading text") << QString("xDrive3") << 1;
+        QTest::newRow("lower case") << QString("drive3") << 1;
+        QTest::newRow("other digits") << QString::fromUtf8("Drive\u0663") << 1; // ARABIC-INDIC THREE
+        QTest::newRow("full-width digit") << QString::fromUtf8("Drive\uff13") << 1;
+        QTest::newRow("ten digits") << QString("Drive0000000003") << 1;
+        QTest::newRow("nine digits, past the limit") << QString("Drive999999999") << 1;
+    }
+    void modelGroupNames()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, size);
+        CatalogueText text = catalogue("20", {1});
+        text.set(group, "MID", "99");
+        QVERIFY(m_catalogue.load(text));
+        QCOMPARE(Catalogue::load().size(), size);
+    }
+
     void lookupByIds_data()
     {
         QTest::addColumn<QList<int>>("groups");
