@@ -105,7 +105,7 @@ DialogMain::DialogMain(QWidget* parent)
     connect(selectionReturn, &QTimer::timeout, this, &DialogMain::ShowSelectionPage);
 
     trayIcon = new QSystemTrayIcon(); // no parent; deleted with the window
-    trayIcon->setIcon(QIcon(pictureFolder + QStringLiteral("Logo.png")));
+    trayIcon->setIcon(WindowLook::pictureIcon(pictureFolder + QStringLiteral("Logo.png")));
     trayIcon->setToolTip(QLatin1String(AppName));
     // Connected once here, so repeated hides never deliver one activation twice.
     connect(trayIcon, &QSystemTrayIcon::activated, this, &DialogMain::on_activatedSysTrayIcon);

@@ -36,9 +36,10 @@ QStringList StartUpWindow::firstFramePictures()
     const QString background = selection + QStringLiteral("MainBack.png");
     QStringList pictures{background};
     for (const QString& folder : {selection, WindowLook::pictureFolder(QStringLiteral("WarningDialog"))}) {
-        // Biggest first: the small ones are cheap enough for the main thread if the helper lags behind.
-        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Size)) {
-            if (folder + name != background)
+        // Biggest first: the small ones are cheap enough for the main thread if the helper lags behind. The
+        // suffix is checked here: a name filter would compile a regular expression before the first frame.
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Size)) {
+            if (name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && folder + name != background)
                 pictures << folder + name;
         }
     }

@@ -88,10 +88,10 @@ void PicturePreload::listFolder()
     if (m_folder.isEmpty())
         return;
     QStringList rest;
-    QDirIterator it(m_folder, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(m_folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = QFileInfo(it.next()).absoluteFilePath();
-        if (!m_listed.contains(path))
+        if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && !m_listed.contains(path))
             rest << path;
     }
     rest.sort();

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QIcon>
+#include <QPixmap>
 #include <QVector>
 #include <QWidget>
 
@@ -19,6 +21,12 @@ QString WindowLook::pictureRoot()
 QString WindowLook::pictureFolder(const QString& page)
 {
     return pictureRoot() + QLatin1Char('/') + page + QLatin1Char('/');
+}
+
+QIcon WindowLook::pictureIcon(const QString& file)
+{
+    PicturePreload::claim(file);
+    return QIcon(QPixmap(file));
 }
 
 QString WindowLook::pictureRule(const QString& selector, const QString& property, const QString& folder,

@@ -5,6 +5,7 @@
 #include <Qt>
 
 class QDialog;
+class QIcon;
 class QFrame;
 class QWidget;
 
@@ -13,6 +14,9 @@ namespace WindowLook
 {
     QString pictureRoot();                      // <program folder>/Picture, every page's pictures below it
     QString pictureFolder(const QString& page); // <program folder>/Picture/<page>/
+    // An icon of a picture file, drawn from the pixmap cache: every icon of one picture shares one decoded
+    // copy, and a picture the start-up preload holds is claimed, not read again.
+    QIcon pictureIcon(const QString& file);
 
     // Declarations of a picture centred on a widget without a border.
     inline const QString CentredPicture =

@@ -34,7 +34,6 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QListView>
 #include <QListWidget>
@@ -489,8 +488,8 @@ QString Macro::delayText(double ms)
 
 QListWidgetItem* Macro::keyItem(const QString& name, bool down) const
 {
-    return new QListWidgetItem(QIcon(PictureFolder + (down ? QStringLiteral("MacroDown.png") : QStringLiteral("MacroUp.png"))),
-                               name, nullptr, down ? 0 : 1);
+    const QString picture = down ? QStringLiteral("MacroDown.png") : QStringLiteral("MacroUp.png");
+    return new QListWidgetItem(WindowLook::pictureIcon(PictureFolder + picture), name, nullptr, down ? 0 : 1);
 }
 
 QListWidgetItem* Macro::delayItem(double ms) const
@@ -500,7 +499,8 @@ QListWidgetItem* Macro::delayItem(double ms) const
 
 QListWidgetItem* Macro::delayItem(const QString& text) const
 {
-    return new QListWidgetItem(QIcon(PictureFolder + QStringLiteral("MacroTime.png")), text, nullptr, 0);
+    return new QListWidgetItem(WindowLook::pictureIcon(PictureFolder + QStringLiteral("MacroTime.png")), text, nullptr,
+                               0);
 }
 
 QPoint Macro::entryShift() const

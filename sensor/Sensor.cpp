@@ -21,7 +21,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QIcon>
 #include <QListView>
 #include <QToolButton>
 
@@ -376,7 +375,7 @@ void Sensor::ShowSupportedFeatures()
 void Sensor::SetButtonIcon(QToolButton* button, const QString& pictureFile)
 {
     button->setIconSize(button->size());
-    button->setIcon(QIcon(pictureFile));
+    button->setIcon(WindowLook::pictureIcon(pictureFile));
 }
 
 void Sensor::changeEvent(QEvent*)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -220,6 +221,14 @@ void TestPicturePreload::finishLeavesEveryPictureInTheCache()
         QVERIFY(!all.last().isEmpty());
         if (i % 5 == 0)
             named << all.last();
+    }
+    // The suffix in capitals is a picture all the same; a file beside the pictures is not.
+    all << writePicture(QStringLiteral("Page1/Capitals.PNG"), Qt::darkCyan, {30, 30});
+    QVERIFY(!all.last().isEmpty());
+    {
+        QFile notes(m_dir.filePath(QStringLiteral("Page1/notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        QVERIFY(notes.write("not a picture") > 0);
     }
     PicturePreload preload(named, m_dir.path());
     // No wait and no event loop: the window built next must find them all.

@@ -9,9 +9,13 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
+#include <QTemporaryDir>
 
 class TestWindowLook : public QObject
 {
@@ -31,6 +35,7 @@ private slots:
     void menuRunnerPicksAsAClickWould_data();
     void menuRunnerPicksAsAClickWould();
     void designFontRendersWithCjkGlyphs();
+    void iconsOfOnePictureShareOneCopy();
 };
 
 void TestWindowLook::pictureSheets_data()
@@ -223,6 +228,28 @@ void TestWindowLook::designFontRendersWithCjkGlyphs()
     QVERIFY(QFont::substitutes(design).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
     QVERIFY(QFont::substitutes(QStringLiteral("Microsoft YaHei UI Light"))
                 .contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
+}
+
+// A list of macro events shows one icon per row: the rows draw the one decoded picture the pixmap cache
+// holds, not a copy read from the file for each row.
+void TestWindowLook::iconsOfOnePictureShareOneCopy()
+{
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("MacroDown.png"));
+    QImage picture(12, 10, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30));
+    QVERIFY(picture.save(file));
+
+    const QIcon first = WindowLook::pictureIcon(file);
+    const QIcon second = WindowLook::pictureIcon(file);
+    const QPixmap drawn = first.pixmap(picture.size());
+    QCOMPARE(drawn.size(), picture.size());
+    QCOMPARE(drawn.toImage().pixel(5, 5), picture.pixel(5, 5));
+    QCOMPARE(second.pixmap(picture.size()).cacheKey(), drawn.cacheKey());
+    QCOMPARE(QPixmap(file).cacheKey(), drawn.cacheKey());
+
+    QVERIFY(WindowLook::pictureIcon(dir.filePath(QStringLiteral("missing.png"))).isNull());
 }
 
 VVM_TEST_MAIN(TestWindowLook)
