@@ -307,11 +307,6 @@ DialogChange::DialogChange(QWidget* parent)
         + WindowLook::pictureRule(QStringLiteral("QCheckBox::indicator:unchecked "), QStringLiteral("image"), w,
                                   QStringLiteral("CheckBox.png")));
 
-    auto* popup = new QListView(ui->comboBox);
-    popup->setStyleSheet(WindowLook::comboListSheet(select));
-    ui->comboBox->setView(popup);
-    ComboPopupStyle::limitRows(*ui->comboBox, 5);
-
     ui->label_2->show();
     ui->label_3->show();
     ui->RightButton->hide();
@@ -336,6 +331,17 @@ DialogChange::DialogChange(QWidget* parent)
 
     // Last: the library calls the callback once right here, which builds the first tiles.
     HotPlugCallback::start(&DialogChange::UsbChangedCallback);
+}
+
+void DialogChange::SetUpLanguagePopup()
+{
+    if (languagePopupReady)
+        return;
+    languagePopupReady = true;
+    auto* popup = new QListView(ui->comboBox);
+    popup->setStyleSheet(WindowLook::comboListSheet(Catalogue::load().option().comboxSelectColor));
+    ui->comboBox->setView(popup);
+    ComboPopupStyle::limitRows(*ui->comboBox, 5);
 }
 
 DialogChange::~DialogChange()

@@ -42,6 +42,9 @@ public:
     static void UpdateOnlineIcons(int index);
 
     void WaitWithEvents(int ms);
+    // The language list's popup, a scrolling list of five rows, built once: the top window asks for it
+    // right after its first frame, which does not show the list.
+    void SetUpLanguagePopup();
     // Shows the repair button and its hint while a failed update waits for repair; the top window calls
     // it once it is first shown, since the hint follows the button's visibility.
     void ApplyRepairHint();
@@ -87,6 +90,7 @@ private:
     void ShowPendingDuplicateNotice();
 
     const std::unique_ptr<Ui::DialogChange> ui;
+    bool languagePopupReady = false;
 };
 
 // Values of the page module, used on the GUI thread only.

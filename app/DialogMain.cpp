@@ -193,10 +193,14 @@ void DialogMain::EmitLanguage()
 
 bool DialogMain::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window paints its first frame while it takes this event: the device pages are built right after.
+    // The window paints its first frame while it takes this event: what that frame does not show comes right
+    // after it, the language list's popup and the device pages.
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { DevicePages(); });
+        QTimer::singleShot(0, this, [this] {
+            selectionPage->SetUpLanguagePopup();
+            DevicePages();
+        });
     }
     return QDialog::eventFilter(watched, event);
 }

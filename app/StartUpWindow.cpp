@@ -43,7 +43,8 @@ QStringList StartUpWindow::firstFramePictures()
                 pictures << folder + name;
         }
     }
-    return pictures << WindowLook::pictureFolder(QStringLiteral("Dialog")) + QStringLiteral("BackGround.png");
+    const QString window = WindowLook::pictureFolder(QStringLiteral("Dialog"));
+    return pictures << window + QStringLiteral("Logo.png") << window + QStringLiteral("BackGround.png");
 }
 
 void StartUpWindow::ScaleWidgetFonts(QWidget* widget, double factor)

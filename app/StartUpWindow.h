@@ -12,9 +12,10 @@ namespace StartUpWindow
     void prepareApplication();
 
     // The pictures the style sheets of the first frame name, the full-window background first: those of
-    // the selection page and of the notices it builds; last the device pages' full-window background, built
-    // right after the first frame (where it shows what the selection page's does, it is kept once). The
-    // preload decodes every other shipped picture after them (WindowLook::pictureRoot).
+    // the selection page and of the notices it builds; then the tray icon's, and last the device pages'
+    // full-window background, built right after the first frame (where it shows what the selection page's
+    // does, it is kept once). The preload decodes every other shipped picture after them
+    // (WindowLook::pictureRoot).
     QStringList firstFramePictures();
 
     // Multiplies every point size of the tree once; "Receive_2" keeps its own size, the last "NoApear"

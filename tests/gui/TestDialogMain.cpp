@@ -19,8 +19,10 @@
 #include "tests/support/gui/SimulatedSetup.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -74,9 +76,15 @@ private Q_SLOTS:
         stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
         QVERIFY(stack);
         window->show();
-        QCOMPARE(stack->count(), 1); // nobody sees the device pages before the first frame,
+        // Nobody sees the device pages or the language list before the first frame, so they follow it.
+        auto* languages = SelectionPage->findChild<QComboBox*>(QStringLiteral("comboBox"));
+        QVERIFY(languages);
+        QCOMPARE(stack->count(), 1);
+        QVERIFY(languages->maxVisibleItems() != 5);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_COMPARE(stack->count(), 2); // so they follow it
+        QTRY_COMPARE(stack->count(), 2);
+        QCOMPARE(languages->maxVisibleItems(), 5);
+        QVERIFY(qobject_cast<QListView*>(languages->view()));
     }
 
     void init()
