@@ -52,19 +52,6 @@ Dialog::Dialog(QWidget* parent)
     ui->line_6->hide();
     pictureFolder = ProgramFolder() + QStringLiteral("/Picture/Dialog/");
 
-    // Each page connects its hub slots as it is built, so this order is the order their slots run in.
-    buttonPage = new Buttoninterface(this);
-    macroPage = new Macro(this);
-    sensorPage = new Sensor(this);
-    settingPage = new FormSetting(this);
-    ui->stackedWidgetDialog->addWidget(buttonPage);
-    ui->stackedWidgetDialog->addWidget(sensorPage);
-    ui->stackedWidgetDialog->addWidget(macroPage);
-    ui->stackedWidgetDialog->addWidget(settingPage);
-
-    paramDialog = new UpDataParam(nullptr); // kept for every wait until the process ends
-    qCDebug(vvmLog) << "Start";
-
     const QString& P = pictureFolder;
     ui->label_2->setStyleSheet(QStringLiteral("#label_2{color: rgb(") + Catalogue::load().option().labelColor
                                + QStringLiteral(";);}"));
@@ -86,6 +73,22 @@ Dialog::Dialog(QWidget* parent)
         WindowLook::pictureButton(P, "PageChange.png", "PageChangeHover.png", "PageChangeClick.png"));
     ui->label->hide();
     ui->SetButton->hide();
+
+    // Each page connects its hub slots as it is built, so this order is the order their slots run in. Built
+    // in their stack under the sheets above, each page is polished once: moving it there afterwards, or a
+    // sheet set on a frame around it, would polish every widget of it again.
+    QStackedWidget* stack = ui->stackedWidgetDialog;
+    buttonPage = new Buttoninterface(stack);
+    macroPage = new Macro(stack);
+    sensorPage = new Sensor(stack);
+    settingPage = new FormSetting(stack);
+    stack->addWidget(buttonPage);
+    stack->addWidget(sensorPage);
+    stack->addWidget(macroPage);
+    stack->addWidget(settingPage);
+
+    paramDialog = new UpDataParam(nullptr); // kept for every wait until the process ends
+    qCDebug(vvmLog) << "Start";
 
     spareGroup = new QButtonGroup(this);
     spareGroup->setExclusive(true);
