@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/ScreenDpi.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFrame>
 #include <QIcon>
@@ -159,4 +160,12 @@ void WindowLook::leavePanelUndrawn(QFrame& frame)
 void WindowLook::setWindowFlags(QWidget& window, Qt::WindowFlags flags)
 {
     window.setWindowFlags(flags & ~Qt::BypassWindowManagerHint);
+}
+
+QColorDialog* WindowLook::colourDialog(QWidget& owner)
+{
+    auto* dialog = new QColorDialog(&owner);
+    dialog->setObjectName(QStringLiteral("colorDialog"));
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    return dialog;
 }

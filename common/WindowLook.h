@@ -4,6 +4,7 @@
 #include <QString>
 #include <Qt>
 
+class QColorDialog;
 class QDialog;
 class QIcon;
 class QFrame;
@@ -63,4 +64,8 @@ namespace WindowLook
     constexpr Qt::WindowFlags NoticeFlags = Qt::WindowFlags(0x6C12);
     // Every window sets its flags here: on X11 the bypass hint makes a window that never gets keyboard focus.
     void setWindowFlags(QWidget& window, Qt::WindowFlags flags);
+
+    // Qt's own colour dialog, named "colorDialog", a child of owner: a platform one may be modal or out of
+    // the program's hands.
+    QColorDialog* colourDialog(QWidget& owner);
 } // namespace WindowLook

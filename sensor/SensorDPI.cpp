@@ -103,11 +103,6 @@ SensorDPI::SensorDPI(QWidget* parent)
     swatchGroup = new QButtonGroup(this);
     levelGroup->setExclusive(true);
     swatchGroup->setExclusive(true);
-    colourDialog = new QColorDialog(this);
-    colourDialog->setObjectName(QStringLiteral("colorDialog"));
-    // Qt's own dialog: a platform one may be modal or out of the program's hands.
-    colourDialog->setOption(QColorDialog::DontUseNativeDialog);
-    connect(colourDialog, SIGNAL(colorSelected(QColor)), this, SLOT(SetColor(QColor)));
 
     const QString& P = PicturePath;
     ui->label->setStyleSheet(WindowLook::labelColour(labelColour));
@@ -496,6 +491,11 @@ void SensorDPI::swatchToggled(int level, bool checked)
 
 void SensorDPI::swatchClicked(int)
 {
+    // Built at the first click, which most sessions never make.
+    if (!colourDialog) {
+        colourDialog = WindowLook::colourDialog(*this);
+        connect(colourDialog, SIGNAL(colorSelected(QColor)), this, SLOT(SetColor(QColor)));
+    }
     colourDialog->show();
 }
 

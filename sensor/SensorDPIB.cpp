@@ -42,11 +42,6 @@ SensorDPIB::SensorDPIB(QWidget* parent)
                    QStringLiteral("#9f0000"), QStringLiteral("#00d4d4")};
     levelGroup = new QButtonGroup(this);
     levelGroup->setExclusive(true);
-    colorDialog = new QColorDialog(this);
-    colorDialog->setObjectName(QStringLiteral("colorDialog"));
-    // Qt's own dialog: a platform one may be modal or out of the program's hands.
-    colorDialog->setOption(QColorDialog::DontUseNativeDialog);
-    connect(colorDialog, SIGNAL(colorSelected(QColor)), this, SLOT(SetColor(QColor)));
 
     checks = {ui->MA, ui->MB, ui->MC, ui->MD, ui->ME, ui->MF, ui->MG, ui->MH};
     swatches = {ui->BlueButtonA,  ui->BrightRedButtonA, ui->RedButtonA,       ui->YellowButtonA,
@@ -287,6 +282,11 @@ void SensorDPIB::levelToggled(int level, bool checked)
 void SensorDPIB::swatchClicked(int level)
 {
     colorLevel = level;
+    // Built at the first click, which most sessions never make.
+    if (!colorDialog) {
+        colorDialog = WindowLook::colourDialog(*this);
+        connect(colorDialog, SIGNAL(colorSelected(QColor)), this, SLOT(SetColor(QColor)));
+    }
     colorDialog->show();
 }
 

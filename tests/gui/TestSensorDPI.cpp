@@ -559,11 +559,13 @@ private Q_SLOTS:
         child<QColorDialog>("colorDialog")->hide();
     }
 
-    // Without a selected swatch a confirmed colour has nowhere to go.
+    // The dialog is built at the first swatch click, and without a selected swatch a colour it confirms
+    // has nowhere to go.
     void colourWithoutSelection()
     {
         frame = std::make_unique<SensorDPI>(nullptr);
-        emit child<QColorDialog>("colorDialog")->colorSelected(QColor(1, 2, 3));
+        QVERIFY(!frame->findChild<QColorDialog*>());
+        QVERIFY(QMetaObject::invokeMethod(frame.get(), "SetColor", Q_ARG(QColor, QColor(1, 2, 3))));
         QCOMPARE(colours(), StartColours);
         QCOMPARE(sends(), 0);
     }
@@ -620,7 +622,6 @@ private Q_SLOTS:
     {
         QFETCH(int, selected);
         QTest::mouseClick(levelButton(4), Qt::LeftButton); // swatch 4 enlarged
-        frame->findChild<QColorDialog*>()->hide();
         HIDUsbSim::clearCalls();
         for (int n = 0; n < 8; ++n)
             frame->SetLevelColour(n, QStringLiteral("#0000%1").arg(n, 2, 16, QLatin1Char('0')));
@@ -689,7 +690,6 @@ private Q_SLOTS:
         QVERIFY(catalogue.load(text));
         EditCurrentDeviceInfo([](DeviceAllInfo& info) { info.driveIndex = 0; });
         QTest::mouseClick(levelButton(4), Qt::LeftButton); // swatch 4 enlarged
-        frame->findChild<QColorDialog*>()->hide();
         HIDUsbSim::clearCalls();
         QStringList textsBefore;
         QStringList sheetsBefore;

@@ -146,6 +146,10 @@ private Q_SLOTS:
     {
         frame.reset();
         QCOMPARE(BindingWarnings::capture([this] { frame = std::make_unique<SensorDPIB>(nullptr); }), QStringList{});
+        // The colour dialog is built at the first swatch click.
+        QVERIFY(!frame->findChild<QColorDialog*>());
+        QTest::mouseClick(swatch(0), Qt::LeftButton);
+        QVERIFY(frame->findChild<QColorDialog*>());
         const QMetaObject* meta = frame->metaObject();
         QCOMPARE(meta->methodCount() - meta->methodOffset(), 26);
         QStringList notConnected;
