@@ -101,9 +101,13 @@ void SetFirmwareFolder(const QString& path)
 
 QFileInfoList FirmwareFolderImages()
 {
-    return QDir(FirmwareFolder())
-        .entryInfoList({QStringLiteral("*.bin")}, QDir::Files,
-                       QDir::Name | QDir::IgnoreCase);
+    // The suffix is checked here: a name filter would compile a regular expression at every device opening.
+    QFileInfoList images;
+    for (const QFileInfo& file : QDir(FirmwareFolder()).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        if (file.fileName().endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
+            images << file;
+    }
+    return images;
 }
 
 bool ReadFirmwareImageHeader(const QByteArray& data, FirmwareImageHeader& header)

@@ -216,6 +216,9 @@ private Q_SLOTS:
         ImageFile other = image("a.bin", 0x0105);
         other.file = QStringLiteral("a.txt");
         QTest::newRow("only .bin files") << QVector<ImageFile>{other} << "v1.1" << mouse << false << "" << false;
+        ImageFile capitals = image("a.bin", 0x0105);
+        capitals.file = QStringLiteral("A.BIN");
+        QTest::newRow(".bin in capitals") << QVector<ImageFile>{capitals} << "v1.1" << mouse << true << "A" << true;
     }
     void search()
     {
