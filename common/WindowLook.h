@@ -6,8 +6,8 @@
 
 class QColorDialog;
 class QDialog;
-class QIcon;
 class QFrame;
+class QIcon;
 class QWidget;
 
 // What every window repeats: picture folders, colours, style-sheet shapes, fonts, placement.

@@ -90,7 +90,7 @@ private Q_SLOTS:
         QTest::newRow("lower case") << QString("drive3") << 1;
         QTest::newRow("other digits") << QString::fromUtf8("Drive\u0663") << 1; // ARABIC-INDIC THREE
         QTest::newRow("full-width digit") << QString::fromUtf8("Drive\uff13") << 1;
-        QTest::newRow("ten digits") << QString("Drive0000000003") << 1;
+        QTest::newRow("ten digits, 2^32 + 3") << QString("Drive4294967299") << 1;
         QTest::newRow("nine digits, past the limit") << QString("Drive999999999") << 1;
     }
     void modelGroupNames()

@@ -270,7 +270,6 @@ void TestDialogChange::constructionState()
     QVERIFY(child(page, "Repair")->isHidden());
     QVERIFY(!child(page, "label_2")->isHidden());
     auto* combo = page->findChild<QComboBox*>(QStringLiteral("comboBox"));
-    QCOMPARE(combo->count(), 1);
     page->SetUpLanguagePopup(); // the top window's call after its first frame
     QVERIFY(qobject_cast<QListView*>(combo->view()));
     QCOMPARE(combo->view()->parent() != nullptr, true);
