@@ -13,9 +13,10 @@
 #include <vector>
 
 // Decodes the pictures the first window's style sheets name on a helper thread while the main thread builds
-// the window, then the other pictures of a folder, for the windows built later. A sheet builder claims a picture before it names it: a picture decoded or being decoded goes
-// into the pixmap cache under the key QPixmap::load looks for, so the style sheet finds it decoded; one the
-// thread has not begun is dropped from its list and left to the style sheet.
+// the window, then the other pictures of a folder, for the windows built later. A sheet builder claims a
+// picture before it names it: a picture decoded or being decoded goes into the pixmap cache under the key
+// QPixmap::load looks for, so the style sheet finds it decoded; one the thread has not begun is dropped from
+// its list and left to the style sheet.
 // Once through its list, the thread hands the pictures nobody claimed to the pixmap cache through the main
 // thread's event loop, then loads the image-format plugins, which a later first read of another format
 // would otherwise load on the main thread. A picture whose pixels equal those of one it handed over before
