@@ -43,7 +43,7 @@ namespace
                                            "#progressBar::chunk {background-color: rgb(152, 43, 34);}");
 } // namespace
 
-Dialog::Dialog(QWidget* parent)
+Dialog::Dialog(QWidget* parent, Build build)
     : QWidget(parent)
     , ui(std::make_unique<Ui::Dialog>())
 {
@@ -74,14 +74,42 @@ Dialog::Dialog(QWidget* parent)
     ui->label->hide();
     ui->SetButton->hide();
 
+    if (build == Build::Whole) {
+        while (!BuildNextPart()) {
+        }
+    }
+}
+
+bool Dialog::BuildNextPart()
+{
     // Each page connects its hub slots as it is built, so this order is the order their slots run in. Built
     // in their stack under the sheets above, each page is polished once: moving it there afterwards, or a
-    // sheet set on a frame around it, would polish every widget of it again.
+    // sheet set on a frame around it, would polish every widget of it again. The stack takes them in the
+    // last part.
     QStackedWidget* stack = ui->stackedWidgetDialog;
-    buttonPage = new Buttoninterface(stack);
-    macroPage = new Macro(stack);
-    sensorPage = new Sensor(stack);
-    settingPage = new FormSetting(stack);
+    switch (builtParts) {
+    case 0:
+        buttonPage = new Buttoninterface(stack);
+        break;
+    case 1:
+        macroPage = new Macro(stack);
+        sensorPage = new Sensor(stack);
+        break;
+    case 2:
+        settingPage = new FormSetting(stack);
+        break;
+    case 3:
+        JoinPages();
+        break;
+    default:
+        return true;
+    }
+    return ++builtParts == 4;
+}
+
+void Dialog::JoinPages()
+{
+    QStackedWidget* stack = ui->stackedWidgetDialog;
     stack->addWidget(buttonPage);
     stack->addWidget(sensorPage);
     stack->addWidget(macroPage);

@@ -24,8 +24,18 @@ class Dialog : public QWidget
     Q_OBJECT
 
 public:
-    explicit Dialog(QWidget* parent);
+    enum class Build
+    {
+        Whole,  // every page in the constructor
+        InParts // the frame in the constructor, the rest in BuildNextPart's calls
+    };
+
+    explicit Dialog(QWidget* parent, Build build = Build::Whole);
     ~Dialog() override;
+
+    // Builds the next part of a window made in parts: the pages, one or two a call, then what joins them.
+    // True once the window is whole, and at every call after that.
+    bool BuildNextPart();
 
     void ConnectMinButton();
     static void WaitWithEvents(int ms);
@@ -56,6 +66,7 @@ private Q_SLOTS:
     void on_FormSetting_clicked();
 
 private:
+    void JoinPages();
     void saveCache();
     void runWait(int index);
     void takeRequestWhileOpen(int index);
@@ -72,4 +83,5 @@ private:
     int laterWait = -1;    // a request that came after the open wait closed, run once it returns
     CrashDumpHandler* crashHandler = nullptr;
     QString pictureFolder;
+    int builtParts = 0;
 };

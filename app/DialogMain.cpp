@@ -41,6 +41,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace
 {
     std::function<void()>& quitHandler()
@@ -155,25 +157,54 @@ QMenu* DialogMain::TrayMenu() const
 
 Dialog* DialogMain::DevicePages()
 {
+    if (!pageHost) {
+        StartDevicePages();
+        while (!pagesInParts->BuildNextPart()) {
+        }
+        FinishDevicePages();
+    }
+    return pageHost;
+}
+
+void DialogMain::BuildDevicePagesPart()
+{
     if (pageHost)
-        return pageHost;
+        return; // something needed them sooner: DevicePages() built the rest at once
+    if (!pagesInParts) {
+        StartDevicePages();
+    } else if (pagesInParts->BuildNextPart()) {
+        FinishDevicePages();
+        return;
+    }
+    QTimer::singleShot(0, this, &DialogMain::BuildDevicePagesPart);
+}
+
+void DialogMain::StartDevicePages()
+{
+    if (pagesInParts)
+        return;
     // Built under a stand-in with the fonts the window had before start-up scaled them; then, as when they
     // were built with the window, the language signals (the button page sets its option fonts unscaled on
     // the first), and last the start-up scaling: every size is scaled once. Each page connects its hub
     // slots as it is built, in the same order as ever.
     // Every picture their sheets name is then decoded, in the preload's compact form.
     PicturePreload::finish();
-    QWidget standIn;
-    standIn.setFont(pagesFont);
-    pageHost = new Dialog(&standIn);
+    pagesStandIn = std::make_unique<QWidget>();
+    pagesStandIn->setFont(pagesFont);
+    pagesInParts = new Dialog(pagesStandIn.get(), Dialog::Build::InParts);
+}
+
+void DialogMain::FinishDevicePages()
+{
+    pageHost = std::exchange(pagesInParts, nullptr);
     EmitLanguage();
     StartUpWindow::ScaleAddedWidget(pageHost, this);
     ui->stackedWidgetMain->addWidget(pageHost);
+    pagesStandIn.reset();
     // Their pictures are decoded now rather than at the first tile click.
     pageHost->ensurePolished();
     // The last of the start's work: what it freed goes back.
     StartUpMemory::releaseFreed();
-    return pageHost;
 }
 
 Dialog* DialogMain::DevicePagesOf(const QWidget* widget)
@@ -194,12 +225,13 @@ void DialogMain::EmitLanguage()
 bool DialogMain::eventFilter(QObject* watched, QEvent* event)
 {
     // The window paints its first frame while it takes this event: what that frame does not show comes right
-    // after it, the language list's popup and the device pages.
+    // after it, the language list's popup and the device pages, these a part per turn of the event loop so
+    // that the window goes on painting and taking input meanwhile.
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
             selectionPage->SetUpLanguagePopup();
-            DevicePages();
+            BuildDevicePagesPart();
         });
     }
     return QDialog::eventFilter(watched, event);

@@ -48,8 +48,8 @@ public:
     QSystemTrayIcon* TrayIcon() const;
     QMenu* TrayMenu() const;
 
-    // The device pages. Nobody sees them before the first frame, so they are built right after it, or
-    // here when something needs them sooner.
+    // The device pages. Nobody sees them before the first frame, so they are built after it, a part per turn
+    // of the event loop; here all that is left of them at once when something needs them sooner.
     Dialog* DevicePages();
     // The device pages of the window that holds widget (built now if need be); none outside a DialogMain.
     static Dialog* DevicePagesOf(const QWidget* widget);
@@ -84,6 +84,10 @@ private:
     void PairFromKey(bool useSelectedDevice);
     void SpaceOnSelectionPage();
     void EmitLanguage();
+    // The device pages' build after the first frame: one part, then the next part on the next turn.
+    void BuildDevicePagesPart();
+    void StartDevicePages();
+    void FinishDevicePages();
 
     QMenu* trayMenu = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
@@ -93,7 +97,9 @@ private:
     QPoint dragOffset;
     DialogChange* selectionPage = nullptr;
     QString pictureFolder;
-    Dialog* pageHost = nullptr;
+    Dialog* pageHost = nullptr;     // the device pages once whole, on the stack
+    Dialog* pagesInParts = nullptr; // the device pages while they are built, under the stand-in
+    std::unique_ptr<QWidget> pagesStandIn;
     QTimer* selectionReturn = nullptr; // the 100 ms between leaving the device pages and the selection page
     QFont pagesFont; // what the device pages inherit, as it was before the window's fonts were scaled
     QString mainActionText;

@@ -102,6 +102,8 @@ private Q_SLOTS:
         stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The device pages, and with them the device thread's object, follow the first frame.
+        QTRY_COMPARE(stack->count(), 2);
         hubOrder =
             std::make_unique<HubLog>(QStringList{"Setver", "MouseIndex", "SelectMouseInfo", "LabelTextB", "ChangeMainDialog"});
     }

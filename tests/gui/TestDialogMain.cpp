@@ -1,4 +1,5 @@
 #include "HIDUsbSim.h"
+#include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "common/WindowLook.h"
@@ -10,6 +11,7 @@
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "core/Timing.h"
+#include "core/Worker.h"
 #include "platform/Registry.h"
 #include "platform/SignalQuit.h"
 #include "tests/support/CatalogueFixture.h"
@@ -19,6 +21,7 @@
 #include "tests/support/gui/SimulatedSetup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
@@ -27,8 +30,10 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <csignal>
 
 namespace
@@ -82,9 +87,45 @@ private Q_SLOTS:
         QCOMPARE(stack->count(), 1);
         QVERIFY(languages->maxVisibleItems() != 5);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_COMPARE(stack->count(), 2);
+        QCOMPARE(stack->count(), 1);
+
+        // The device pages come a part per turn of the loop, so the window keeps serving events while they
+        // are half built (the button page, first, makes the device thread's object). Two turns in, something
+        // needs them (a tile click): it gets them whole at once, and the parts still scheduled build nothing.
+        int halfBuiltTurns = 0;
+        bool halfBuiltAtCall = false;
+        Dialog* pagesFromCall = nullptr;
+        QTimer turns;
+        turns.setInterval(0);
+        connect(&turns, &QTimer::timeout, this, [&] {
+            if (stack->count() != 1 || !TheWorker)
+                return;
+            if (++halfBuiltTurns < 2)
+                return;
+            turns.stop();
+            halfBuiltAtCall = stack->count() == 1;
+            pagesFromCall = DialogMain::DevicePagesOf(SelectionPage);
+        });
+        turns.start();
+        QTRY_VERIFY(!turns.isActive());
+        QVERIFY(halfBuiltAtCall);
+        QVERIFY(pagesFromCall);
+        QCOMPARE(stack->count(), 2);
+        QCOMPARE(stack->widget(1), pagesFromCall);
         QCOMPARE(languages->maxVisibleItems(), 5);
         QVERIFY(qobject_cast<QListView*>(languages->view()));
+        int after = 0;
+        connect(&turns, &QTimer::timeout, this, [&] { ++after; });
+        turns.start();
+        QTRY_VERIFY(after >= 5);
+        turns.stop();
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (const char* page : {"Dialog", "Buttoninterface", "Macro", "Sensor", "FormSetting"}) {
+            const auto count = std::count_if(widgets.begin(), widgets.end(), [page](QWidget* widget) {
+                return qstrcmp(widget->metaObject()->className(), page) == 0;
+            });
+            QCOMPARE(count, 1);
+        }
     }
 
     void init()

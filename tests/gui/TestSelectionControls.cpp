@@ -61,6 +61,8 @@ private Q_SLOTS:
         window = new DialogMain(nullptr); // kept for the process, as in the program
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The device pages, which keep the repair dialog, follow the first frame.
+        QTRY_COMPARE(window->findChild<QStackedWidget*>("stackedWidgetMain")->count(), 2);
         page = SelectionPage;
         QVERIFY(page);
         tilePages = child<QStackedWidget>("stackedWidget");
