@@ -30,11 +30,12 @@
 #include <thread>
 
 // The program's windows on the simulated devices, started as main() starts them, with a 10 ms probe on the
-// GUI thread (bench/TickProbe). "pages": resident memory at the selection page, then how late the probe
-// comes while a device opens, while the device switches its profile and while a configuration is imported,
-// and the memory with the device open. "storm": hot-plug storms of 100 and 1,000 calls a second for 10 s
-// on the selection page and the second after each, the memory growth over 10,000 calls, and a storm of
-// 1,000 calls a second with a device open.
+// GUI thread (bench/TickProbe). "pages": how late the probe comes in the two seconds after the loop's first
+// turn (the device pages are built then), resident memory at the selection page, how late the probe comes
+// while a device opens, while the device switches its profile and while a configuration is imported, and the
+// memory with the device open. "storm": hot-plug storms of 100 and 1,000 calls a second for 10 s on the
+// selection page and the second after each, the memory growth over 10,000 calls, and a storm of 1,000 calls
+// a second with a device open.
 // Run it through scripts/bench-gui.sh, which sets up a home of its own and prints ratios.
 namespace
 {
@@ -232,8 +233,12 @@ int main(int argc, char* argv[])
     StartUpWindow::ScaleWidgetFonts(window, fontFactor);
     window->show();
     QTimer::singleShot(0, window, [&] {
-        // Settled: the first frame, the device pages built after it, the pictures handed over.
+        // Settled: the first frame, the device pages built after it, the pictures handed over. The probe
+        // ticks from the first turn of the loop: "start" is how late it came meanwhile.
+        TickProbe probe;
         TickProbe::serve(2000);
+        if (mode == QLatin1String("pages"))
+            say(TickProbe::line(QStringLiteral("start"), probe.figures(0, probe.now())));
         if (mode == QLatin1String("pages"))
             runPages(*window);
         else

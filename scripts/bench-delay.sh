@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# bench-delay.sh: how late a 10 ms timer on the GUI thread comes (p50, p99, max) while a device opens, while
-# it switches its profile and while a configuration is imported, and the resident memory at the selection
-# page and with the device open; each beside the empty window's (bench/EmptyWindow.cpp), from the same run.
+# bench-delay.sh: how late a 10 ms timer on the GUI thread comes (p50, p99, max) in the two seconds after
+# start, while a device opens, while it switches its profile and while a configuration is imported, and the
+# resident memory at the selection page and with the device open; each beside the empty window's
+# (bench/EmptyWindow.cpp), from the same run.
 # A benchmark, not a test: run it on an otherwise idle machine. BENCH_DIR names the build folder.
 set -euo pipefail
 source "$(dirname "$0")/bench-common.sh"
