@@ -237,12 +237,12 @@ int main(int argc, char* argv[])
         // ticks from the first turn of the loop: "start" is how late it came meanwhile.
         TickProbe probe;
         TickProbe::serve(2000);
-        if (mode == QLatin1String("pages"))
+        if (mode == QLatin1String("pages")) {
             say(TickProbe::line(QStringLiteral("start"), probe.figures(0, probe.now())));
-        if (mode == QLatin1String("pages"))
             runPages(*window);
-        else
+        } else {
             runStorms();
+        }
         if (!notices.isEmpty())
             say(QStringLiteral("notices %1").arg(notices.join(QLatin1Char(' '))));
         QCoreApplication::quit();
