@@ -475,6 +475,11 @@ QByteArray HIDUsbSim::firmwareImage(uint8_t kind, uint8_t cid, uint8_t mid, uint
     return image;
 }
 
+void HIDUsbSim::setRecording(bool on)
+{
+    library().setRecording(on);
+}
+
 QVector<HIDUsbSim::Call> HIDUsbSim::calls()
 {
     return library().calls();

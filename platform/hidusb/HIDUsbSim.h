@@ -163,7 +163,13 @@ namespace HIDUsbSim
     // The hot-plug callback registered now; null when none.
     HIDUSB_API UsbChangedCallback usbChangedCallback();
 
-    // Every library call, in order.
+    // The call log and the records sent (below) are kept only while recording, which is on from the start
+    // when VVM_SIM_RECORD is set (the tests' home sets it). The program, which never reads them, would
+    // otherwise hold up to 20,000 calls and 1,000 records, some 15 MB, for nothing. Switching it off keeps
+    // what was recorded.
+    HIDUSB_API void setRecording(bool on);
+
+    // Every library call, in order, while recording.
     struct Call
     {
         QString name;
@@ -174,8 +180,8 @@ namespace HIDUsbSim
     HIDUSB_API QStringList callNames();
     HIDUSB_API void clearCalls();
 
-    // Every record the program sent, in order, with its bytes as they went out, refused ones included:
-    // ProtocolDataUpdate (a FlashDataMap), UsbFinderC_Set4KDongleRGB (a DongleRGB) and
+    // Every record the program sent while recording, in order, with its bytes as they went out, refused ones
+    // included: ProtocolDataUpdate (a FlashDataMap), UsbFinderC_Set4KDongleRGB (a DongleRGB) and
     // UsbFinderC_SetDongleIDToMouse (a DongleId). The latest 1,000 are kept; resetToDefaults and
     // resetEmpty clear them, like the call log.
     struct SentRecord

@@ -59,7 +59,8 @@ SimLibrary& SimLibrary::instance()
 }
 
 SimLibrary::SimLibrary()
-    : m_logFile(std::make_unique<CallLogFile>())
+    : m_recording(!qEnvironmentVariableIsEmpty("VVM_SIM_RECORD"))
+    , m_logFile(std::make_unique<CallLogFile>())
 {
     for (const HIDUsbSim::Device& device : HIDUsbSim::defaultDevices())
         addEntryLocked(device);
@@ -74,9 +75,11 @@ SimLibrary::SimLibrary()
 void SimLibrary::logCall(const char* name, const QStringList& args, const char* label, const QByteArray& data)
 {
     std::lock_guard<std::mutex> lock(m_logMutex);
-    m_calls.push_back({QString::fromLatin1(name), args, QThread::currentThreadId()});
-    if (m_calls.size() > MaxLoggedCalls)
-        m_calls.pop_front();
+    if (m_recording) {
+        m_calls.push_back({QString::fromLatin1(name), args, QThread::currentThreadId()});
+        if (m_calls.size() > MaxLoggedCalls)
+            m_calls.pop_front();
+    }
     if (m_logFile->isOpen()) {
         // Under the log lock, so the file keeps the order of the call log.
         QByteArray line = QByteArray(name) + '(' + args.join(QStringLiteral(", ")).toUtf8() + ')';
@@ -102,10 +105,18 @@ void SimLibrary::logToFile(const QByteArray& text) const
 void SimLibrary::recordSent(const char* call, const char* path, const void* bytes, std::size_t size, bool accepted)
 {
     std::lock_guard<std::mutex> lock(m_logMutex);
+    if (!m_recording)
+        return;
     m_sent.push_back({QString::fromLatin1(call), QByteArray(path), QByteArray(static_cast<const char*>(bytes), int(size)),
                       accepted});
     if (m_sent.size() > MaxSentRecords)
         m_sent.pop_front();
+}
+
+void SimLibrary::setRecording(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_recording = on;
 }
 
 QVector<HIDUsbSim::SentRecord> SimLibrary::sentRecords() const

@@ -47,9 +47,11 @@ public:
 
     static SimLibrary& instance();
 
-    // Adds the call to the call log and to the VVM_SIM_LOG file, which also gets data in hex after label.
+    // Adds the call to the call log while recording, and to the VVM_SIM_LOG file, which also gets data in hex
+    // after label.
     void logCall(const char* name, const QStringList& args = {}, const char* label = nullptr,
                  const QByteArray& data = {});
+    void setRecording(bool on);
     QVector<HIDUsbSim::Call> calls() const;
     void clearCalls();
     QVector<HIDUsbSim::SentRecord> sentRecords() const;
@@ -236,6 +238,7 @@ private:
     void logToFile(const QByteArray& text) const;
 
     mutable std::mutex m_logMutex;
+    bool m_recording = false; // the call log and the sent records are kept; guarded by m_logMutex
     std::deque<HIDUsbSim::Call> m_calls;
     std::deque<HIDUsbSim::SentRecord> m_sent;
     std::unique_ptr<CallLogFile> m_logFile;

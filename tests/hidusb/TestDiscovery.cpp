@@ -31,6 +31,7 @@ private slots:
     void deviceSetFromFile();
     void readmeDeviceExample();
     void callLog();
+    void nothingRecordedWhenNotAsked();
 };
 
 void TestDiscovery::init()
@@ -367,6 +368,30 @@ void TestDiscovery::callLog()
     QCOMPARE(calls[0].args, (QStringList{"0x39A1", "0xD004", "1", "5", "5"}));
     QCOMPARE(calls[0].thread, QThread::currentThreadId());
     QVERIFY(calls[1].thread != QThread::currentThreadId());
+}
+
+void TestDiscovery::nothingRecordedWhenNotAsked()
+{
+    // The program runs without VVM_SIM_RECORD: calls and records still work, and nothing piles up.
+    const int receiver = HIDUsbSim::attach(HIDUsbSim::receiver(4, HIDUsbSim::Model1Mid));
+    const QByteArray path = HIDUsbSim::path(receiver);
+    const auto callAndSend = [&path] {
+        DongleRGB rgb{};
+        rgb.meaning = 3;
+        QVERIFY(UsbFinderC_GetVersion(path.constData()) > 0);
+        QVERIFY(UsbFinderC_Set4KDongleRGB(path.constData(), &rgb));
+    };
+    HIDUsbSim::clearCalls();
+    HIDUsbSim::clearSentRecords();
+    HIDUsbSim::setRecording(false);
+    callAndSend();
+    HIDUsbSim::setRecording(true);
+    QCOMPARE(HIDUsbSim::calls().size(), 0);
+    QCOMPARE(HIDUsbSim::sentRecords().size(), 0);
+
+    callAndSend();
+    QCOMPARE(HIDUsbSim::callNames(), (QStringList{"UsbFinderC_GetVersion", "UsbFinderC_Set4KDongleRGB"}));
+    QCOMPARE(HIDUsbSim::sentRecords().size(), 1);
 }
 
 VVM_TEST_GUILESS_MAIN(TestDiscovery)

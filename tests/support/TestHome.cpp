@@ -44,6 +44,9 @@ TestHome::TestHome()
     qputenv("HOME", root);
     qputenv("XDG_DATA_HOME", root + "/.local/share");
     qputenv("XDG_CONFIG_HOME", root + "/.config");
+    // Tests read what reached the simulated devices from its call log and its sent records; the program
+    // keeps neither. Programs the tests start inherit it.
+    qputenv("VVM_SIM_RECORD", "1");
 }
 
 TestHome::~TestHome()

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary HOME, XDG_DATA_HOME and XDG_CONFIG_HOME for one test process.
+// A temporary HOME, XDG_DATA_HOME and XDG_CONFIG_HOME for one test process, whose simulated library
+// records its calls and the records sent (VVM_SIM_RECORD).
 class TestHome
 {
 public:
