@@ -137,13 +137,6 @@ namespace
         return device.driveIndex == CatalogueSize;
     }
 
-    int NumberAfter(QString name, const QString& prefix)
-    {
-        bool ok = false;
-        const int number = name.remove(prefix).toInt(&ok);
-        return ok ? number : -1;
-    }
-
     // One device's tile with its icons. A tile stays with its device from rescan to rescan; the tiles of
     // devices that went are kept hidden for the next ones, so a hot-plug storm allocates nothing.
     struct TileSet
@@ -218,6 +211,7 @@ namespace
         set.offline = new QLabel(tilePage);
         set.connection = new QLabel(tilePage);
         set.badge = new QLabel(tilePage);
+        set.offline->setStyleSheet(IconSheet(QStringLiteral("DisOnline.png")));
         set.tile->setFixedSize(284, 360);
         set.offline->setFixedSize(32, 32);
         set.connection->setFixedSize(32, 32);
@@ -226,6 +220,45 @@ namespace
                                 static_cast<QWidget*>(set.connection), static_cast<QWidget*>(set.badge)})
             widget->setFocusPolicy(Qt::NoFocus);
         return set;
+    }
+
+    // Asks the library again about device index, and with identify what it is, and keeps the answer in both
+    // lists: FoundDevicesCopy at the same index while it lists the same device, else by path (receivers
+    // dropped behind their cable shift FoundDevices).
+    DeviceAllInfo AskAgain(int index, bool identify)
+    {
+        DeviceAllInfo copy = FoundDevices.at(index);
+        UsbFinderC_GetDeviceOnLineWithUsbAddress(copy.path.toUtf8().constData(), &PageOnlineStatus);
+        if (identify)
+            DialogChange::IdentifyDevice(copy);
+        copy.online = PageOnlineStatus.online == 1;
+        copy.receiverFlags = QByteArray(reinterpret_cast<const char*>(PageOnlineStatus.receiverId), 3);
+        FoundDevices[index] = copy;
+        int kept = index < FoundDevicesCopy.size() && FoundDevicesCopy.at(index).path == copy.path ? index : -1;
+        for (int i = 0; kept < 0 && i < FoundDevicesCopy.size(); ++i)
+            kept = FoundDevicesCopy.at(i).path == copy.path ? i : -1;
+        if (kept >= 0)
+            FoundDevicesCopy[kept] = copy;
+        return copy;
+    }
+
+    // What a scan shows on the tile of device index, whether the tile is new or stood since the last scan: the
+    // connection icon and the report-rate badge of the device as listed, then its state asked again.
+    void ShowScanned(int index)
+    {
+        const TileSet& set = ShownTiles.at(index);
+        const DeviceAllInfo& device = FoundDevices.at(index);
+        SetSheet(set.connection,
+                 IconSheet(device.wired ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png")));
+        const QString badgePicture = BadgePicture(device.mode);
+        if (!badgePicture.isEmpty())
+            SetSheet(set.badge, WindowLook::pictureRule(QStringLiteral("QLabel"), QStringLiteral("background-image"),
+                                                        SelectionPictureDir, badgePicture));
+        set.badge->setVisible(!badgePicture.isEmpty());
+        DialogChange::UpdateOnlineIcons(index);
+        // The refresh leaves an uncatalogued device's offline icon as it was; a scan hides it, as on a new tile.
+        if (IsUncatalogued(FoundDevices.at(index)))
+            set.offline->hide();
     }
 
     QString TestToolFile(const QString& name)
@@ -419,15 +452,7 @@ bool DialogChange::RefreshDeviceOnline(int index)
 {
     if (index < 0 || index >= FoundDevices.size())
         return false;
-    DeviceAllInfo copy = FoundDevices.at(index);
-    copy.receiverFlags.clear();
-    copy.online = false;
-    UsbFinderC_GetDeviceOnLineWithUsbAddress(copy.path.toUtf8().constData(), &PageOnlineStatus);
-    copy.online = PageOnlineStatus.online == 1;
-    copy.receiverFlags.append(reinterpret_cast<const char*>(PageOnlineStatus.receiverId), 3);
-    FoundDevices[index] = copy;
-    if (index < FoundDevicesCopy.size())
-        FoundDevicesCopy[index] = copy;
+    AskAgain(index, false);
     return PageOnlineStatus.receiverId[0] != 0 || PageOnlineStatus.receiverId[1] != 0
            || PageOnlineStatus.receiverId[2] != 0;
 }
@@ -478,13 +503,12 @@ void DialogChange::BuildDeviceTiles()
     bool sameDevices = ShownTiles.size() == n;
     for (int i = 0; sameDevices && i < n; ++i)
         sameDevices = ShownTiles.at(i).path == FoundDevices.at(i).path;
-    // The same devices in the same places: the tiles stand, and only their online state is asked again.
+    // The same devices in the same places: the tiles stand where they are.
     if (!sameDevices)
         PlaceTiles(page);
-
-    const QList<mytoolButtonEnter*> tiles = TileButtons;
-    for (mytoolButtonEnter* tile : tiles)
-        UpdateOnlineIcons(NumberAfter(tile->objectName(), QStringLiteral("btn")));
+    for (int index = 0; index < n; ++index)
+        ShowScanned(index);
+    PublishTiles(); // the badges shown now
 }
 
 void DialogChange::PlaceTiles(DialogChange* page)
@@ -548,27 +572,11 @@ void DialogChange::PlaceTiles(DialogChange* page)
         set.offline->setObjectName(QStringLiteral("label") + number);
         set.connection->setObjectName(QStringLiteral("UsbWifi") + number);
 
-        // A tile new to its device starts with no icon; the online refresh after this sets its picture
-        // and icons.
-        if (fresh) {
-            set.offline->hide();
-            set.connection->hide();
-        }
-        SetSheet(set.connection, IconSheet(device.wired ? QStringLiteral("OnLineUsb.png")
-                                                        : QStringLiteral("OnLineWifi.png")));
-        SetSheet(set.offline, IconSheet(QStringLiteral("DisOnline.png")));
-
         const int x = tileX[onPage - 1][slot];
         set.tile->move(x, 0);
         set.offline->move(iconX[onPage - 1][slot], 20);
         set.connection->move(iconX[onPage - 1][slot], 20);
-        const QString badgePicture = BadgePicture(device.mode);
-        if (!badgePicture.isEmpty()) {
-            SetSheet(set.badge, WindowLook::pictureRule(QStringLiteral("QLabel"), QStringLiteral("background-image"),
-                                                        SelectionPictureDir, badgePicture));
-            set.badge->move(x + 7, 10);
-        }
-        set.badge->setVisible(!badgePicture.isEmpty());
+        set.badge->move(x + 7, 10);
 
         SetTip(set.offline, offlineTip);
         set.offline->setFont(ui->NoApear->font());
@@ -589,20 +597,7 @@ void DialogChange::UpdateOnlineIcons(int index)
 {
     if (index < 0 || index >= FoundDevices.size() || index >= TileButtons.size())
         return;
-    DeviceAllInfo copy = FoundDevices.at(index);
-    const QByteArray path = copy.path.toUtf8();
-    UsbFinderC_GetDeviceOnLineWithUsbAddress(path.constData(), &PageOnlineStatus);
-    IdentifyDevice(copy);
-    copy.online = PageOnlineStatus.online == 1;
-    copy.receiverFlags = QByteArray(reinterpret_cast<const char*>(PageOnlineStatus.receiverId), 3);
-
-    FoundDevices[index] = copy;
-    for (DeviceAllInfo& entry : FoundDevicesCopy) {
-        if (entry.path == copy.path) {
-            entry = copy;
-            break;
-        }
-    }
+    const DeviceAllInfo copy = AskAgain(index, true);
 
     mytoolButtonEnter* tile = TileButtons.at(index);
     QLabel* offline = TileOfflineIcons.at(index);

@@ -103,6 +103,37 @@ namespace
             .arg(widget->toolTip(), widget->styleSheet());
     }
 
+    // The picture file a widget's sheet names; "-" for none.
+    QString pictureOf(const QWidget* widget)
+    {
+        const QString sheet = widget->styleSheet();
+        const int end = sheet.indexOf(QLatin1Char(')'), sheet.indexOf(QStringLiteral("url(")));
+        return end < 0 ? QStringLiteral("-") : sheet.left(end).section(QLatin1Char('/'), -1);
+    }
+
+    // Each tile as the user sees it: its picture, the icon at its top right (connection or offline, or "-")
+    // and its report-rate badge ("-" for none).
+    QStringList tileLooks()
+    {
+        QStringList looks;
+        for (int i = 0; i < TileButtons.size(); ++i) {
+            const QWidget* tile = TileButtons.at(i);
+            const QWidget* icon = !TileConnectionIcons.at(i)->isHidden() ? TileConnectionIcons.at(i)
+                                  : !TileOfflineIcons.at(i)->isHidden()  ? TileOfflineIcons.at(i)
+                                                                         : nullptr;
+            const QWidget* badge = nullptr;
+            for (const QLabel* candidate : qAsConst(TileRateBadges)) {
+                if (candidate->parentWidget() == tile->parentWidget() && candidate->pos() == tile->pos() + QPoint(7, 10)
+                    && !candidate->isHidden())
+                    badge = candidate;
+            }
+            looks << QStringList{pictureOf(tile), icon ? pictureOf(icon) : QStringLiteral("-"),
+                                 badge ? pictureOf(badge) : QStringLiteral("-")}
+                         .join(QLatin1Char(' '));
+        }
+        return looks;
+    }
+
     // What the page shows and lists, without device paths (never reused) or widget identities.
     QStringList pageState(QWidget* page)
     {
@@ -825,25 +856,41 @@ void TestDialogChange::hotPlugBurstEndsAsEachCallRescanned_data()
 {
     QTest::addColumn<Devices>("before");
     QTest::addColumn<PlugScript>("script");
+    QTest::addColumn<QStringList>("tiles"); // picture, icon and badge of each tile at the end
     const Devices receivers = distinctReceivers(8);
+    const QString cableTile = QStringLiteral("OnLine0.png OnLineUsb.png -");
+    const auto receiverTile = [](int khz) { return QStringLiteral("OnLine0.png OnLineWifi.png %1KHz.png").arg(khz); };
     QTest::newRow("attaches spill onto a second page")
         << Devices{cable(ModelA)}
-        << PlugScript{{receivers.at(0)}, {receivers.at(1)}, {receivers.at(2)}, {receivers.at(3)}};
+        << PlugScript{{receivers.at(0)}, {receivers.at(1)}, {receivers.at(2)}, {receivers.at(3)}}
+        << QStringList{cableTile};
     QTest::newRow("one of five leaves from the middle of the first page")
-        << receivers.mid(0, 5) << PlugScript{{{}, 4}};
-    QTest::newRow("every device leaves") << receivers.mid(0, 2) << PlugScript{{{}, 1}, {{}, 1}};
-    QTest::newRow("a cable comes for its receiver") << Devices{receivers.at(0)} << PlugScript{{cable(ModelA)}};
+        << receivers.mid(0, 5) << PlugScript{{{}, 4}}
+        << QStringList{receiverTile(1), receiverTile(1), receiverTile(4), receiverTile(8)};
+    QTest::newRow("every device leaves") << receivers.mid(0, 2) << PlugScript{{{}, 1}, {{}, 1}} << QStringList{};
+    QTest::newRow("a cable comes for its receiver")
+        << Devices{receivers.at(0)} << PlugScript{{cable(ModelA)}} << QStringList{cableTile};
     PlugScript storm;
     for (int i = 0; i < 200; ++i)
         storm << PlugStep{receivers.at(4 + i % 4)} << PlugStep{{}, 1};
     storm << PlugStep{receivers.at(7)};
-    QTest::newRow("a receiver comes and goes two hundred times") << receivers.mid(0, 3) << storm;
+    QTest::newRow("a receiver comes and goes two hundred times")
+        << receivers.mid(0, 3) << storm
+        << QStringList{receiverTile(1), receiverTile(2), receiverTile(4), receiverTile(8)};
+    // Unidentified at the first scan, the cable mouse is listed as a wireless 1 kHz device; by the next scan it
+    // answers. The receiver that comes is dropped behind the cable, so the same devices stay listed.
+    Device silentAtFirst = cable(ModelA);
+    silentAtFirst.zeroAnswers = 10;
+    QTest::newRow("a mouse identifies itself at a later scan")
+        << Devices{silentAtFirst, receiver(4, ModelB)} << PlugScript{{receiver(1, ModelA)}}
+        << QStringList{cableTile, receiverTile(4)};
 }
 
 void TestDialogChange::hotPlugBurstEndsAsEachCallRescanned()
 {
     QFETCH(Devices, before);
     QFETCH(PlugScript, script);
+    QFETCH(QStringList, tiles);
 
     // Each call served before the next arrives: every one rescans.
     attachAll(before);
@@ -855,6 +902,7 @@ void TestDialogChange::hotPlugBurstEndsAsEachCallRescanned()
         QTRY_VERIFY(!DialogChange::RescanDue());
     }
     const QStringList eachRescanned = pageState(m_page.get());
+    QCOMPARE(tileLooks(), tiles);
 
     // The same calls in one burst, queued before the page is served.
     StopUsbChanged();
@@ -872,6 +920,7 @@ void TestDialogChange::hotPlugBurstEndsAsEachCallRescanned()
     QTRY_VERIFY(!DialogChange::RescanDue());
 
     QCOMPARE(pageState(page), eachRescanned);
+    QCOMPARE(tileLooks(), tiles);
     // The calls joined: a scan for the first and one for all the rest.
     QVERIFY(libraryCalls(QStringLiteral("UsbFinderC_FindHidDevicesByDefaultDeviceId")) <= 2 * ScreenPanelPids.size());
     // A device that stayed kept its tile.
