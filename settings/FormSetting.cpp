@@ -609,6 +609,9 @@ void FormSetting::SetVer(int index)
         QString receiverText;
         QString mouseText;
         versionTexts(receiverText, mouseText);
+        // First: the check the frame's signal opens reads the versions from these labels.
+        ui->label_5->setText(receiverText);
+        ui->label_7->setText(mouseText);
         if (QDir(FirmwareFolder()).exists()) {
             const int receiverClass = currentReceiverClass();
             MouseUpdateAvailable = CheckFirmwareFile(FirmwareUpdatePlan::KindMouse, mouseText, receiverClass);
@@ -617,8 +620,6 @@ void FormSetting::SetVer(int index)
             PostMsg::Instance()->EmitUpdateFrame(waiting);
             setUpdateWaitingLook(waiting);
         }
-        ui->label_5->setText(receiverText);
-        ui->label_7->setText(mouseText);
         break;
     }
     case 1:

@@ -1,4 +1,6 @@
 #include "core/Catalogue.h"
+#include "core/DeviceEnumeration.h"
+#include "core/DeviceEvents.h"
 #include "core/FirmwareFiles.h"
 #include "core/Globals.h"
 #include "core/LanguageLoader.h"
@@ -24,12 +26,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -124,6 +128,8 @@ private slots:
     void labelTextBLook();
     void upToDateButtonOpensNothing();
     void receiverThenMouse();
+    void versionReportChecksVersionsRead_data();
+    void versionReportChecksVersionsRead();
     void mouseFailure();
     void missingTarget_data();
     void missingTarget();
@@ -196,6 +202,7 @@ void TestFormSettingFirmware::cleanup()
     m_page.reset();
     SetFirmwareFolder(QString());
     HIDUsbSim::scriptUpgrade(HIDUsbSim::UpgradeOutcome::Succeed);
+    Timing::setScale(100);
 }
 
 void TestFormSettingFirmware::writeImage(const QString& file, int kind, int khz, uint32_t version, int cid, int mid,
@@ -567,6 +574,74 @@ void TestFormSettingFirmware::receiverThenMouse()
     QVERIFY(!FirmwareUpdateRunning);
     QVERIFY(!DongleCheckTimer->isActive() && !MouseCheckTimer->isActive());
     QVERIFY(!UpdateRepairDialog->IsBusy());
+}
+
+void TestFormSettingFirmware::versionReportChecksVersionsRead_data()
+{
+    QTest::addColumn<HIDUsbSim::UpgradeOutcome>("outcome");
+    QTest::addColumn<QList<int>>("bar"); // the progress bar's values once the update is confirmed
+    QTest::addColumn<int>("receiverState");
+    QTest::newRow("stalls at 30 %") << HIDUsbSim::UpgradeOutcome::Silent << QList<int>{10, 20, 30} << 3;
+    QTest::newRow("succeeds") << HIDUsbSim::UpgradeOutcome::Succeed
+                              << QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100} << 2;
+}
+
+void TestFormSettingFirmware::versionReportChecksVersionsRead()
+{
+    QFETCH(HIDUsbSim::UpgradeOutcome, outcome);
+    QFETCH(QList<int>, bar);
+    QFETCH(int, receiverState);
+
+    // Only the receiver runs older firmware than the images: a cable mouse of model 2 at the images' version
+    // and a 4 kHz receiver of that model at 1.2.
+    const CatalogueModel model = Catalogue::load().model(1);
+    const uint32_t shipped = FirmwareImageFormat::ShippedVersion;
+    writeImage("mouse.bin", 210, 0, shipped, Cid, model.mid, model.mouseImage);
+    writeImage("receiver.bin", 211, 4, shipped, Cid, model.mid, model.receiverImages[ReceiverKinds::indexOfKhz(4)]);
+    HIDUsbSim::attach(HIDUsbSim::cableMouse(uint8_t(model.mid)));
+    HIDUsbSim::Device receiver = HIDUsbSim::receiver(4, uint8_t(model.mid));
+    receiver.version = 0x0102;
+    receiver.upgradeOutcome = outcome;
+    receiver.upgradePercent = 30;
+    HIDUsbSim::attach(receiver);
+    // The mouse opened on its cable, the list as the device pages' scan makes it.
+    const CatalogueOption option = Catalogue::load().option();
+    for (const DeviceAllInfo& found : ScanForSelection(option.vid, option.productIds())) {
+        if (found.wired)
+            SetCurrentDeviceInfo(found);
+    }
+    FindDevicesByPid(option.vid, option.productIds());
+    QCOMPARE(AttachedDevices.size(), 2);
+    DevicePageActive = 1;
+    // A stalled upgrade ends at its time limit: 200 ms here.
+    if (outcome == HIDUsbSim::UpgradeOutcome::Silent)
+        Timing::setScale(0.02);
+    HIDUsbSim::clearCalls();
+
+    // The mouse reports its version on the library's thread.
+    std::thread([] {
+        const uint8_t header[HIDUSB_EVENT_HEADER_LENGTH] = {0, HIDUSB_EVENT_VERSION, 0, 0, 0};
+        DeviceEventCallback(header, HIDUSB_EVENT_HEADER_LENGTH, nullptr, 0);
+    }).join();
+    QTRY_VERIFY(UpdateRepairDialog->isVisible());
+    QCOMPARE(m_page->findChild<QLabel*>("label_5")->text(), QStringLiteral("v1.2"));
+    QCOMPARE(m_page->findChild<QLabel*>("label_7")->text(), FirmwareVersionText(shipped));
+    QCOMPARE(PendingUpdateCount, 1);
+    QVERIFY(!MouseUpdateAvailable);
+
+    auto* progress = UpdateRepairDialog->findChild<QProgressBar*>("progressBar_2");
+    QSignalSpy shown(progress, &QProgressBar::valueChanged);
+    QTest::mouseClick(UpdateRepairDialog->findChild<QToolButton*>(QStringLiteral("NewHong_2")), Qt::LeftButton);
+    runToEnd();
+
+    QList<int> values;
+    for (const QList<QVariant>& signal : shown)
+        values << signal.at(0).toInt();
+    QCOMPARE(values, bar);
+    QCOMPARE(ReceiverUpgradeState, receiverState);
+    // Nothing was due for the mouse: no run of its own.
+    QCOMPARE(MouseUpgradeState, 0);
+    QCOMPARE(HIDUsbSim::callNames().count("UsbUpgrade_Start"), 1);
 }
 
 void TestFormSettingFirmware::mouseFailure()
