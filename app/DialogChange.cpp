@@ -22,6 +22,7 @@
 #include "core/Rgb565.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 #include "protocol/ReceiverKinds.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
@@ -35,7 +36,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
 #include <QtDebug>
@@ -277,13 +277,12 @@ namespace
 
     void WriteXml(const QDomDocument& document, const QString& path)
     {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-        QTextStream out(&file);
-        document.save(out, 4);
-        out.flush();
-        file.commit();
+        WholeFile::write(path, [&document](QIODevice& file) {
+            QTextStream out(&file);
+            document.save(out, 4);
+            out.flush();
+            return out.status() == QTextStream::Ok;
+        });
     }
 } // namespace
 
@@ -804,11 +803,7 @@ void DialogChange::on_pushButton_clicked()
     const QString name = FilePicker::saveFileName(this, QStringLiteral("FileSave"), QStringLiteral("File(*.bin)"));
     if (name.isEmpty())
         return;
-    QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(data);
-        file.commit();
-    }
+    WholeFile::write(name, data);
 }
 
 void DialogChange::on_pushButton_2_clicked()

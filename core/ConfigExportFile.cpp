@@ -9,10 +9,10 @@
 #include "core/IdleTimes.h"
 #include "core/MacroFile.h"
 #include "core/RecordFields.h"
+#include "platform/WholeFile.h"
 
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -48,20 +48,15 @@ QByteArray ConfigExportSensorField(const QString& sensor)
 
 bool WriteConfigExportFile(const QString& path, const QString& sensor, const FlashDataMap& record)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    const QByteArray tag = zeroPadded(Tag);
-    const QByteArray sensorField = ConfigExportSensorField(sensor);
-    out.writeBytes(tag.constData(), static_cast<uint>(tag.size()));
-    out.writeBytes(sensorField.constData(), static_cast<uint>(sensorField.size()));
-    out.writeBytes(reinterpret_cast<const char*>(&record), sizeof(FlashDataMap));
-    if (out.status() != QDataStream::Ok) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WholeFile::write(path, [&](QIODevice& file) {
+        QDataStream out(&file);
+        const QByteArray tag = zeroPadded(Tag);
+        const QByteArray sensorField = ConfigExportSensorField(sensor);
+        out.writeBytes(tag.constData(), static_cast<uint>(tag.size()));
+        out.writeBytes(sensorField.constData(), static_cast<uint>(sensorField.size()));
+        out.writeBytes(reinterpret_cast<const char*>(&record), sizeof(FlashDataMap));
+        return out.status() == QDataStream::Ok;
+    });
 }
 
 int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLevels, FlashDataMap& out)

@@ -1,10 +1,10 @@
 #include "DeviceInfoCache.h"
 
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 QString DeviceCacheName(uint16_t ids)
 {
@@ -18,13 +18,11 @@ QString DeviceCacheFile(const QString& name)
 
 void WriteDeviceInfoFile(QString name, FlashDataMap record)
 {
-    QSaveFile file(DeviceCacheFile(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QDataStream stream(&file);
-    stream.writeBytes(reinterpret_cast<const char*>(&record), sizeof record);
-    if (stream.status() == QDataStream::Ok)
-        file.commit();
+    WholeFile::write(DeviceCacheFile(name), [&record](QIODevice& file) {
+        QDataStream stream(&file);
+        stream.writeBytes(reinterpret_cast<const char*>(&record), sizeof record);
+        return stream.status() == QDataStream::Ok;
+    });
 }
 
 bool ReadDeviceInfoFile(QString name, FlashDataMap& record)

@@ -4,11 +4,11 @@
 #include "core/Globals.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/WholeFile.h"
 #include "protocol/ReceiverKinds.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -248,12 +248,11 @@ void WriteUpdateLog(const QStringList& lines)
     const QString folder = AppDataFolder() + QStringLiteral("/Exception");
     // Made at start-up, but a user may have removed it since.
     QDir().mkpath(folder);
-    QSaveFile file(folder + QStringLiteral("/UpDateLog.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    for (const QString& line : lines)
-        out << line << '\n';
-    out.flush();
-    file.commit();
+    WholeFile::write(folder + QStringLiteral("/UpDateLog.txt"), [&lines](QIODevice& file) {
+        QTextStream out(&file);
+        for (const QString& line : lines)
+            out << line << '\n';
+        out.flush();
+        return out.status() == QTextStream::Ok;
+    });
 }

@@ -1,7 +1,8 @@
 #include "LevelCountFile.h"
 
+#include "platform/WholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 int ReadLevelCountFile(const QString& path)
 {
@@ -18,9 +19,5 @@ int ReadLevelCountFile(const QString& path)
 
 bool WriteLevelCountFile(const QString& path, int count)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QByteArray::number(count));
-    return file.commit();
+    return WholeFile::write(path, QByteArray::number(count));
 }

@@ -3,10 +3,10 @@
 #include "core/MacroFile.h"
 #include "core/MacroNames.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -33,11 +33,7 @@ bool WriteMacroFile(const QString& name, const QString& text)
     const QString path = MacroFilePath(name);
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8() + "\r\n");
-    return file.commit();
+    return WholeFile::write(path, text.toUtf8() + "\r\n");
 }
 
 QString KeepUserMacroFile(const QString& name, const MacroBlock& block)
@@ -57,10 +53,7 @@ QString KeepUserMacroFile(const QString& name, const MacroBlock& block)
         const QString keptPath = MacroFilePath(kept);
         if (QFileInfo::exists(keptPath))
             continue;
-        QSaveFile copy(keptPath);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
-            return {};
-        return kept;
+        return WholeFile::write(keptPath, bytes) ? kept : QString();
     }
     return {};
 }

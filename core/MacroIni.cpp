@@ -1,6 +1,7 @@
 #include "MacroIni.h"
 
 #include "platform/Paths.h"
+#include "platform/SettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,14 +61,17 @@ void MacroIni::SetValue(const QString& group, const QString& key, const QString&
 {
     QMutexLocker lock(&m_lock);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    m_settings.setValue(keyPath(group, key), value);
-    // The tray's exit ends the process without returning to the event loop that would write it.
-    m_settings.sync();
+    // Written at once (the tray's exit ends the process without returning to the event loop), and whole;
+    // m_settings only reads.
+    const QString path = keyPath(group, key);
+    if (SettingsFile::change(m_path, "UTF-8", [&path, &value](QSettings& settings) { settings.setValue(path, value); }))
+        m_settings.sync();
 }
 
 void MacroIni::RemoveKey(const QString& group, const QString& key)
 {
     QMutexLocker lock(&m_lock);
-    m_settings.remove(keyPath(group, key));
-    m_settings.sync();
+    const QString path = keyPath(group, key);
+    if (SettingsFile::change(m_path, "UTF-8", [&path](QSettings& settings) { settings.remove(path); }))
+        m_settings.sync();
 }

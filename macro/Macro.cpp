@@ -28,6 +28,7 @@
 #include "macro/MacroExportFile.h"
 #include "macro/QuestionDialog.h"
 #include "macro/addKey.h"
+#include "platform/WholeFile.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -39,7 +40,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
@@ -302,9 +302,12 @@ void Macro::AppendDeviceMacroToFile(QString name)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    file.write(MacroFile::ItemLines(eventItems(), "\n"));
+    const QByteArray head = file.readAll();
+    file.close();
+    // Rewritten whole rather than appended to: a failed write leaves the file as it was.
+    WholeFile::write(path, head + MacroFile::ItemLines(eventItems(), "\n"));
 }
 
 void Macro::SlotMacroDownLoadData(QString MacroName, int index)
@@ -388,9 +391,7 @@ void Macro::ClearMacroFile(QString path)
     if (path.isEmpty())
         return;
     CurrentMacroFile = path;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.commit();
+    WholeFile::write(path, QByteArray());
 }
 
 void Macro::on_Amend_clicked()
@@ -633,12 +634,7 @@ bool Macro::SaveMacroFile(QString repeatText)
     if (path.isEmpty())
         return false;
     CurrentMacroFile = path;
-    // Emptied and written in one step: the file holds the old macro or the new one, never nothing.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(MacroFile::Text(repeatText, eventItems()));
-    return file.commit();
+    return WholeFile::write(path, MacroFile::Text(repeatText, eventItems()));
 }
 
 int Macro::repeatValue() const
@@ -1035,11 +1031,9 @@ void Macro::ExPortMacro()
         const QListWidgetItem* item = ui->listWidgetKey->item(row);
         items.append({item->text(), item->icon(), item->type()});
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    MacroExportFile::Write(file, current->text(), QString::number(repeatValue()), items);
-    file.commit();
+    const QString name = current->text();
+    const QString repeat = QString::number(repeatValue());
+    WholeFile::write(path, [&](QIODevice& file) { return MacroExportFile::Write(file, name, repeat, items); });
 }
 
 void Macro::InPortMacro()
@@ -1087,9 +1081,5 @@ void Macro::InPortMacro()
     // The file appears whole, with the rows as imported, unless the macro was deleted meanwhile.
     if (ui->listWidgetHong->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
         return;
-    QSaveFile macroFile(macroPath);
-    if (macroFile.open(QIODevice::WriteOnly)) {
-        macroFile.write(MacroFile::Text(content.repeat, rows));
-        macroFile.commit();
-    }
+    WholeFile::write(macroPath, MacroFile::Text(content.repeat, rows));
 }

@@ -150,7 +150,7 @@ namespace
     }
 } // namespace
 
-void MacroExportFile::Write(QIODevice& device, const QString& name, const QString& repeat,
+bool MacroExportFile::Write(QIODevice& device, const QString& name, const QString& repeat,
                             const QVector<MacroExportItem>& items)
 {
     QDataStream out(&device);
@@ -162,6 +162,7 @@ void MacroExportFile::Write(QIODevice& device, const QString& name, const QStrin
         if (!isDelay(item.text))
             out << (item.type == 0 ? "0" : "1");
     }
+    return out.status() == QDataStream::Ok;
 }
 
 MacroExportContent MacroExportFile::Read(QIODevice& device)

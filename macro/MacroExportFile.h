@@ -37,7 +37,8 @@ namespace MacroExportFile
     // An icon's picture is never decoded; its header is checked against this side length and it is skipped.
     constexpr int MaxIconSide = 256;
     // A name longer than its field keeps its first 48 bytes, cut on a character boundary.
-    void Write(QIODevice& device, const QString& name, const QString& repeat, const QVector<MacroExportItem>& items);
+    // False when a write failed.
+    bool Write(QIODevice& device, const QString& name, const QString& repeat, const QVector<MacroExportItem>& items);
     // The text fields end at their first zero byte; a field missing at the end reads empty. Items are read up to
     // the end of the file: an item cut short is left out, those before it stay. A key row is a down row only
     // when its direction reads as the one character U+3000 ("0" and its zero byte). Reads no more than the

@@ -1,9 +1,10 @@
 #include "Autostart.h"
 
+#include "platform/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -55,13 +56,9 @@ bool Autostart::enable(const QString& program)
     const QString path = entryPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vorn Vuzoza Mouse\nExec=")
                          + execValue(program) + QStringLiteral("\nTerminal=false\n");
-    file.write(text.toUtf8());
-    return file.commit();
+    return WholeFile::write(path, text.toUtf8());
 }
 
 bool Autostart::disable()

@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "platform/Paths.h"
+#include "platform/SettingsFile.h"
 
 #include <QDir>
 #include <QMutex>
@@ -48,20 +49,17 @@ namespace Registry
     {
         QMutexLocker lock(&registryMutex);
         QDir().mkpath(AppDataFolder());
-        QSettings settings(filePath(), QSettings::IniFormat);
-        settings.setValue(settingsKey(keyPath, name), data);
-        settings.sync();
-        return settings.status() == QSettings::NoError;
+        const QString key = settingsKey(keyPath, name);
+        return SettingsFile::change(filePath(), nullptr,
+                                    [&key, &data](QSettings& settings) { settings.setValue(key, data); });
     }
 
     void remove(const QString& keyPath, const QString& name)
     {
         QMutexLocker lock(&registryMutex);
-        QSettings settings(filePath(), QSettings::IniFormat);
         const QString key = settingsKey(keyPath, name);
-        if (!settings.contains(key))
+        if (!QSettings(filePath(), QSettings::IniFormat).contains(key))
             return;
-        settings.remove(key);
-        settings.sync();
+        SettingsFile::change(filePath(), nullptr, [&key](QSettings& settings) { settings.remove(key); });
     }
 } // namespace Registry

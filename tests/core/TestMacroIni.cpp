@@ -1,10 +1,12 @@
 #include "core/MacroIni.h"
+#include "platform/WholeFile.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 
@@ -49,6 +51,38 @@ private Q_SLOTS:
         QCOMPARE(MacroIni::Instance()->GetValue("FindNew", "IsShow"), QStringLiteral("1"));
         MacroIni::Instance()->RemoveKey("FindNew", "IsShow");
         QCOMPARE(MacroIni::Instance()->GetValue("FindNew", "IsShow"), QString());
+    }
+
+    // Values of one length written back to back: each is read back, though the file's size and time may not
+    // have changed.
+    void sameSizeValuesReadBack()
+    {
+        MacroIni* macros = MacroIni::Instance();
+        for (const char* value : {"1", "0", "1", "0"}) {
+            macros->SetValue("FindNew", "IsShow", value);
+            QCOMPARE(macros->GetValue("FindNew", "IsShow"), QString(value));
+        }
+        macros->RemoveKey("FindNew", "IsShow");
+    }
+
+    // A write that fails leaves the file as it was, and the value read is the one the file holds.
+    void failedWriteKeepsTheFile()
+    {
+        MacroIni* macros = MacroIni::Instance();
+        macros->SetValue("Language", "Language", "1");
+        macros->SetValue("AutoStart", "Enable", "1");
+        const QByteArray before = TestFiles::read(macros->Path());
+        {
+            const WholeFile::FailingWrites failing;
+            macros->SetValue("Language", "Language", "4");
+            macros->RemoveKey("AutoStart", "Enable");
+        }
+        QCOMPARE(TestFiles::read(macros->Path()), before);
+        QCOMPARE(macros->GetValue("Language", "Language"), QStringLiteral("1"));
+        QCOMPARE(macros->GetValue("AutoStart", "Enable"), QStringLiteral("1"));
+        QCOMPARE(QDir(QFileInfo(macros->Path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Macro.ini"});
+        macros->RemoveKey("AutoStart", "Enable");
     }
 
     void missingKeyIsEmpty()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// Files the program writes whole. The old file stays as it was unless every byte of the new one reached the
+// disk: a full disk or any other write error leaves it untouched and the call returns false, with the
+// system's reason in error when one is given.
+namespace WholeFile
+{
+    bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // For writers that stream into the file: fill writes through the device and returns false on any failed
+    // write, which cancels the file.
+    bool write(const QString& path, const std::function<bool(QIODevice&)>& fill, QString* error = nullptr);
+
+    // While one lives, every write of this process fails as on a full disk, after the data was handed over.
+    class FailingWrites
+    {
+    public:
+        FailingWrites();
+        ~FailingWrites();
+        FailingWrites(const FailingWrites&) = delete;
+        FailingWrites& operator=(const FailingWrites&) = delete;
+    };
+} // namespace WholeFile

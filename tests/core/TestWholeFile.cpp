@@ -1,0 +1,200 @@
+#include "core/ConfigExportFile.h"
+#include "core/DeviceInfoCache.h"
+#include "core/FirmwareFiles.h"
+#include "core/LevelCountFile.h"
+#include "core/MacroFiles.h"
+#include "platform/Autostart.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/WholeFile.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestMain.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace
+{
+    struct Writer
+    {
+        const char* name;
+        QString file; // below the root, which stands for XDG_DATA_HOME and XDG_CONFIG_HOME
+        QByteArray old;
+        bool reports; // the writer returns whether it wrote
+        std::function<bool()> write;
+        qint64 spare = 0; // left free on the full disk
+    };
+
+    const QByteArray OldMacro("1\r\n0x05 1 0\r\n10ms\r\n0x05 1 1\r\n");
+
+    FlashDataMap patternRecord()
+    {
+        FlashDataMap record;
+        std::memset(&record, 0x5A, sizeof record);
+        return record;
+    }
+
+    MacroBlock otherBlock()
+    {
+        MacroBlock block;
+        std::memset(&block, 0, sizeof block);
+        block.count = 1;
+        block.events[0] = KeyEvent{0, 1, 0x04, 0};
+        return block;
+    }
+
+    QVector<Writer> writers()
+    {
+        const QString data = QStringLiteral("Vorn Vuzoza Mouse/");
+        return {
+            {"bytes", "file.bin", "old bytes", true,
+             [] { return WholeFile::write(qEnvironmentVariable("XDG_DATA_HOME") + "/file.bin", "new bytes"); }},
+            {"stream", "file.bin", "old bytes", true,
+             [] {
+                 return WholeFile::write(qEnvironmentVariable("XDG_DATA_HOME") + "/file.bin", [](QIODevice& file) {
+                     QDataStream out(&file);
+                     out << QByteArray("new bytes");
+                     return out.status() == QDataStream::Ok;
+                 });
+             }},
+            {"macro file", data + "usersetting/MacroPage/m.ini", OldMacro, true,
+             [] { return WriteMacroFile("m", "254"); }},
+            {"kept macro copy", data + "usersetting/MacroPage/m.ini", OldMacro, true,
+             [] { return !KeepUserMacroFile("m", otherBlock()).isEmpty(); }},
+            {"level count", data + "usersetting/SensorPage/Level.ini", "4", true,
+             [] { return WriteLevelCountFile(AppDataFolder() + "/usersetting/SensorPage/Level.ini", 6); }},
+            {"configuration export", "export.bin", QByteArray(10464, 'E'), true,
+             [] {
+                 return WriteConfigExportFile(qEnvironmentVariable("XDG_DATA_HOME") + "/export.bin", "3395",
+                                              patternRecord());
+             }},
+            {"device cache", data + "Device_Info/Device_CID2B_MID11.bin", QByteArray(10432, 'C'), false,
+             [] {
+                 WriteDeviceInfoFile(QStringLiteral("Device_CID2B_MID11.bin"), patternRecord());
+                 return false;
+             }},
+            {"update log", data + "Exception/UpDateLog.txt", "old log\n", false,
+             [] {
+                 WriteUpdateLog({QStringLiteral("new log")});
+                 return false;
+             }},
+            // QSettings' lock file takes the one free block, and nothing is left for the file itself.
+            {"registry value", data + "registry.ini", "[Software]\nVersion=1.2\n", true,
+             [] { return Registry::setValue("HKEY_CURRENT_USER\\Software", "Version", "1.3"); }, 4096},
+            // Copied without a byte to write, so only reading QSettings' own write back shows the failure.
+            {"registry value into an empty file", data + "registry.ini", "", true,
+             [] { return Registry::setValue("HKEY_CURRENT_USER\\Software", "Version", "1.3"); }, 4096},
+            {"autostart entry", "autostart/vorn-vuzoza-mouse.desktop", "[Desktop Entry]\nExec=old\n", true,
+             [] { return Autostart::enable(QStringLiteral("/usr/bin/new")); }},
+        };
+    }
+} // namespace
+
+class TestWholeFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Points the per-user folders at root for one case.
+    class Homes
+    {
+    public:
+        explicit Homes(const QString& root)
+            : m_data(qgetenv("XDG_DATA_HOME"))
+            , m_config(qgetenv("XDG_CONFIG_HOME"))
+        {
+            qputenv("XDG_DATA_HOME", QFile::encodeName(root));
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(root));
+        }
+        ~Homes()
+        {
+            qputenv("XDG_DATA_HOME", m_data);
+            qputenv("XDG_CONFIG_HOME", m_config);
+        }
+
+    private:
+        const QByteArray m_data;
+        const QByteArray m_config;
+    };
+
+private Q_SLOTS:
+    // On a full disk or a failed write, every file the program writes whole keeps its old bytes and no
+    // half-written file is left beside it.
+    void oldFileKept_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<bool>("fullDisk");
+        const QVector<Writer> all = writers();
+        for (bool fullDisk : {false, true}) {
+            for (int n = 0; n < all.size(); ++n)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    all[n].name, fullDisk ? QStringLiteral("full disk") : QStringLiteral("failing write"))))
+                    << n << fullDisk;
+        }
+    }
+    void oldFileKept()
+    {
+        QFETCH(int, writer);
+        QFETCH(bool, fullDisk);
+        const Writer row = writers().at(writer);
+        QTemporaryDir folder;
+        std::unique_ptr<FullDisk> disk;
+        QString root = folder.path();
+        if (fullDisk) {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->available())
+                QSKIP(qPrintable(disk->reason()));
+            root = disk->path();
+        }
+        const Homes homes(root);
+        const QString path = root + QLatin1Char('/') + row.file;
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(TestFiles::write(path, row.old));
+        const QStringList files = TestFiles::filesUnder(root);
+        std::unique_ptr<WholeFile::FailingWrites> failing;
+        if (fullDisk)
+            QVERIFY(disk->fill(row.spare));
+        else
+            failing = std::make_unique<WholeFile::FailingWrites>();
+        const bool written = row.write();
+        if (row.reports)
+            QVERIFY(!written);
+        QCOMPARE(TestFiles::read(path), row.old);
+        QStringList after = TestFiles::filesUnder(root);
+        after.removeAll(QStringLiteral(".filler"));
+        QCOMPARE(after, files);
+    }
+
+    // The reason comes with the failure; nothing is left of the new file.
+    void failureReason()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("new.bin");
+        QString error;
+        {
+            const WholeFile::FailingWrites failing;
+            QVERIFY(!WholeFile::write(path, "bytes", &error));
+        }
+        QCOMPARE(error, qt_error_string(ENOSPC));
+        QVERIFY(TestFiles::filesUnder(folder.path()).isEmpty());
+        QVERIFY(!WholeFile::write(folder.filePath("missing/new.bin"), "bytes", &error));
+        QVERIFY(!error.isEmpty());
+        // A writer's own failure cancels the file as well.
+        QVERIFY(!WholeFile::write(path, [](QIODevice& file) {
+            file.write("part");
+            return false;
+        }));
+        QVERIFY(TestFiles::filesUnder(folder.path()).isEmpty());
+        QVERIFY(WholeFile::write(path, "bytes", &error));
+        QCOMPARE(TestFiles::read(path), QByteArray("bytes"));
+    }
+};
+
+VVM_TEST_GUILESS_MAIN(TestWholeFile)
+#include "TestWholeFile.moc"

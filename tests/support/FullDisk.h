@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A small filesystem of its own, mounted in a mount namespace private to the calling thread, that fill()
+// leaves without a free byte: writes below path() then fail with "No space left on device". Files a test
+// wants kept are made before fill(). Where the machine allows no such mount, available() is false and
+// reason() says why, so the test can skip.
+class FullDisk
+{
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool available() const;
+    QString reason() const;
+    QString path() const;
+    // Takes every free block but the last spare bytes; false when the filesystem could not be filled.
+    bool fill(qint64 spare = 0);
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+    QString m_reason;
+};
