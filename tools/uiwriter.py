@@ -3,8 +3,9 @@ import os
 import sys
 from xml.sax.saxutils import escape
 
-# A device page's size: the main window's page area.
-PAGE_WIDTH, PAGE_HEIGHT = 883, 630
+# A device page's size: no more than the device window's page stack shows, so nothing of a page (the settings
+# page's scroll bar) runs past the window's bottom edge.
+PAGE_WIDTH, PAGE_HEIGHT = 883, 605
 PAGE = (PAGE_WIDTH, PAGE_HEIGHT)
 
 

@@ -276,7 +276,7 @@ private Q_SLOTS:
     // What setupUi leaves before the page's constructor takes over.
     void firstState()
     {
-        QCOMPARE(page->size(), QSize(883, 630));
+        QCOMPARE(page->size(), QSize(883, 605));
         QCOMPARE(page->maximumSize(), QSize(883, 660));
         QCOMPARE(page->windowTitle(), "Form");
         QCOMPARE(form.stackedWidget->currentWidget(), form.page_2);

@@ -9,6 +9,7 @@
 #include "core/Timing.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "settings/LampLight.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/LibraryThread.h"
 #include "tests/support/RecordCompare.h"
@@ -16,10 +17,12 @@
 #include "tests/support/gui/DialogProbe.h"
 #include "tests/support/gui/ModalRecorder.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -172,6 +175,66 @@ private Q_SLOTS:
         emit PostMsg::Instance()->SigSecondPageChange();
         QCOMPARE(shownPage(), QString("Buttoninterface"));
         QVERIFY(child<QToolButton>("ButtonMain")->isChecked());
+    }
+
+    // What the window shows of each page: the page stands inside the stack and the window, and so does every
+    // scroll area on it (the settings page scrolls as a whole) with its scroll bar. The lighting page is put in
+    // the stack for the check.
+    void pagesFitTheirArea_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const char* page : {"Buttoninterface", "Sensor", "Macro", "FormSetting", "LampLight"})
+            QTest::newRow(page) << page;
+    }
+    void pagesFitTheirArea()
+    {
+        QFETCH(QString, page);
+        std::unique_ptr<QWidget> added;
+        if (page == "LampLight") {
+            added = std::make_unique<LampLight>(nullptr);
+            stack()->addWidget(added.get());
+        }
+        QWidget* shown = nullptr;
+        for (int i = 0; i < stack()->count(); ++i) {
+            if (stack()->widget(i)->metaObject()->className() == page)
+                shown = stack()->widget(i);
+        }
+        QVERIFY(shown);
+        stack()->setCurrentWidget(shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(shown->isVisible());
+
+        const QWidget* window = host->window();
+        const auto onWindow = [window](const QWidget* widget) {
+            return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        };
+        const auto text = [](const QRect& r) {
+            return QStringLiteral("(%1, %2) to (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+        };
+        const QRect area = onWindow(stack()) & window->rect();
+        const QRect pageRect = onWindow(shown);
+        QVERIFY2(pageRect.top() >= area.top() && pageRect.bottom() <= area.bottom(),
+                 qPrintable(text(pageRect) + " outside " + text(area)));
+        int scrolled = 0;
+        for (QAbstractScrollArea* scroll : shown->findChildren<QAbstractScrollArea*>()) {
+            // A scroll area moving with the contents of another one shows only as far as that one does.
+            bool carried = false;
+            for (QWidget* up = scroll->parentWidget(); up != shown; up = up->parentWidget())
+                carried = carried || qobject_cast<QAbstractScrollArea*>(up->parentWidget()) != nullptr;
+            if (carried || !scroll->isVisibleTo(shown))
+                continue;
+            ++scrolled;
+            const QString name = scroll->objectName();
+            QVERIFY2(area.contains(onWindow(scroll->viewport())),
+                     qPrintable(name + " shows " + text(onWindow(scroll->viewport())) + " outside " + text(area)));
+            const QScrollBar* bar = scroll->verticalScrollBar();
+            if (bar->isVisibleTo(shown))
+                QVERIFY2(area.contains(onWindow(bar)),
+                         qPrintable(name + "'s scroll bar " + text(onWindow(bar)) + " outside " + text(area)));
+        }
+        if (page == "FormSetting")
+            QCOMPARE(scrolled, 1);
+        stack()->setCurrentIndex(0);
     }
 
     void batteryFromTheLibraryThread_data()

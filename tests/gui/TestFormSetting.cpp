@@ -436,9 +436,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QCOMPARE(child<QLabel>("label")->pos(), QPoint(600, 20));
         QScrollBar* bar = child<QScrollArea>("scrollArea")->verticalScrollBar();
-        QTRY_COMPARE(bar->maximum(), 80);
-        bar->setValue(80);
-        QCOMPARE(child<QLabel>("label")->pos(), QPoint(600, 110));
+        QTRY_COMPARE(bar->maximum(), 105);
+        bar->setValue(105);
+        QCOMPARE(child<QLabel>("label")->pos(), QPoint(600, 135));
         bar->setValue(0);
         QCOMPARE(child<QLabel>("label")->pos(), QPoint(600, 30));
     }

@@ -115,12 +115,12 @@ private Q_SLOTS:
     void pageAndScrollArea()
     {
         QCOMPARE(bare.objectName(), QStringLiteral("FormSetting"));
-        QCOMPARE(bare.size(), QSize(883, 630));
+        QCOMPARE(bare.size(), QSize(883, 605));
         QCOMPARE(bare.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
         QCOMPARE(form.FrameSetting->parentWidget(), &bare);
-        QCOMPARE(form.FrameSetting->geometry(), QRect(0, 0, 883, 630));
+        QCOMPARE(form.FrameSetting->geometry(), QRect(0, 0, 883, 605));
         QCOMPARE(form.scrollArea->parentWidget(), form.FrameSetting);
-        QCOMPARE(form.scrollArea->size(), QSize(880, 630));
+        QCOMPARE(form.scrollArea->size(), QSize(880, 605));
         QCOMPARE(form.scrollArea->widget(), form.scrollAreaWidgetContents);
         QVERIFY(form.scrollArea->widgetResizable());
         QCOMPARE(form.scrollArea->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

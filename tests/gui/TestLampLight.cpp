@@ -151,8 +151,8 @@ private Q_SLOTS:
         QCOMPARE(meta->methodCount() - meta->methodOffset(), 39);
         QVERIFY(child<QFrame>(QStringLiteral("frameClose")));
         QVERIFY(!page->findChild<QObject*>(QStringLiteral("StopCloseTime")));
-        QCOMPARE(page->size(), QSize(883, 630));
-        QCOMPARE(page->maximumSize(), QSize(883, 630));
+        QCOMPARE(page->size(), QSize(883, 605));
+        QCOMPARE(page->maximumSize(), QSize(883, 605));
         QCOMPARE(DialogProbe::missingPictures(page.get()), QStringList{});
         // Only the colour boxes take the keyboard focus, by click.
         const QList<QWidget*> formWidgets =

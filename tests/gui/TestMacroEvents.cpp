@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(modal.classNames(), QStringList{dialog});
         const ModalRecorder::Shown& shown = modal.shown.first();
         const QPoint topLeft = page->mapToGlobal(QPoint(0, 0));
-        QCOMPARE(shown.pos, topLeft + QPoint((883 - shown.size.width()) / 2, (630 - shown.size.height()) / 2) + shift);
+        QCOMPARE(shown.pos, topLeft + QPoint((883 - shown.size.width()) / 2, (605 - shown.size.height()) / 2) + shift);
     }
 
     void appendOperations()

@@ -184,17 +184,17 @@ private Q_SLOTS:
 
     void firstState()
     {
-        QCOMPARE(page->size(), QSize(883, 630));
-        QCOMPARE(page->minimumSize(), QSize(883, 630));
-        QCOMPARE(page->maximumSize(), QSize(883, 630));
+        QCOMPARE(page->size(), QSize(883, 605));
+        QCOMPARE(page->minimumSize(), QSize(883, 605));
+        QCOMPARE(page->maximumSize(), QSize(883, 605));
         QCOMPARE(page->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
         QCOMPARE(page->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
         QCOMPARE(page->windowTitle(), "Form");
         QCOMPARE(form.gridLayout->spacing(), 0);
         QCOMPARE(form.gridLayout->contentsMargins(), QMargins());
         QCOMPARE(form.gridLayout->itemAtPosition(0, 0)->widget(), form.MacroPage);
-        QCOMPARE(form.MacroPage->minimumSize(), QSize(883, 630));
-        QCOMPARE(form.MacroPage->maximumSize(), QSize(883, 630));
+        QCOMPARE(form.MacroPage->minimumSize(), QSize(883, 605));
+        QCOMPARE(form.MacroPage->maximumSize(), QSize(883, 605));
         QCOMPARE(form.MacroPage->frameShape(), QFrame::StyledPanel);
         QCOMPARE(form.MacroPage->frameShadow(), QFrame::Raised);
         QVERIFY(form.MacroPage->styleSheet().contains("QScrollBar:vertical{\nwidth:13px;\nbackground:rgb(30,30,30);"));

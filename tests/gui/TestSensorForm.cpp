@@ -193,13 +193,13 @@ private Q_SLOTS:
         Sensor page(nullptr);
         QCOMPARE(page.objectName(), QStringLiteral("Sensor"));
         QCOMPARE(page.windowTitle(), QStringLiteral("Form"));
-        QCOMPARE(page.size(), QSize(883, 630));
-        QCOMPARE(page.minimumSize(), QSize(883, 630));
-        QCOMPARE(page.maximumSize(), QSize(883, 630));
+        QCOMPARE(page.size(), QSize(883, 605));
+        QCOMPARE(page.minimumSize(), QSize(883, 605));
+        QCOMPARE(page.maximumSize(), QSize(883, 605));
         QCOMPARE(page.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
         auto* frame = DialogProbe::child<QFrame>(&page, "SenSorPage");
-        QCOMPARE(frame->minimumSize(), QSize(883, 630));
-        QCOMPARE(frame->maximumSize(), QSize(883, 630));
+        QCOMPARE(frame->minimumSize(), QSize(883, 605));
+        QCOMPARE(frame->maximumSize(), QSize(883, 605));
         styledRaised(frame);
         auto* grid = qobject_cast<QGridLayout*>(page.layout());
         QVERIFY(grid);
