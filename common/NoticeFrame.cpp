@@ -30,6 +30,9 @@ void NoticeFrame::dress(QDialog& dialog, const QString& folder, QLabel* label, Q
         for (QToolButton* button : confirmButtons)
             button->setStyleSheet(sheet);
     }
+    // A message laid over the close button (it starts above the button's bottom edge in some notices) would
+    // take the clicks on that part of it.
+    closeButton->raise();
     closeButton->setStyleSheet(WindowLook::pictureButton(
         folder, QStringLiteral("Close.png"), QStringLiteral("CloseHover.png"), QStringLiteral("CloseClick.png")));
     background->setStyleSheet(WindowLook::centredPicture(background->objectName(), folder,

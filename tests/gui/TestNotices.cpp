@@ -57,6 +57,8 @@ private slots:
     void closeOffOnlineClosesEveryOfflineNotice();
     void noticesCloseAlike_data();
     void noticesCloseAlike();
+    void closeButtonTakesItsWholeArea_data();
+    void closeButtonTakesItsWholeArea();
     void confirmations_data();
     void confirmations();
     void confirmationTexts();
@@ -384,6 +386,36 @@ void TestNotices::noticesCloseAlike()
     else
         QTest::mouseClick(notice->findChild<QToolButton*>(action), Qt::LeftButton);
     QVERIFY(!notice->isVisible());
+}
+
+void TestNotices::closeButtonTakesItsWholeArea_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const QString& dialog : allDialogs)
+        QTest::newRow(qPrintable(dialog)) << dialog;
+}
+
+// Every point of the close button is the button's, not a message laid over it; a click on its lower half,
+// sent to the window as the mouse sends it, closes the notice.
+void TestNotices::closeButtonTakesItsWholeArea()
+{
+    QFETCH(QString, dialog);
+    const auto notice = create(dialog);
+    QVERIFY(DialogProbe::showActive(*notice));
+    const QToolButton* close = notice->findChild<QToolButton*>("CloseButton");
+    const QRect button(close->mapTo(notice.get(), QPoint(0, 0)), close->size());
+    QStringList covered;
+    for (int y = button.top(); y <= button.bottom(); ++y) {
+        for (int x = button.left(); x <= button.right(); ++x) {
+            const QWidget* at = notice->childAt(x, y);
+            if (at != close)
+                covered << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(at ? at->objectName() : QString());
+        }
+    }
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.mid(0, 3).join("; ")));
+    QTest::mouseClick(notice->windowHandle(), Qt::LeftButton, {},
+                      QPoint(button.center().x(), button.top() + button.height() * 3 / 4));
+    QTRY_VERIFY(!notice->isVisible());
 }
 
 void TestNotices::confirmations_data()
