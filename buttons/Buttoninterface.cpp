@@ -882,6 +882,10 @@ void Buttoninterface::showButtons(const FlashDataMap& record)
         ButtonValue1[i] = record.keyFunctions[i].value1;
         ButtonValue2[i] = record.keyFunctions[i].value2;
     }
+    // The macro files may hold what a fill wrote before this run: the image cached when the device was left.
+    FlashDataMap cached;
+    if (ReadDeviceInfoFile(SelectedCacheName(), cached))
+        NoteDeviceMacros(cached);
     for (int i = 0; i < keyNumber; ++i) {
         // A function no option names shows no text rather than the label of what the button had before.
         if (QAbstractButton* selector = selectorOf(i))
@@ -1212,9 +1216,13 @@ void Buttoninterface::ShowButtonFunction(int index, int type, int value1, int va
         return;
     // The device's copy replaces the user's file: the repeat line here, the events from the macro page
     // inside the emit. A name that names no file writes nothing, and the macro page is told all the same.
-    // Events the user saved that the mouse never took are kept under a name of their own first.
+    // Events the user saved that the mouse never took are kept under a name of their own first; when they
+    // cannot be, the file stays as it is and the macro page adds nothing to it.
     const QString name = MacroBlockName(record.macroBlocks[index]);
-    const QString kept = KeepUserMacroFile(name, record.macroBlocks[index]);
+    NoteDeviceMacros(record); // another button's block of that name is no edit either
+    QString kept;
+    if (!KeepUserMacroFile(name, record.macroBlocks[index], kept))
+        return;
     if (!kept.isEmpty()) {
         if (keptMacros.isEmpty())
             QTimer::singleShot(0, this, &Buttoninterface::tellKeptMacros);

@@ -2,6 +2,7 @@
 
 #include "core/Catalogue.h"
 #include "core/Globals.h"
+#include "core/MacroFiles.h"
 #include "core/PostMsg.h"
 #include "HIDUsb.h"
 
@@ -65,8 +66,10 @@ namespace
         });
         if (!edited)
             return false;
-        if (ProtocolDataUpdate(&record))
+        if (ProtocolDataUpdate(&record)) {
+            NoteDeviceMacros(record); // a macro file holding what the mouse took is no edit it missed
             return true;
+        }
         EditCurrentDataMap([&](FlashDataMap& live) {
             if (std::memcmp(&live, &record, sizeof live) == 0)
                 live = before;

@@ -2,13 +2,28 @@
 
 #include "core/MacroFile.h"
 #include "core/MacroNames.h"
+#include "core/ProcessState.h"
 #include "platform/Paths.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QVector>
 
+#include <algorithm>
 #include <cstring>
+
+namespace
+{
+    // The blocks NoteDeviceMacros was given, by name, each once.
+    QHash<QString, QVector<MacroBlock>>& deviceMacros()
+    {
+        static QHash<QString, QVector<MacroBlock>> blocks;
+        return blocks;
+    }
+    [[maybe_unused]] const bool deviceMacrosReset = RegisterProcessStateReset([] { deviceMacros().clear(); });
+} // namespace
 
 QString MacroFolderPath()
 {
@@ -36,26 +51,48 @@ bool WriteMacroFile(const QString& name, const QString& text)
     return WholeFile::write(path, text.toUtf8() + "\r\n");
 }
 
-QString KeepUserMacroFile(const QString& name, const MacroBlock& block)
+void NoteDeviceMacros(const FlashDataMap& record)
 {
+    for (int button = 0; button < 16; ++button) {
+        if (record.keyFunctions[button].type != KeyMacro)
+            continue;
+        const MacroBlock& block = record.macroBlocks[button];
+        QVector<MacroBlock>& held = deviceMacros()[MacroBlockName(block)];
+        const auto same = [&](const MacroBlock& other) { return std::memcmp(&other, &block, sizeof block) == 0; };
+        if (std::none_of(held.cbegin(), held.cend(), same))
+            held.append(block);
+    }
+}
+
+bool KeepUserMacroFile(const QString& name, const MacroBlock& block, QString& kept)
+{
+    kept.clear();
     const QString path = MacroFilePath(name);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
+        return true;
     const QByteArray bytes = file.readAll();
     const QVector<MacroItem> items = MacroFile::Parse(bytes).items;
-    // Compared as the mouse would hold them.
-    if (items.isEmpty() || MacroFile::BlockItems(MacroFile::BuildBlock(name, items)) == MacroFile::BlockItems(block))
-        return {};
+    if (items.isEmpty())
+        return true;
+    // Compared as the mouse would hold them: the file's rows keep no last delay.
+    const QVector<MacroItem> events = MacroFile::BlockItems(MacroFile::BuildBlock(name, items));
+    const auto heldByMouse = [&](const MacroBlock& other) { return MacroFile::BlockItems(other) == events; };
+    const QVector<MacroBlock> held = deviceMacros().value(name);
+    if (heldByMouse(block) || std::any_of(held.cbegin(), held.cend(), heldByMouse))
+        return true;
     for (int n = 1; n < 100; ++n) {
         const QString suffix = QStringLiteral("-%1").arg(n);
-        const QString kept = Utf8Prefix(name, MacroNameBytes - suffix.size()) + suffix;
-        const QString keptPath = MacroFilePath(kept);
+        const QString candidate = Utf8Prefix(name, MacroNameBytes - suffix.size()) + suffix;
+        const QString keptPath = MacroFilePath(candidate);
         if (QFileInfo::exists(keptPath))
             continue;
-        return WholeFile::write(keptPath, bytes) ? kept : QString();
+        if (!WholeFile::write(keptPath, bytes))
+            return false;
+        kept = candidate;
+        return true;
     }
-    return {};
+    return false;
 }
 
 QString MacroBlockName(const MacroBlock& block)

@@ -19,10 +19,17 @@ QString MacroFilePath(const QString& name);
 // Replaces the macro's file, written whole, by the one line text in UTF-8 with CR LF; a missing file is
 // created. False, with nothing written, when the file cannot be written or the name names none.
 bool WriteMacroFile(const QString& name, const QString& text);
-// Before a device block replaces a macro's file: a file whose events differ from the block's is copied whole
-// to a free name the macro page lists, the name with "-1" (or "-2" ...) after it, cut to the name field.
-// Returns that name; empty when the file is missing, holds no events, holds the block's, or cannot be copied.
-QString KeepUserMacroFile(const QString& name, const MacroBlock& block);
+// The macro blocks the mouse holds or held, by name: those of every button with a macro function in a record
+// it was read with or took. A file holding the events of one of them is no edit the mouse missed.
+// Kept for the process; GUI thread.
+void NoteDeviceMacros(const FlashDataMap& record);
+// Before a device block replaces a macro's file: a file whose events are neither the block's nor those of a
+// block of that name the mouse held (NoteDeviceMacros) holds an edit the mouse never received. It is copied
+// whole to a free name the macro page lists, the name with "-1" (or "-2" ...) after it, cut to the name
+// field, and kept is that name; kept is empty when nothing needed keeping (the file missing, unreadable,
+// holding no events or the mouse's). False when an edit could not be kept (no free name left, the copy
+// failed): the file must not be replaced then.
+bool KeepUserMacroFile(const QString& name, const MacroBlock& block, QString& kept);
 // The name in a block's 30-byte field up to its first zero byte (all 30 bytes without one), as UTF-8.
 // The block's length byte is not read.
 QString MacroBlockName(const MacroBlock& block);

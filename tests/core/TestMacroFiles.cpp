@@ -1,3 +1,4 @@
+#include "core/ButtonMacroFile.h"
 #include "core/MacroFiles.h"
 #include "core/ProcessState.h"
 #include "platform/Paths.h"
@@ -111,43 +112,77 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::filesUnder(AppDataFolder()), QStringList());
     }
 
-    // The user's file is kept before a device block replaces it only when its events differ from the block's.
+    // The user's file is kept before a device block replaces it only when its events are an edit the mouse
+    // never held under that name: neither the block's nor those of a macro block the mouse was read with or
+    // took. An edit that cannot be kept leaves the file to stay as it is.
     void keepUserMacro_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("file"); // empty: no file
+        QTest::addColumn<QByteArray>("file");   // empty: no file
         QTest::addColumn<QStringList>("taken"); // names whose files exist already
+        QTest::addColumn<QString>("heldAs");    // the file's events in a record the mouse held, under that name
+        QTest::addColumn<int>("heldType");      // ... on a button with that function
         QTest::addColumn<QString>("kept");      // empty: nothing kept
+        QTest::addColumn<bool>("replace");      // the file may be replaced
         const QByteArray same("254\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n");
         const QByteArray edited("1\r\n0x05 1 0\r\n10ms\r\n0x05 1 1\r\n");
-        QTest::newRow("no file") << "m" << QByteArray() << QStringList{} << "";
-        QTest::newRow("repeat line alone") << "m" << QByteArray("3\r\n") << QStringList{} << "";
-        QTest::newRow("the block's events, another repeat") << "m" << same << QStringList{} << "";
-        QTest::newRow("other events") << "m" << edited << QStringList{} << "m-1";
-        QTest::newRow("one event more") << "m" << same + "20ms\r\n0x04 1 0\r\n" << QStringList{} << "m-1";
-        QTest::newRow("first free suffix") << "m" << edited << QStringList{"m-1", "m-2"} << "m-3";
+        const QString none;
+        QTest::newRow("no file") << "m" << QByteArray() << QStringList{} << none << 0 << "" << true;
+        QTest::newRow("repeat line alone") << "m" << QByteArray("3\r\n") << QStringList{} << none << 0 << "" << true;
+        QTest::newRow("the block's events, another repeat") << "m" << same << QStringList{} << none << 0 << "" << true;
+        QTest::newRow("other events") << "m" << edited << QStringList{} << none << 0 << "m-1" << true;
+        QTest::newRow("one event more") << "m" << same + "20ms\r\n0x04 1 0\r\n"
+                                        << QStringList{} << none << 0 << "m-1" << true;
+        QTest::newRow("other events the mouse held under that name")
+            << "m" << edited << QStringList{} << "m" << int(KeyMacro) << "" << true;
+        QTest::newRow("other events the mouse held under another name")
+            << "m" << edited << QStringList{} << "n" << int(KeyMacro) << "m-1" << true;
+        QTest::newRow("other events in the block of a button without a macro")
+            << "m" << edited << QStringList{} << "m" << int(KeyNone) << "m-1" << true;
+        QTest::newRow("first free suffix") << "m" << edited << QStringList{"m-1", "m-2"} << none << 0 << "m-3" << true;
+        QStringList all;
+        for (int n = 1; n < 100; ++n)
+            all << QStringLiteral("m-%1").arg(n);
+        QTest::newRow("no free name left") << "m" << edited << all << none << 0 << "" << false;
         QTest::newRow("30-byte name cut for the suffix")
-            << QString(30, 'n') << edited << QStringList{} << QString(28, 'n') + "-1";
+            << QString(30, 'n') << edited << QStringList{} << none << 0 << QString(28, 'n') + "-1" << true;
         const QString han(QChar(0x5B8F));
-        QTest::newRow("cut between characters") << han.repeated(10) << edited << QStringList{} << han.repeated(9) + "-1";
+        QTest::newRow("cut between characters")
+            << han.repeated(10) << edited << QStringList{} << none << 0 << han.repeated(9) + "-1" << true;
     }
     void keepUserMacro()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, file);
         QFETCH(QStringList, taken);
+        QFETCH(QString, heldAs);
+        QFETCH(int, heldType);
         QFETCH(QString, kept);
+        QFETCH(bool, replace);
         if (!file.isEmpty())
             QVERIFY(TestFiles::write(MacroFilePath(name), file));
         for (const QString& other : taken)
             QVERIFY(TestFiles::write(MacroFilePath(other), "1\r\n"));
+        if (!heldAs.isNull()) {
+            FlashDataMap record;
+            std::memset(&record, 0, sizeof(record));
+            record.keyFunctions[5] = KeyFunction{uint8_t(heldType), 5, 1};
+            MacroBlock& held = record.macroBlocks[5];
+            SetMacroBlockName(held, heldAs);
+            held.count = 2;
+            held.events[0] = KeyEvent{0, 1, 0x05, 10};
+            held.events[1] = KeyEvent{1, 1, 0x05, 30}; // the file keeps no last delay
+            NoteDeviceMacros(record);
+        }
         MacroBlock block;
         std::memset(&block, 0, sizeof(block));
         block.count = 2;
         block.events[0] = KeyEvent{0, 1, 0x04, 10};
         block.events[1] = KeyEvent{1, 1, 0x04, 0};
         const int files = TestFiles::filesUnder(AppDataFolder()).size();
-        QCOMPARE(KeepUserMacroFile(name, block), kept);
+        QString keptAs = "before";
+        QCOMPARE(KeepUserMacroFile(name, block, keptAs), replace);
+        QCOMPARE(keptAs, kept);
         QCOMPARE(TestFiles::filesUnder(AppDataFolder()).size(), files + (kept.isEmpty() ? 0 : 1));
         if (!kept.isEmpty()) {
             QVERIFY(QByteArray(kept.toUtf8()).size() <= 30);

@@ -66,7 +66,10 @@ namespace
             {"macro file", data + "usersetting/MacroPage/m.ini", OldMacro, true,
              [] { return WriteMacroFile("m", "254"); }},
             {"kept macro copy", data + "usersetting/MacroPage/m.ini", OldMacro, true,
-             [] { return !KeepUserMacroFile("m", otherBlock()).isEmpty(); }},
+             [] {
+                 QString kept;
+                 return KeepUserMacroFile("m", otherBlock(), kept) && !kept.isEmpty();
+             }},
             {"level count", data + "usersetting/SensorPage/Level.ini", "4", true,
              [] { return WriteLevelCountFile(AppDataFolder() + "/usersetting/SensorPage/Level.ini", 6); }},
             {"configuration export", "export.bin", QByteArray(10464, 'E'), true,

@@ -3,6 +3,7 @@
 #include "macro/Macro.h"
 #include "core/ButtonMacroFile.h"
 #include "core/Catalogue.h"
+#include "core/DeviceInfoCache.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
 #include "core/KeyCodes.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -467,6 +469,66 @@ private Q_SLOTS:
         // The file now holds the mouse's copy: a second fill keeps nothing.
         emit PostMsg::Instance()->SigUpDataButtonUIC(record);
         QCOMPARE(TestFiles::filesUnder(MacroFolderPath()), (QStringList{"m-1.ini", "m-2.ini", "m.ini"}));
+    }
+
+    // A file other than the mouse's copy is an edit the mouse never received only when the mouse did not hold
+    // it either when the device was last left (its cached image, written in an earlier run). An edit with no
+    // free name left for its copy stays in its file, and the macro page adds nothing to it.
+    void fillKeepsOnlyEdits_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("cachedCode"); // the key of the cached image's block m; 0: no cached image
+        QTest::addColumn<int>("taken");      // m-1 to m-<taken> exist already
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray edited = "1\r\n0x05 1 0\r\n10ms\r\n0x05 1 1\r\n";
+        const QByteArray filled = "1\r\n0x04 1 0\n";
+        QTest::newRow("an edit") << edited << 0 << 0 << "m-1" << filled;
+        QTest::newRow("the copy a fill wrote in an earlier run")
+            << QByteArray("1\r\n0x05 1 0\n10ms\n0x05 1 1\n") << 0x05 << 0 << "" << filled;
+        QTest::newRow("an edit of the earlier run's copy") << edited << 0x06 << 0 << "m-1" << filled;
+        QTest::newRow("an edit, no free name left") << edited << 0 << 99 << "" << edited;
+    }
+    void fillKeepsOnlyEdits()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, cachedCode);
+        QFETCH(int, taken);
+        QFETCH(QString, kept);
+        QFETCH(QByteArray, after);
+        writeMacro("m", file);
+        QStringList files{"m.ini"};
+        for (int n = 1; n <= taken; ++n) {
+            writeMacro(QStringLiteral("m-%1").arg(n), SavedMacro);
+            files << QStringLiteral("m-%1.ini").arg(n);
+        }
+        if (!kept.isEmpty())
+            files << kept + ".ini";
+        files.sort();
+        FlashDataMap record = macroRecord({3, 5});
+        for (int b : {3, 5})
+            record.macroBlocks[b].events[0] = KeyEvent{0, 1, 0x04, 0};
+        if (cachedCode) {
+            FlashDataMap cached = macroRecord({3});
+            cached.macroBlocks[3].count = 2;
+            cached.macroBlocks[3].events[0] = KeyEvent{0, 1, uint16_t(cachedCode), 10};
+            cached.macroBlocks[3].events[1] = KeyEvent{1, 1, uint16_t(cachedCode), 0};
+            SetSelectedCacheName(DeviceCacheName(0x112B));
+            QVERIFY(QDir().mkpath(QFileInfo(DeviceCacheFile(SelectedCacheName())).path()));
+            WriteDeviceInfoFile(SelectedCacheName(), cached);
+        }
+        Macro macroPage(nullptr);
+        ModalRecorder modal;
+        QStringList said;
+        modal.inspect = [&](QDialog& dialog) { said << dialog.findChild<QLabel*>("label")->text(); };
+        emit PostMsg::Instance()->SigUpDataButtonUIC(record);
+        QCOMPARE(TestFiles::read(MacroFolderPath() + "/m.ini"), after);
+        QCOMPARE(TestFiles::filesUnder(MacroFolderPath()), files);
+        if (!kept.isEmpty())
+            QCOMPARE(TestFiles::read(MacroFolderPath() + "/" + kept + ".ini"), file);
+        QCoreApplication::processEvents();
+        QCOMPARE(said, kept.isEmpty() ? QStringList() : QStringList{page->MacroKeptText.arg(kept)});
+        QCOMPARE(sends(), 0);
     }
 
     // A changed repeat value re-sends the blocks with value 2 from the file; type and value 1 stay.

@@ -1,0 +1,249 @@
+#include "HIDUsbSim.h"
+#include "app/DialogChange.h"
+#include "app/DialogMain.h"
+#include "buttons/Buttoninterface.h"
+#include "common/mytoolButtonEnter.h"
+#include "core/ButtonMacroFile.h"
+#include "core/Globals.h"
+#include "core/MacroFiles.h"
+#include "core/StartUp.h"
+#include "core/Timing.h"
+#include "core/Worker.h"
+#include "macro/Macro.h"
+#include "tests/support/RecordCompare.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/gui/DialogProbe.h"
+#include "tests/support/gui/MacroRows.h"
+#include "tests/support/gui/ModalRecorder.h"
+#include "tests/support/gui/SimDevices.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <utility>
+
+namespace
+{
+    constexpr int BackKey = 2;
+
+    // A, B pressed and released in turn, as the macro page saves them.
+    const QByteArray SavedM5 = "1\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n10ms\r\n0x05 1 0\r\n10ms\r\n0x05 1 1\r\n";
+    // The same with its last key row deleted.
+    const QByteArray EditedM5 = "1\r\n0x04 1 0\r\n10ms\r\n0x04 1 1\r\n10ms\r\n0x05 1 0\r\n";
+    // What a fill writes for each: the device's repeat value, then its events.
+    const QByteArray FilledM5 = "1\r\n0x04 1 0\n10ms\n0x04 1 1\n10ms\n0x05 1 0\n10ms\n0x05 1 1\n";
+    const QByteArray FilledEditedM5 = "1\r\n0x04 1 0\n10ms\n0x04 1 1\n10ms\n0x05 1 0\n";
+
+    QString macroFile(const QString& name)
+    {
+        return MacroFolderPath() + "/" + name + ".ini";
+    }
+
+    // A block of that name: one key pressed and released.
+    MacroBlock keyBlock(const QString& name, uint16_t code)
+    {
+        MacroBlock block{};
+        SetMacroBlockName(block, name);
+        block.count = 2;
+        block.events[0] = KeyEvent{0, 1, code, 10};
+        block.events[1] = KeyEvent{1, 1, code, 0};
+        return block;
+    }
+} // namespace
+
+// The macro files as the button page's fills from the simulated mouse leave them, driven through the real
+// windows: profile switches and openings bring the mouse's copy of each macro into its file, and a copy of
+// the user's file is kept only for an edit the mouse never received.
+class TestMacroFillCopies : public QObject
+{
+    Q_OBJECT
+
+private:
+    DialogMain* window = nullptr;
+    QStackedWidget* stack = nullptr;
+    Buttoninterface* buttons = nullptr;
+    Macro* macros = nullptr;
+    ModalRecorder modal;
+    QStringList notices; // texts of the notices shown
+    int waitsEnded = 0;
+    int handle = -1;
+
+    template <typename T = QWidget> T* child(QWidget* parent, const QString& name) const
+    {
+        return DialogProbe::child<T>(parent, name);
+    }
+
+    HIDUsbSim::Device mouse() const
+    {
+        return HIDUsbSim::device(handle);
+    }
+
+    void click(QWidget* parent, const QString& name)
+    {
+        QTest::mouseClick(child(parent, name), Qt::LeftButton);
+    }
+
+    // Opens the cable mouse's tile and waits for the wait dialog the opening raises to end.
+    void openMouse()
+    {
+        const int ended = waitsEnded;
+        for (int i = 0; i < FoundDevices.size(); ++i) {
+            if (FoundDevices.at(i).path.toUtf8() == HIDUsbSim::path(handle))
+                QTest::mouseClick(TileButtons.at(i), Qt::LeftButton);
+        }
+        QTRY_COMPARE(stack->currentIndex(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(waitsEnded > ended && !TheWorker->isRunning(), 10000);
+        QVERIFY(HIDUsbSim::waitIdle());
+    }
+
+    void backToSelection()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!TheWorker->isRunning(), 10000);
+        if (stack->currentIndex() == 1)
+            click(stack->widget(1), "UpArrow");
+        QTRY_COMPARE(stack->currentIndex(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!TheWorker->isRunning(), 10000);
+    }
+
+    // Picks a profile in the button page's list and waits for the re-read it brings to end.
+    void switchProfile(int profile)
+    {
+        // Switches closer together than the re-read gap give one re-read.
+        QTRY_VERIFY(!ReReadThrottle.isValid() || ReReadThrottle.elapsed() > Timing::scaled(3000));
+        const int ended = waitsEnded;
+        auto* profiles = child<QComboBox>(buttons, "ProjectChoose");
+        QVERIFY(profile < profiles->count());
+        profiles->setCurrentIndex(profile);
+        emit profiles->activated(profile);
+        QTRY_VERIFY_WITH_TIMEOUT(waitsEnded > ended && !TheWorker->isRunning(), 10000);
+        QCOMPARE(int(mouse().activeProfile), profile);
+        QVERIFY(HIDUsbSim::waitIdle());
+    }
+
+    // On the button page: the selector, the macro option, then the macro's button.
+    void giveMacro(const QString& selector, const QString& name)
+    {
+        click(window, "ButtonMain");
+        click(buttons, selector);
+        click(buttons, "DPI_10");
+        QToolButton* macro = nullptr;
+        for (QToolButton* button : qAsConst(buttons->MacroButtons)) {
+            if (button->isEnabled() && button->text() == name)
+                macro = button;
+        }
+        QVERIFY(macro);
+        QTest::mouseClick(macro, Qt::LeftButton);
+    }
+
+    QStringList macroFiles() const
+    {
+        return QDir(MacroFolderPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Timing::setScale(0.05);
+        modal.answerWith("UpDataParam", [this](QDialog& dialog) {
+            const int result = dialog.exec();
+            ++waitsEnded;
+            return result;
+        });
+        modal.inspect = [this](QDialog& dialog) {
+            auto* label = dialog.findChild<QLabel*>("label");
+            if (label && QLatin1String(dialog.metaObject()->className()) == QLatin1String("UpDateWarning"))
+                notices << label->text();
+        };
+        HIDUsbSim::resetToDefaults();
+        handle = SimDevices::handleOfPid(HIDUsbSim::CablePidModel1);
+        QVERIFY(handle >= 0);
+
+        StartUp::prepareUserFolders();
+        // The user's macro, saved before this run.
+        QVERIFY(TestFiles::write(macroFile("m5"), SavedM5));
+        window = new DialogMain(nullptr); // kept for the process, as in the program
+        stack = window->findChild<QStackedWidget*>("stackedWidgetMain");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(stack->count(), 2);
+        buttons = stack->widget(1)->findChild<Buttoninterface*>();
+        macros = stack->widget(1)->findChild<Macro*>();
+        QVERIFY(buttons && macros);
+        QTRY_VERIFY(!FoundDevices.isEmpty());
+    }
+
+    void cleanup()
+    {
+        backToSelection();
+    }
+
+    // One macro, one edit received by the mouse in another profile: each profile's fill brings its own copy
+    // into the file and keeps nothing, however often the user switches.
+    void profileSwitchesKeepNothing()
+    {
+        openMouse();
+        QCOMPARE(int(mouse().activeProfile), 0);
+        giveMacro("BackKey", "m5");
+        QCOMPARE(MacroBlockName(mouse().profiles[0].macroBlocks[BackKey]), "m5");
+        QCOMPARE(int(mouse().profiles[0].macroBlocks[BackKey].count), 4);
+        switchProfile(1);
+
+        // The edit: the last key row deleted and saved, then the macro given to the same button here.
+        click(window, "MacroButton");
+        MacroRows::click(child<QListWidget>(macros, "listWidgetHong"), "m5");
+        auto* events = child<QListWidget>(macros, "listWidgetKey");
+        events->setCurrentRow(events->count() - 1);
+        click(macros, "DeleteKey");
+        click(macros, "Save");
+        QCOMPARE(TestFiles::read(macroFile("m5")), EditedM5);
+        giveMacro("BackKey", "m5");
+        QCOMPARE(int(mouse().profiles[1].macroBlocks[BackKey].count), 3);
+
+        notices.clear();
+        const QList<std::pair<int, QByteArray>> switches{{0, FilledM5}, {1, FilledEditedM5}, {0, FilledM5}};
+        for (const auto& [profile, file] : switches) {
+            switchProfile(profile);
+            QCOMPARE(TestFiles::read(macroFile("m5")), file);
+            QCOMPARE(macroFiles(), QStringList{"m5.ini"});
+        }
+        QCOMPARE(notices, QStringList());
+        QCOMPARE(int(mouse().profiles[0].macroBlocks[BackKey].count), 4);
+        QCOMPARE(int(mouse().profiles[1].macroBlocks[BackKey].count), 3);
+    }
+
+    // Two buttons of the mouse hold blocks of one name with other events: each opening writes the file from
+    // both and keeps nothing.
+    void oneNameOnTwoButtonsKeepsNothing()
+    {
+        for (const QString& file : macroFiles())
+            QVERIFY(QFile::remove(MacroFolderPath() + "/" + file));
+        QVERIFY(HIDUsbSim::modify(handle, [](HIDUsbSim::Device& device) {
+            FlashDataMap& record = device.profiles[device.activeProfile];
+            for (int button : {2, 3}) {
+                record.keyFunctions[button] = KeyFunction{KeyMacro, uint8_t(button), 1};
+                record.macroBlocks[button] = keyBlock("dup", button == 2 ? 0x04 : 0x05);
+            }
+        }));
+        const QByteArray before = recordBytes(mouse().profiles[0]);
+        notices.clear();
+        for (int opening = 0; opening < 2; ++opening) {
+            if (opening > 0)
+                backToSelection();
+            openMouse();
+            QCOMPARE(macroFiles(), QStringList{"dup.ini"});
+            QCOMPARE(TestFiles::read(macroFile("dup")), QByteArray("1\r\n0x05 1 0\n10ms\n0x05 1 1\n"));
+        }
+        QCOMPARE(notices, QStringList());
+        QCOMPARE(recordBytes(mouse().profiles[0]), before);
+    }
+};
+
+VVM_TEST_MAIN(TestMacroFillCopies)
+#include "TestMacroFillCopies.moc"
