@@ -79,3 +79,10 @@ int StartUpWindow::runSecondInstanceNotice()
     ModalRunner::exec(notice);
     return 0;
 }
+
+void StartUpWindow::runNotKeptNotice(QWidget* window)
+{
+    ExeIsRun notice(nullptr);
+    notice.SetNotKeptText();
+    ModalRunner::exec(notice, window);
+}

@@ -29,4 +29,6 @@ namespace StartUpWindow
 
     // The second-instance notice, run modally; the start then ends with the value returned (0).
     int runSecondInstanceNotice();
+    // The notice that settings and macros cannot be kept (the per-user folder cannot be written), over window.
+    void runNotKeptNotice(QWidget* window);
 } // namespace StartUpWindow

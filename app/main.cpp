@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -39,7 +40,8 @@ int main(int argc, char* argv[])
     fontConfig.wait(); // before the first widget
     // Held until the process ends; the system drops it with a crashed or killed process.
     QLockFile instanceLock(StartUp::instanceLockPath());
-    if (!StartUp::claimInstance(instanceLock))
+    const StartUp::InstanceClaim claim = StartUp::claimInstance(instanceLock);
+    if (claim == StartUp::InstanceClaim::HeldElsewhere)
         return StartUpWindow::runSecondInstanceNotice();
 
     auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
@@ -47,6 +49,9 @@ int main(int argc, char* argv[])
     // From here a signal leaves as the window manager's close does: the device pages save their cache first.
     signalQuit->setLeave([window] { window->LeaveAsClosed(); });
     window->show();
+    // Every save would fail without a word: said once, over the first frame.
+    if (claim == StartUp::InstanceClaim::NoLock)
+        QTimer::singleShot(0, window, [window] { StartUpWindow::runNotKeptNotice(window); });
     const int status = app.exec();
     // However the loop ended (window close, tray exit, session end), before any static object goes away.
     EndDeviceThreads();

@@ -52,6 +52,11 @@ void ExeIsRun::SetStopFirstText()
     ui->label->setText(StopFirstText);
 }
 
+void ExeIsRun::SetNotKeptText()
+{
+    ui->label->setText(NotKeptText);
+}
+
 QString ExeIsRun::LanguageFile(int index)
 {
     switch (index) {
@@ -98,4 +103,5 @@ void ExeIsRun::SlotChangeLanguage(int index)
         ui->NewHong->setText(*texts.button);
     SelectFirstText = texts.selectFirst.value_or(SelectFirstText);
     StopFirstText = texts.stopFirst.value_or(StopFirstText);
+    NotKeptText = texts.notKept.value_or(NotKeptText);
 }

@@ -9,8 +9,9 @@ namespace Ui
     class ExeIsRun;
 }
 
-// Shown before the language tables exist (a second start), so it reads its texts itself from the
-// language file of the saved language. The macro page reuses it for two messages of its own.
+// Shown before the language tables exist (a second start, or a start that cannot keep its settings), so it
+// reads its texts itself from the language file of the saved language. The macro page reuses it for two
+// messages of its own.
 class ExeIsRun : public QDialog
 {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     void ScaleFonts(QWidget* widget, double factor);
     void SetSelectFirstText();
     void SetStopFirstText();
+    // Settings and macros cannot be kept: the per-user folder cannot be written.
+    void SetNotKeptText();
 
     // The language file of a language index, relative to the program folder; English for any index without one.
     static QString LanguageFile(int index);
@@ -38,4 +41,5 @@ private:
     QString m_pictureFolder;
     QString SelectFirstText;
     QString StopFirstText;
+    QString NotKeptText;
 };

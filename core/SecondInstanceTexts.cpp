@@ -15,6 +15,7 @@ namespace
                                            : name == QLatin1String("NewHong")    ? &texts.button
                                            : name == QLatin1String("label_2")    ? &texts.selectFirst
                                            : name == QLatin1String("PleaseStop") ? &texts.stopFirst
+                                           : name == QLatin1String("NotKept")    ? &texts.notKept
                                                                                  : nullptr;
             if (!text) {
                 LanguageLoader::SkipElement(reader);

@@ -15,6 +15,7 @@ struct SecondInstanceTexts
     std::optional<QString> button;      // NewHong
     std::optional<QString> selectFirst; // label_2
     std::optional<QString> stopFirst;   // PleaseStop
+    std::optional<QString> notKept;     // NotKept
 
     // A reader error ends the reading and keeps the texts read before it.
     static SecondInstanceTexts Read(QIODevice& file);

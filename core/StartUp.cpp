@@ -79,13 +79,20 @@ QString StartUp::instanceLockPath()
     return QDir(AppDataFolder()).filePath(QStringLiteral("instance.lock"));
 }
 
-bool StartUp::claimInstance(QLockFile& lock)
+StartUp::InstanceClaim StartUp::claimInstance(QLockFile& lock)
 {
-    // Only a dead or foreign owner makes a lock stale, never its age: the first instance may run for days.
+    // Age never makes a lock stale: the first instance may run for days.
     lock.setStaleLockTime(0);
-    if (lock.tryLock(0))
-        return true;
-    return lock.error() != QLockFile::LockFailedError;
+    bool claimed = lock.tryLock(0);
+    if (!claimed && lock.error() == QLockFile::LockFailedError) {
+        // The owner holds the file's own lock while it runs, so that decides, not the content that QLockFile
+        // reads: an owner it cannot read is never stale to it. The removal fails while the file is held.
+        lock.removeStaleLockFile();
+        claimed = lock.tryLock(0);
+    }
+    if (claimed)
+        return InstanceClaim::Claimed;
+    return lock.error() == QLockFile::LockFailedError ? InstanceClaim::HeldElsewhere : InstanceClaim::NoLock;
 }
 
 void StartUp::WriteLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)

@@ -25,9 +25,15 @@ namespace StartUp
 
     // The per-user lock that keeps a second instance from running.
     QString instanceLockPath();
-    // True when this process holds the lock, or the lock cannot be made at all (we run anyway).
-    // False only when another live process holds it. A lock left by a dead process is taken over.
-    bool claimInstance(QLockFile& lock);
+    enum class InstanceClaim
+    {
+        Claimed,       // this process holds the lock
+        HeldElsewhere, // a running instance holds it
+        NoLock,        // the lock cannot be made (the per-user folder cannot be written): we run anyway
+    };
+    // A lock no running process holds is taken over, whatever it holds: a dead or foreign process id, or
+    // nothing readable at all (emptied by a power cut or a full disk, or damaged).
+    InstanceClaim claimInstance(QLockFile& lock);
 
     // A message handler nothing installs (the program logs nothing to a file). A debug message is
     // appended, under a lock, to <per-user folder>/Log/<yyyy-MM-dd>.txt as

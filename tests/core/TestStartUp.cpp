@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace
@@ -16,6 +17,24 @@ namespace
     void touch(const QString& path, const QDateTime& modified)
     {
         QVERIFY(TestFiles::write(path, "x", modified));
+    }
+
+    enum Owner
+    {
+        NoOwner,
+        DeadProcess,
+        OtherProgram,
+        RunningInstance,
+    };
+
+    // The process id the lock file names; 0 when it names none.
+    qint64 lockOwner()
+    {
+        QLockFile lock(StartUp::instanceLockPath());
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        return lock.getLockInfo(&pid, &host, &application) ? pid : 0;
     }
 } // namespace
 
@@ -231,45 +250,102 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("[Language]\nLanguage=3\n"));
     }
 
-    void singleInstance()
+    // Whatever the lock file holds, only a running instance keeps the next start out.
+    void claimInstance_data()
     {
-        StartUp::prepareUserFolders();
-        QLockFile first(StartUp::instanceLockPath());
-        QVERIFY(StartUp::claimInstance(first));
-        QVERIFY(first.isLocked());
-
-        // A live owner refuses the next claim, however long it has run.
-        QLockFile second(StartUp::instanceLockPath());
-        QVERIFY(!StartUp::claimInstance(second));
-        first.unlock();
-        QVERIFY(StartUp::claimInstance(second));
-        second.unlock();
+        QTest::addColumn<int>("owner");          // who the file names, or who holds it
+        QTest::addColumn<QByteArray>("content"); // then written over the file in place; null: left as it is
+        QTest::addColumn<int>("claim");
+        const int claimed = int(StartUp::InstanceClaim::Claimed);
+        const int refused = int(StartUp::InstanceClaim::HeldElsewhere);
+        QByteArray garbage;
+        for (int i = 0; i < 300; ++i)
+            garbage.append(char((i * 151 + 7) % 256));
+        QTest::newRow("no lock file") << int(NoOwner) << QByteArray() << claimed;
+        // What a power cut or a full disk leaves between creating the file and writing it.
+        QTest::newRow("empty file") << int(NoOwner) << QByteArray("") << claimed;
+        QTest::newRow("garbage") << int(NoOwner) << garbage << claimed;
+        QTest::newRow("blank lines") << int(NoOwner) << QByteArray("\n\n\n") << claimed;
+        QTest::newRow("another machine's name")
+            << int(NoOwner) << QByteArray("1\nVornVuzozaMouse\nno-such-host-of-ours\n") << claimed;
+        QTest::newRow("a killed instance's process") << int(DeadProcess) << QByteArray() << claimed;
+        QTest::newRow("another program's process") << int(OtherProgram) << QByteArray() << claimed;
+        QTest::newRow("running instance") << int(RunningInstance) << QByteArray() << refused;
+        QTest::newRow("running instance, its file emptied") << int(RunningInstance) << QByteArray("") << refused;
+        QTest::newRow("running instance, its file garbage") << int(RunningInstance) << garbage << refused;
     }
-
-    void lockOfDeadProcessIsTakenOver()
+    void claimInstance()
     {
+        QFETCH(int, owner);
+        QFETCH(QByteArray, content);
+        QFETCH(int, claim);
         StartUp::prepareUserFolders();
-        // What a killed instance leaves behind: the lock file naming a process that no longer exists.
-        QProcess child;
-        child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-        QVERIFY(child.waitForStarted());
-        const qint64 deadPid = child.processId();
-        child.kill();
-        QVERIFY(child.waitForFinished());
-        QVERIFY(TestFiles::write(StartUp::instanceLockPath(),
-                                 QByteArray::number(deadPid) + "\n"
-                                     + QFile::encodeName(QCoreApplication::applicationFilePath()) + "\n"
-                                     + QSysInfo::machineHostName().toUtf8() + "\n"));
+        const QString path = StartUp::instanceLockPath();
+        QFile::remove(path);
+        QProcess process;
+        const auto stop = qScopeGuard([&process] {
+            process.kill();
+            process.waitForFinished();
+        });
+        if (owner == RunningInstance) {
+            // The program itself, in this test's home.
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.start(QCoreApplication::applicationDirPath() + "/VornVuzozaMouse", QStringList());
+            QVERIFY(process.waitForStarted());
+            QTRY_COMPARE_WITH_TIMEOUT(lockOwner(), process.processId(), 30000);
+        } else if (owner != NoOwner) {
+            process.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+            QVERIFY(process.waitForStarted());
+            const qint64 pid = process.processId();
+            if (owner == DeadProcess) {
+                process.kill();
+                QVERIFY(process.waitForFinished());
+            }
+            QVERIFY(TestFiles::write(path, QByteArray::number(pid) + "\n"
+                                               + QFile::encodeName(QCoreApplication::applicationFilePath()) + "\n"
+                                               + QSysInfo::machineHostName().toUtf8() + "\n"));
+        }
+        if (!content.isNull()) {
+            // In place: a running owner keeps its open file.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
 
-        QLockFile lock(StartUp::instanceLockPath());
-        QVERIFY(StartUp::claimInstance(lock));
+        QLockFile lock(path);
+        QCOMPARE(int(StartUp::claimInstance(lock)), claim);
+        if (claim != int(StartUp::InstanceClaim::Claimed)) {
+            QCOMPARE(process.state(), QProcess::Running);
+            if (content.isNull())
+                QCOMPARE(lockOwner(), process.processId());
+            else
+                QCOMPARE(TestFiles::read(path), content);
+            return;
+        }
+        QVERIFY(lock.isLocked());
+        QCOMPARE(lockOwner(), QCoreApplication::applicationPid());
+        // A second claim from this process meets a live owner.
+        QLockFile second(path);
+        QCOMPARE(int(StartUp::claimInstance(second)), int(StartUp::InstanceClaim::HeldElsewhere));
         lock.unlock();
+        QVERIFY(!QFile::exists(path));
     }
 
+    // Nothing can be written there, root included: the program runs without the lock, and says so.
+    void unwritableFolderStillRuns_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("below a file") << "file/Vorn Vuzoza Mouse";
+        QTest::newRow("in /proc") << "/proc/vvm-no-such-folder";
+    }
     void unwritableFolderStillRuns()
     {
-        QLockFile lock(QStringLiteral("/proc/vvm-no-such-folder/instance.lock"));
-        QVERIFY(StartUp::claimInstance(lock));
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        QVERIFY(TestFiles::write(dir.filePath("file"), "x"));
+        QLockFile lock(QDir(dir.path()).filePath(folder) + "/instance.lock");
+        QCOMPARE(int(StartUp::claimInstance(lock)), int(StartUp::InstanceClaim::NoLock));
+        QVERIFY(!lock.isLocked());
     }
 };
 

@@ -601,7 +601,7 @@ void TestNotices::exeIsRunFile()
         while (reader.readNextStartElement())
             expected.insert(reader.name().toString(), reader.readElementText());
     }
-    QCOMPARE(expected.size(), 4);
+    QCOMPARE(expected.size(), 5);
 
     if (saved.isNull())
         MacroIni::Instance()->RemoveKey("Language", "Language");
@@ -615,6 +615,8 @@ void TestNotices::exeIsRunFile()
     QCOMPARE(text(&notice, "label"), expected.value("label_2"));
     notice.SetStopFirstText();
     QCOMPARE(text(&notice, "label"), expected.value("PleaseStop"));
+    notice.SetNotKeptText();
+    QCOMPARE(text(&notice, "label"), expected.value("NotKept"));
     MacroIni::Instance()->RemoveKey("Language", "Language");
 }
 
@@ -629,27 +631,27 @@ void TestNotices::exeIsRunIgnoresLanguageSignal()
 void TestNotices::exeIsRunReading_data()
 {
     QTest::addColumn<QString>("file");      // null: no file
-    QTest::addColumn<QStringList>("texts"); // label, NewHong, then the two setters' texts
+    QTest::addColumn<QStringList>("texts"); // label, NewHong, then the three setters' texts
 
-    const QStringList form{"Confirm Delete", QString::fromUtf8("确定"), "", ""};
+    const QStringList form{"Confirm Delete", QString::fromUtf8("确定"), "", "", ""};
     const QString section = "<EXEIsRun><label>L</label><label_2>S</label_2><NewHong>B</NewHong>"
-                            "<PleaseStop>P</PleaseStop></EXEIsRun>";
+                            "<PleaseStop>P</PleaseStop><NotKept>K</NotKept></EXEIsRun>";
     QTest::newRow("no file: form texts, empty setter texts") << QString() << form;
-    QTest::newRow("one section") << "<Total>" + section + "</Total>" << QStringList{"L", "B", "S", "P"};
+    QTest::newRow("one section") << "<Total>" + section + "</Total>" << QStringList{"L", "B", "S", "P", "K"};
     QTest::newRow("second section wins")
         << "<Total>" + section + "<EXEIsRun><label>L2</label><PleaseStop>P2</PleaseStop></EXEIsRun></Total>"
-        << QStringList{"L2", "B", "S", "P2"};
+        << QStringList{"L2", "B", "S", "P2", "K"};
     QTest::newRow("taken by name, in any order, other elements between")
         << "<Total><Question/><EXEIsRun><PleaseStop>P</PleaseStop><x><label>no</label></x><NewHong>B</NewHong>"
-           "<!-- c --><label>L</label></EXEIsRun></Total>"
-        << QStringList{"L", "B", "", "P"};
+           "<!-- c --><NotKept>K</NotKept><label>L</label></EXEIsRun></Total>"
+        << QStringList{"L", "B", "", "P", "K"};
     QTest::newRow("nested section skipped")
         << "<Total><Macro><EXEIsRun><label>no</label></EXEIsRun></Macro></Total>" << form;
     QTest::newRow("wrong root") << "<Profile>" + section + "</Profile>" << form;
     QTest::newRow("letter case differs") << "<Total><ExeIsRun><label>no</label></ExeIsRun></Total>" << form;
     QTest::newRow("reading stops at a broken element, earlier texts stay")
         << "<Total><EXEIsRun><label>L</label><NewHong>x<b/></NewHong><PleaseStop>P</PleaseStop></EXEIsRun></Total>"
-        << QStringList{"L", QString::fromUtf8("确定"), "", ""};
+        << QStringList{"L", QString::fromUtf8("确定"), "", "", ""};
 }
 
 void TestNotices::exeIsRunReading()
@@ -671,6 +673,8 @@ void TestNotices::exeIsRunReading()
     notice.SetSelectFirstText();
     shown << text(&notice, "label");
     notice.SetStopFirstText();
+    shown << text(&notice, "label");
+    notice.SetNotKeptText();
     shown << text(&notice, "label");
     QCOMPARE(shown, texts);
 }

@@ -1,6 +1,9 @@
 #include "app/StartUpWindow.h"
+#include "core/MacroIni.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/gui/ModalRecorder.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QToolTip>
 
@@ -50,6 +53,38 @@ private Q_SLOTS:
         QApplication::setQuitOnLastWindowClosed(true);
         StartUpWindow::prepareApplication();
         QVERIFY(!QApplication::quitOnLastWindowClosed());
+    }
+
+    // A start whose user folder cannot be written says so in the saved language, over the window.
+    void notKeptNotice_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << "0"
+                                 << "Settings and macros cannot be kept: the user folder cannot be written";
+        QTest::newRow("Russian") << "4"
+                                 << QString::fromUtf8(
+                                        "Настройки и макросы не сохранятся: папка пользователя недоступна для записи");
+    }
+    void notKeptNotice()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        MacroIni::Instance()->SetValue("Language", "Language", language);
+        QWidget window;
+        window.setGeometry(100, 80, 1020, 700);
+        window.show();
+        ModalRecorder notices;
+        QString shown;
+        notices.inspect = [&shown](QDialog& notice) { shown = notice.findChild<QLabel*>("label")->text(); };
+
+        StartUpWindow::runNotKeptNotice(&window);
+
+        MacroIni::Instance()->RemoveKey("Language", "Language");
+        QCOMPARE(notices.classNames(), QStringList{"ExeIsRun"});
+        QCOMPARE(shown, text);
+        const ModalRecorder::Shown& notice = notices.shown.first();
+        QVERIFY(window.geometry().contains(QRect(notice.pos, notice.size).center()));
     }
 };
 
