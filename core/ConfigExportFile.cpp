@@ -8,6 +8,8 @@
 #include "core/DpiRange.h"
 #include "core/IdleTimes.h"
 #include "core/MacroFile.h"
+#include "core/MacroFiles.h"
+#include "core/MacroNames.h"
 #include "core/RecordFields.h"
 #include "platform/WholeFile.h"
 
@@ -38,6 +40,24 @@ namespace
         if (in.status() != QDataStream::Ok || length != expected)
             return false;
         return in.readRawData(data, static_cast<int>(expected)) == static_cast<int>(expected);
+    }
+
+    // The button page keeps a left click on one of its twelve buttons whatever is assigned.
+    bool keepsLeftClick(const FlashDataMap& record)
+    {
+        constexpr int PageButtons = 12;
+        return std::any_of(record.keyFunctions, record.keyFunctions + PageButtons, [](const KeyFunction& function) {
+            return function.type == KeyMouseButton && function.value1 == 1;
+        });
+    }
+
+    // Block names become macro file names; the empty name is an ordinary one (the file ".ini").
+    bool macroNamesOfProgram(const FlashDataMap& record)
+    {
+        return std::all_of(std::begin(record.macroBlocks), std::end(record.macroBlocks), [](const MacroBlock& block) {
+            const QString name = MacroBlockName(block);
+            return name.isEmpty() || MacroNameOfProgram(name);
+        });
     }
 } // namespace
 
@@ -71,13 +91,14 @@ int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLeve
     char sensorField[FieldLength];
     FlashDataMap record;
     if (!readField(in, FieldLength, tag) || !readField(in, FieldLength, sensorField)
-        || !readField(in, sizeof(FlashDataMap), reinterpret_cast<char*>(&record)))
+        || !readField(in, sizeof(FlashDataMap), reinterpret_cast<char*>(&record)) || !in.atEnd())
         return ImportUnreadable;
     if (QByteArray(tag, static_cast<int>(strnlen(tag, FieldLength))) != Tag)
         return ImportUnreadable;
     if (QByteArray(sensorField, FieldLength) != ConfigExportSensorField(sensor))
         return ImportOtherModel;
-    if (!RecordCountsPlausible(record) || !RecordFieldsKnown(record))
+    if (!RecordCountsPlausible(record) || !RecordFieldsKnown(record) || !keepsLeftClick(record)
+        || !macroNamesOfProgram(record))
         return ImportUnreadable;
     if (record.dpiLevelCount > maxLevels || !RecordFitsImage(record))
         return ImportOtherModel;

@@ -1,5 +1,7 @@
 #include "MacroNames.h"
 
+#include <QRegularExpression>
+
 namespace
 {
     const QString& refusedKeyTexts()
@@ -12,6 +14,15 @@ namespace
     {
         static const QString refused = QStringLiteral("\u3010\u3011-=\u3001\uFF1B\u2019\uFF0C\u3002/*\u00B7\u2018");
         return refused;
+    }
+
+    bool noRefusedCharacter(const QString& name)
+    {
+        for (const QChar c : name) {
+            if (c.category() == QChar::Other_Control || refusedKeyTexts().contains(c) || refusedCommits().contains(c))
+                return false;
+        }
+        return true;
     }
 } // namespace
 
@@ -59,11 +70,15 @@ bool RefusedNameCommit(const QString& commit)
 
 bool MacroNameAllowed(const QString& name)
 {
-    if (name.isEmpty() || FitMacroName(name) != name)
-        return false;
-    for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || refusedKeyTexts().contains(c) || refusedCommits().contains(c))
-            return false;
-    }
-    return true;
+    return !name.isEmpty() && FitMacroName(name) == name && noRefusedCharacter(name);
+}
+
+bool MacroNameOfProgram(const QString& name)
+{
+    if (MacroNameAllowed(name))
+        return true;
+    // The prompt refuses '-', so every one is a kept copy's.
+    static const QRegularExpression keptCopy(QStringLiteral("^([^-]+)(-[1-9][0-9]?)+$"));
+    const QRegularExpressionMatch match = keptCopy.match(name);
+    return match.hasMatch() && Utf8Prefix(name, MacroNameBytes) == name && noRefusedCharacter(match.captured(1));
 }

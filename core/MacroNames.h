@@ -19,3 +19,7 @@ bool RefusedNameCommit(const QString& commit);
 // A name the name prompt can give: not empty, kept as it is by FitMacroName, and free of the characters the
 // prompt refuses and of control characters.
 bool MacroNameAllowed(const QString& name);
+
+// A name the program gives a macro: one the name prompt can give, or that of a copy kept of such a macro (the
+// name, cut to make room, then "-<n>"; a copy of a copy has two).
+bool MacroNameOfProgram(const QString& name);

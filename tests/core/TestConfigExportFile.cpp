@@ -51,6 +51,17 @@ namespace
         return bytes;
     }
 
+    // A block named as the mouse holds it: the UTF-8 bytes, zeros after them.
+    void nameBlock(MacroBlock& block, const QByteArray& name)
+    {
+        std::memset(block.name, 0, sizeof block.name);
+        std::memcpy(block.name, name.constData(), std::min<std::size_t>(std::size_t(name.size()), sizeof block.name));
+        block.nameLength = uint8_t(name.size());
+        block.count = 3;
+        block.events[0] = KeyEvent{0, 1, 0x04, 10};
+        block.events[1] = KeyEvent{1, 1, 0x04, 10};
+    }
+
     FlashDataMap changed(const std::function<void(FlashDataMap&)>& change)
     {
         FlashDataMap record = sampleRecord();
@@ -129,13 +140,30 @@ private Q_SLOTS:
              [](FlashDataMap& r) {
                  r.motionSync = r.angleSnapping = r.rippleControl = r.performanceMode = 1;
                  r.dpiLightOn = r.lightOn = r.lightOffWhileMoving = 1;
-                 const KeyFunction functions[12] = {{KeyNone, 0, 0},        {KeyMouseButton, 16, 0},
-                                                    {KeyDpiSwitch, 3, 0},   {KeyHorizontalScroll, 2, 0},
-                                                    {KeyFire, 9, 3},        {KeyCombination, 0, 0},
-                                                    {KeyMacro, 6, 255},     {KeyReportRateSwitch, 0, 0},
-                                                    {KeyLightToggle, 4, 0}, {KeyProfileSwitch, 0, 0},
-                                                    {KeyDpiLock, 7, 0},     {KeyVerticalScroll, 1, 0}};
+                 const KeyFunction functions[13] = {{KeyMouseButton, 1, 0},      {KeyNone, 0, 0},
+                                                    {KeyMouseButton, 16, 0},     {KeyDpiSwitch, 3, 0},
+                                                    {KeyHorizontalScroll, 2, 0}, {KeyFire, 9, 3},
+                                                    {KeyCombination, 0, 0},      {KeyMacro, 6, 255},
+                                                    {KeyReportRateSwitch, 0, 0}, {KeyLightToggle, 4, 0},
+                                                    {KeyProfileSwitch, 0, 0},    {KeyDpiLock, 7, 0},
+                                                    {KeyVerticalScroll, 1, 0}};
                  std::copy(std::begin(functions), std::end(functions), r.keyFunctions);
+             }},
+            // Names typed into the prompt, cut to the field, copies kept of edited macros ("-<n>", a copy of a
+            // copy), and the empty name.
+            {"macro names the program gives",
+             [](FlashDataMap& r) {
+                 const QByteArray names[] = {"Macro 1", "m-1", "m-1-2", "m-99", QByteArray(30, 'x'),
+                                             QByteArray(28, 'y') + "-3", QString::fromUtf8("宏一").toUtf8(), ""};
+                 for (int b = 0; b < int(std::size(names)); ++b) {
+                     nameBlock(r.macroBlocks[b], names[b]);
+                     r.keyFunctions[b + 1] = {KeyMacro, 0, 1};
+                 }
+             }},
+            {"the left click on the page's last button",
+             [](FlashDataMap& r) {
+                 r.keyFunctions[0] = {KeyMouseButton, 2, 0};
+                 r.keyFunctions[11] = {KeyMouseButton, 1, 0};
              }},
         };
         for (const auto& e : edges) {
@@ -161,6 +189,8 @@ private Q_SLOTS:
         row("record field 10,429 bytes", fields(tag, sensor, body + '\0'), 1);
         row("record cut short", fields(tag, sensor, body).left(5000), 1);
         row("length only", fields(tag, sensor, body).left(36), 1);
+        row("a byte after the record", fields(tag, sensor, body) + '\0', 1);
+        row("a second export after the first", fields(tag, sensor, body).repeated(2), 1);
         const struct
         {
             const char* name;
@@ -200,6 +230,23 @@ private Q_SLOTS:
                  r.keyRecords[6].count = 2;
                  r.keyRecords[6].events[0] = KeyEvent{0, 2, 0xFF, 0};
              }},
+            // The button page never leaves the mouse without a left click on one of its twelve buttons.
+            {"no left click", [](FlashDataMap& r) { r.keyFunctions[0] = {KeyMouseButton, 2, 0}; }},
+            {"the left click only on a button the page does not show",
+             [](FlashDataMap& r) {
+                 r.keyFunctions[0] = {KeyNone, 0, 0};
+                 r.keyFunctions[12] = {KeyMouseButton, 1, 0};
+             }},
+            // Names become file names: none the name prompt refuses, unless it is a kept copy's.
+            {"macro named ../../evil and a line break",
+             [](FlashDataMap& r) { nameBlock(r.macroBlocks[0], "../../evil\nx"); }},
+            {"macro named with a slash", [](FlashDataMap& r) { nameBlock(r.macroBlocks[3], "a/b"); }},
+            {"macro named ..", [](FlashDataMap& r) { nameBlock(r.macroBlocks[15], ".."); }},
+            {"macro name with a line break", [](FlashDataMap& r) { nameBlock(r.macroBlocks[1], "two\nlines"); }},
+            {"macro name ending in a blank", [](FlashDataMap& r) { nameBlock(r.macroBlocks[1], "m "); }},
+            {"macro named with a dash no copy has", [](FlashDataMap& r) { nameBlock(r.macroBlocks[2], "a-b"); }},
+            {"kept copy numbered 0", [](FlashDataMap& r) { nameBlock(r.macroBlocks[2], "m-0"); }},
+            {"kept copy of a refused name", [](FlashDataMap& r) { nameBlock(r.macroBlocks[2], "a.b-1"); }},
             {"every byte of the settings and buttons 0xFF",
              [](FlashDataMap& r) {
                  const uint8_t counts[] = {r.dpiLevelCount, r.currentDpiLevel};

@@ -1,6 +1,7 @@
 #include "common/UpDataParam.h"
 #include "buttons/Buttoninterface.h"
 #include "common/FilePicker.h"
+#include "core/ButtonMacroFile.h"
 #include "core/ConfigExportFile.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
@@ -13,6 +14,7 @@
 #include "tests/support/EventRecorder.h"
 #include "tests/support/LibraryThread.h"
 #include "tests/support/RecordCompare.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/ModalRecorder.h"
 #include "tests/support/gui/SimDevices.h"
@@ -197,6 +199,89 @@ private Q_SLOTS:
         QCOMPARE(fills, QStringList{"UIC"});
         QCOMPARE(page->ButtonType.size(), 6); // the page filled itself from the imported record
         QVERIFY(offline.isEmpty());
+        UsbServer_Exit();
+    }
+
+    // A file the page's own rules refuse: the import's failure notice, and the mouse keeps its record.
+    void importRefusesCraftedFile_data()
+    {
+        QTest::addColumn<QByteArray>("macroName"); // button 4's macro; null: none
+        QTest::addColumn<bool>("leftClick");
+        QTest::addColumn<QByteArray>("after"); // bytes after the export
+        QTest::newRow("macro named ../../evil and a line break") << QByteArray("../../evil\nx") << true << QByteArray();
+        QTest::newRow("macro named ..") << QByteArray("..") << true << QByteArray();
+        QTest::newRow("bytes after the export") << QByteArray() << true << QByteArray("x");
+        QTest::newRow("no left click") << QByteArray() << false << QByteArray();
+    }
+    void importRefusesCraftedFile()
+    {
+        QFETCH(QByteArray, macroName);
+        QFETCH(bool, leftClick);
+        QFETCH(QByteArray, after);
+        FlashDataMap crafted = sampleRecord(9);
+        if (!macroName.isNull()) {
+            std::memcpy(crafted.macroBlocks[3].name, macroName.constData(), std::size_t(macroName.size()));
+            crafted.macroBlocks[3].nameLength = uint8_t(macroName.size());
+            crafted.macroBlocks[3].count = 3;
+            crafted.keyFunctions[3] = {KeyMacro, 0, 1};
+        }
+        if (!leftClick)
+            crafted.keyFunctions[0] = {KeyMouseButton, 2, 0};
+        QTemporaryDir dir;
+        nextFile = dir.filePath("crafted.bin");
+        page->ExportFlashData(nextFile, crafted);
+        QFile file(nextFile);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(after), qint64(after.size()));
+        file.close();
+        const QByteArray path = HIDUsbSim::path(cableHandle);
+        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
+        const FlashDataMap flash = HIDUsbSim::device(cableHandle).profiles[0];
+        HIDUsbSim::clearSentRecords();
+        ModalRecorder modal;
+        modal.runForReal("UpDataParam");
+
+        click("ImportData");
+
+        QCOMPARE(modal.classNames(), (QStringList{"UpDataParam", "InportFail"}));
+        QCOMPARE(HIDUsbSim::sentRecords().size(), 0);
+        QCOMPARE(HIDUsbSim::device(cableHandle).profiles[0], flash);
+        QCOMPARE(CurrentDataMap(), sampleRecord(1));
+        QCOMPARE(TestFiles::filesUnder(AppDataFolder()).filter("evil"), QStringList());
+        UsbServer_Exit();
+    }
+
+    // What the page exports imports again, macros and kept copies included: the mouse gets it byte for byte.
+    void exportImportsAgain()
+    {
+        FlashDataMap record = HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid);
+        const QString names[] = {"Macro 1", "Macro 1-1"};
+        for (int b = 0; b < 2; ++b) {
+            MacroBlock& block = record.macroBlocks[3 + b];
+            SetMacroBlockName(block, names[b]);
+            block.count = 3;
+            block.events[0] = KeyEvent{0, 1, 0x04, 20};
+            block.events[1] = KeyEvent{1, 1, 0x04, 20};
+            record.keyFunctions[3 + b] = {KeyMacro, 0, 1};
+        }
+        SetCurrentDataMap(record);
+        QTemporaryDir dir;
+        nextFile = dir.filePath("config.bin");
+        click("OutputData");
+        SetCurrentDataMap(sampleRecord(1));
+        const QByteArray path = HIDUsbSim::path(cableHandle);
+        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
+        HIDUsbSim::clearSentRecords();
+        ModalRecorder modal;
+        modal.runForReal("UpDataParam");
+
+        click("ImportData");
+
+        QCOMPARE(modal.classNames(), QStringList{"UpDataParam"});
+        QCOMPARE(HIDUsbSim::sentRecords().size(), 1);
+        QCOMPARE(HIDUsbSim::sentRecords().first().bytes, recordBytes(record));
+        QCOMPARE(HIDUsbSim::device(cableHandle).profiles[0], record);
+        QCOMPARE(CurrentDataMap(), record);
         UsbServer_Exit();
     }
 

@@ -22,9 +22,10 @@ inline FlashDataMap zeroRecord()
 }
 
 // Settings the pages offer (1000 Hz, lift-off 1, lights off and full performance after a minute each,
-// brightness step 5), so an export of the record imports.
+// brightness step 5, the left click on the first button), so an export of the record imports.
 inline void setOfferedValues(FlashDataMap& record)
 {
+    record.keyFunctions[0] = {KeyMouseButton, 1, 0};
     record.reportRate = 1;
     record.liftOffDistance = 1;
     record.lightOffTime = 6;
