@@ -205,7 +205,7 @@ private Q_SLOTS:
     // A file the page's own rules refuse: the import's failure notice, and the mouse keeps its record.
     void importRefusesCraftedFile_data()
     {
-        QTest::addColumn<QByteArray>("macroName"); // button 4's macro; null: none
+        QTest::addColumn<QByteArray>("macroName"); // the fourth button's macro; null: none
         QTest::addColumn<bool>("leftClick");
         QTest::addColumn<QByteArray>("after"); // bytes after the export
         QTest::newRow("macro named ../../evil and a line break") << QByteArray("../../evil\nx") << true << QByteArray();
