@@ -163,6 +163,9 @@ private Q_SLOTS:
             << true;
         QTest::newRow("same version") << QVector<ImageFile>{image("a.bin", 0x0103)} << "v1.3" << mouse << false << ""
                                       << false;
+        QTest::newRow("device's own version passed over, a newer one later offered")
+            << QVector<ImageFile>{image("a.bin", 0x0102), image("b.bin", 0x0103)} << "v1.2" << mouse << true << "b"
+            << true;
         QTest::newRow("older image is different") << QVector<ImageFile>{image("a.bin", 0x0102)} << "v1.3" << mouse
                                                   << true << "a" << true;
         QTest::newRow("1.10 and 1.1 differ") << QVector<ImageFile>{image("a.bin", 0x0101)} << "v1.10" << mouse << true

@@ -1,7 +1,9 @@
+#include "platform/hidusb/FirmwareImageFormat.h"
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"
 #include "protocol/FlashDataMap.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QRandomGenerator>
@@ -54,6 +56,7 @@ private slots:
     void refusedBeyondCapacity();
     void refusedWithoutConnectionOrOffline();
     void damagedImageLeavesRecord();
+    void blockClaimingTooManyEventsRefused();
     void conversionsWriteDocumentedSizes();
 
 private:
@@ -151,6 +154,36 @@ void TestFlashImage::damagedImageLeavesRecord()
     QVERIFY(!ProtocolDataParser(reinterpret_cast<const uint8_t*>(image.constData()), parsed.get()));
     QVERIFY(sameBytes(*parsed, *untouched));
     QVERIFY(!ProtocolDataParser(nullptr, parsed.get()));
+}
+
+// A macro block claims 71 events, one more than a block holds, and the image carries them all with a fitting
+// length and checksum: copied, the last one would land in the next block. The same image seeds the flash-image
+// fuzz target.
+void TestFlashImage::blockClaimingTooManyEventsRefused()
+{
+    QVERIFY(ProtocolDataUpdate(randomRecord(1, 70, 9).get()));
+    auto parsed = std::make_unique<FlashDataMap>();
+    QVERIFY(readBack(*parsed));
+    QByteArray image = EventRecorder::eventsOfKind(HIDUSB_EVENT_READ_REPLY).first().payload;
+    const int blockAt = 12 + int(offsetof(FlashDataMap, macroBlocks)) + 2;
+    QCOMPARE(int(uint8_t(image[blockAt])), 70);
+    const int eventsEnd = blockAt + 1 + int(offsetof(MacroBlock, events)) + 70 * int(sizeof(KeyEvent));
+    image[blockAt] = 71;
+    image.insert(eventsEnd, "\x01\x01\x04\x00\x0A\x00\x00\x00", int(sizeof(KeyEvent)));
+    image.chop(int(sizeof(KeyEvent)));
+    const int used = eventsEnd + int(sizeof(KeyEvent)) - 12;
+    image[6] = char(used & 0xFF);
+    image[7] = char(used >> 8);
+    const uint32_t crc = FirmwareImageFormat::crc32(reinterpret_cast<const uint8_t*>(image.constData()) + 12, used);
+    for (int i = 0; i < 4; ++i)
+        image[8 + i] = char(crc >> (8 * i));
+
+    std::memset(parsed.get(), 0x5A, sizeof(FlashDataMap));
+    const auto untouched = std::make_unique<FlashDataMap>(*parsed);
+    QVERIFY(!ProtocolDataParser(reinterpret_cast<const uint8_t*>(image.constData()), parsed.get()));
+    QVERIFY(sameBytes(*parsed, *untouched));
+    const QString seed = QStringLiteral("fuzz/corpus/FlashImage/block-claims-71-events.bin");
+    QCOMPARE(TestFiles::read(TestFiles::sourceFile(seed)), image);
 }
 
 void TestFlashImage::conversionsWriteDocumentedSizes()

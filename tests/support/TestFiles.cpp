@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QtTest>
 
 bool TestFiles::write(const QString& path, const QByteArray& bytes)
 {
@@ -43,4 +44,33 @@ QStringList TestFiles::filesUnder(const QString& folder)
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
+}
+
+QString TestFiles::sourceFile(const QString& relative)
+{
+    // The build folder sits in the source tree or beside it (a relative __FILE__ under ccache finds nothing).
+    const QString found = QFINDTESTDATA(QStringLiteral("../../") + relative);
+    if (!found.isEmpty())
+        return found;
+    for (QDir dir(QCoreApplication::applicationDirPath()); dir.cdUp();) {
+        if (QFile::exists(dir.filePath(QStringLiteral("platform/hidusb/HIDUsb.h"))))
+            return dir.filePath(relative);
+    }
+    return {};
+}
+
+QByteArray TestFiles::readmeBlock(const QString& lead)
+{
+    QByteArray block;
+    bool afterLead = false;
+    for (const QByteArray& line : read(sourceFile(QStringLiteral("README.md"))).split('\n')) {
+        const bool indented = line.startsWith("    ");
+        if (!afterLead)
+            afterLead = line.contains(lead.toUtf8());
+        else if (indented)
+            block += line.mid(4) + '\n';
+        else if (!block.isEmpty())
+            break;
+    }
+    return block;
 }

@@ -20,4 +20,9 @@ namespace TestFiles
     // Every file below folder, hidden ones included, relative to it and sorted: a write in the wrong
     // place shows.
     QStringList filesUnder(const QString& folder);
+    // A file of the source tree by its path from the tree's top; empty when the tree is not found.
+    QString sourceFile(const QString& relative);
+    // The README's first indented block after the first line that contains lead, without its indent; empty
+    // when there is none.
+    QByteArray readmeBlock(const QString& lead);
 } // namespace TestFiles
