@@ -103,7 +103,12 @@ private Q_SLOTS:
         QVERIFY2(libraries.exitCode() == 0, qPrintable(needed));
         QVERIFY2(!needed.contains("not found"), qPrintable(needed));
         QVERIFY2(needed.contains(programDir.absoluteFilePath("libHIDUsb.so")), qPrintable(needed));
-        QVERIFY2(!needed.contains(buildDir), qPrintable(needed));
+        // The prefix itself may lie in the build folder (the test's temporary folder is there).
+        const QString installed = QDir(prefix.path()).canonicalPath() + '/';
+        for (const QString& line : needed.split('\n')) {
+            const QString found = line.section(QLatin1String("=> "), 1).section(' ', 0, 0);
+            QVERIFY2(!found.startsWith(buildDir + '/') || found.startsWith(installed), qPrintable(line));
+        }
 
         const QFileInfo launcher(root.filePath("bin/vorn-vuzoza-mouse"));
         QVERIFY(launcher.isSymLink());

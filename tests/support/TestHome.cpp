@@ -36,8 +36,10 @@ namespace
 
 TestHome::TestHome()
     : m_oldHome(qgetenv("HOME"))
+    , m_oldTmp(qgetenv("TMPDIR"))
 {
     m_dir.setAutoRemove(true);
+    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
     const QByteArray root = QFile::encodeName(m_dir.path());
     QDir(m_dir.path()).mkpath(".local/share");
     QDir(m_dir.path()).mkpath(".config");
@@ -52,6 +54,10 @@ TestHome::TestHome()
 TestHome::~TestHome()
 {
     qputenv("HOME", m_oldHome);
+    if (m_oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_oldTmp);
 }
 
 QString TestHome::path() const

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 // A temporary HOME, XDG_DATA_HOME and XDG_CONFIG_HOME for one test process, whose simulated library
-// records its calls and the records sent (VVM_SIM_RECORD).
+// records its calls and the records sent (VVM_SIM_RECORD), and a temporary folder (TMPDIR) beside it for the
+// test and the processes it starts: what they leave there, a crashed child's home included, goes with it.
 class TestHome
 {
 public:
@@ -23,5 +24,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_tmp;
     QByteArray m_oldHome;
+    QByteArray m_oldTmp;
 };
