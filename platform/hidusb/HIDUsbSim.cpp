@@ -270,7 +270,7 @@ QVector<HIDUsbSim::Device> HIDUsbSim::defaultDevices()
 void HIDUsbSim::resetToDefaults()
 {
     library().reset(defaultDevices());
-    library().addPairingMouse(DefaultCid, Model1Mid, 0x0102);
+    library().addPairingMouse(DefaultCid, Model1Mid, uint16_t(FirmwareImageFormat::ShippedVersion));
 }
 
 void HIDUsbSim::resetEmpty()

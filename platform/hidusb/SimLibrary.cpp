@@ -64,7 +64,8 @@ SimLibrary::SimLibrary()
 {
     for (const HIDUsbSim::Device& device : HIDUsbSim::defaultDevices())
         addEntryLocked(device);
-    m_pairingMice.push_back({HIDUsbSim::DefaultCid, HIDUsbSim::Model1Mid, 0x0102});
+    m_pairingMice.push_back(
+        {HIDUsbSim::DefaultCid, HIDUsbSim::Model1Mid, uint16_t(FirmwareImageFormat::ShippedVersion)});
     static const char* const emptyLog[HIDUSB_UPGRADE_LOG_LINES] = {"", "", "", "", "", "", "", ""};
     m_logs = emptyLog;
     std::lock_guard<std::mutex> lock(m_mutex);

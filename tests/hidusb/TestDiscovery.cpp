@@ -1,6 +1,8 @@
 #include "platform/hidusb/FirmwareImageFormat.h"
 #include "platform/hidusb/HIDUsb.h"
 #include "platform/hidusb/HIDUsbSim.h"
+#include "tests/support/EventRecorder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -156,10 +158,24 @@ void TestDiscovery::defaultSet()
         QCOMPARE(ids->mid, e.mid);
         QCOMPARE(ids->mode, e.mode);
         QCOMPARE(UsbFinderC_GetDeviceOnLine(paths[0]), e.online);
+        // Every device, and every mouse behind a receiver, runs the shipped images' version.
+        QCOMPARE(HIDUsbSim::device(HIDUsbSim::handleOf(paths[0])).version,
+                 uint16_t(FirmwareImageFormat::ShippedVersion));
+        QCOMPARE(UsbFinderC_GetVersion(paths[0]), int(FirmwareImageFormat::ShippedVersion));
     }
     int count = 5;
     char** paths = UsbFinderC_FindHidDevicesByDeviceId("0x39A1", "0xD004", 1, 5, &count);
     QCOMPARE(HIDUsbSim::device(HIDUsbSim::handleOf(paths[0])).battery, uint8_t(80));
+
+    // So does the model-1 mouse waiting in pairing mode, once the 4 kHz receiver has paired it.
+    EventRecorder::clear();
+    QVERIFY(UsbServerC_Start(paths[0], paths[0], EventRecorder::eventCallback));
+    QVERIFY(UsbServer_EnterDonglePairOnlyCid(0x2B));
+    QTRY_COMPARE(EventRecorder::eventsOfKind(HIDUSB_EVENT_PAIRING).size(), 1);
+    QCOMPARE(EventRecorder::eventsOfKind(HIDUSB_EVENT_PAIRING).first().payload, QByteArray(1, '\x03'));
+    UsbServer_Exit();
+    QCOMPARE(UsbFinderC_GetDeviceInfo(nullptr, paths[0])->mid, HIDUsbSim::Model1Mid);
+    QCOMPARE(UsbFinderC_GetVersion(paths[0]), int(FirmwareImageFormat::ShippedVersion));
 }
 
 void TestDiscovery::buffersWrittenToDocumentedSizes()
@@ -310,24 +326,7 @@ void TestDiscovery::deviceSetFromFile()
 // The example in the README is a working device file: every key it shows is read as it says.
 void TestDiscovery::readmeDeviceExample()
 {
-    // The build folder sits in the source tree or beside it (a relative __FILE__ under ccache finds nothing).
-    QString readmePath = QFINDTESTDATA("../../README.md");
-    for (QDir dir(QCoreApplication::applicationDirPath()); readmePath.isEmpty() && dir.cdUp();) {
-        if (QFile::exists(dir.filePath(QStringLiteral("platform/hidusb/HIDUsb.h"))))
-            readmePath = dir.filePath(QStringLiteral("README.md"));
-    }
-    QFile readme(readmePath);
-    QVERIFY2(readme.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(readmePath));
-    QByteArray example;
-    bool inExample = false;
-    for (const QByteArray& line : readme.readAll().split('\n')) {
-        if (line == "    [Device1]")
-            inExample = true;
-        else if (inExample && !line.startsWith("    "))
-            break;
-        if (inExample)
-            example += line.mid(4) + '\n';
-    }
+    const QByteArray example = TestFiles::readmeBlock(QStringLiteral("One group per device"));
     QVERIFY(example.count('\n') > 10);
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("devices.ini"));
