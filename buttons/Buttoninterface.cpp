@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -220,6 +221,49 @@ namespace
 
     const QString WideScrollBar = QStringLiteral("QScrollBar {width:10px;}");
     const QString HiddenScrollBar = QStringLiteral("QScrollBar {width:0px;}");
+
+    // Scrolls a list of options as near value as it can where its top edge cuts no option and the checked one
+    // (of this list) shows whole, else as near the place that shows the checked one's bottom. The edges are
+    // those of what the window shows of the list: the panel's frame hides a few pixel rows of it.
+    void scrollToWholeOptions(QScrollArea* list, int value, const QWidget* checked)
+    {
+        QWidget* contents = list->widget();
+        if (contents->layout())
+            contents->layout()->activate();
+        const QRegion shown = list->viewport()->visibleRegion();
+        const QRect band = shown.isEmpty() ? list->viewport()->rect() : shown.boundingRect();
+        QVector<QRect> options;
+        for (const QObject* object : contents->children()) {
+            const auto* option = qobject_cast<const QWidget*>(object);
+            if (option && !option->isHidden())
+                options << option->geometry();
+        }
+        const bool mark = checked && !checked->isHidden() && contents->isAncestorOf(checked);
+        const QRect marked = mark ? QRect(checked->mapTo(contents, QPoint(0, 0)), checked->size()) : QRect();
+        const auto fits = [&](int top, bool whole) {
+            const int edge = top + band.top();
+            const bool cuts = std::any_of(options.cbegin(), options.cend(), [edge](const QRect& option) {
+                return option.top() < edge && option.bottom() >= edge;
+            });
+            return !cuts && (!whole || (marked.top() >= edge && marked.bottom() <= top + band.bottom()));
+        };
+        QScrollBar* bar = list->verticalScrollBar();
+        const int last = bar->maximum();
+        const auto nearest = [&](int wanted, bool whole) {
+            for (int off = 0; off <= last; ++off) {
+                for (const int top : {wanted - off, wanted + off}) {
+                    if (top >= 0 && top <= last && fits(top, whole))
+                        return top;
+                }
+            }
+            return -1;
+        };
+        const int wanted = qBound(0, value, last);
+        int top = nearest(wanted, mark);
+        if (top < 0 && mark)
+            top = nearest(qBound(0, marked.bottom() - band.bottom(), last), false);
+        bar->setValue(top < 0 ? wanted : top);
+    }
 } // namespace
 
 Buttoninterface::Buttoninterface(QWidget* parent)
@@ -697,11 +741,11 @@ void Buttoninterface::openSelector(int index, bool wideScrollBar)
         second->setChecked(true);
     if (type == KeyMacro)
         checkShownMacro(index);
-    functionList->setValue(15 * functionRow);
+    scrollToWholeOptions(ui->scrollArea_4, 15 * functionRow, first);
     if (mediaRow >= 0)
-        ui->scrollArea_3->verticalScrollBar()->setValue(15 * mediaRow);
+        scrollToWholeOptions(ui->scrollArea_3, 15 * mediaRow, second);
     else
-        dpiLockList->setValue(15 * dpiLockRow);
+        scrollToWholeOptions(ui->scrollArea_10, 15 * dpiLockRow, second);
 }
 
 void Buttoninterface::checkShownMacro(int index)
@@ -717,7 +761,7 @@ void Buttoninterface::checkShownMacro(int index)
         if (!macro->isEnabled() || MacroPrefix + macro->text() != label)
             continue;
         macro->setChecked(true);
-        ui->scrollArea_7->verticalScrollBar()->setValue(15 * (k + 1));
+        scrollToWholeOptions(ui->scrollArea_7, 15 * (k + 1), macro);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -131,10 +132,16 @@ private Q_SLOTS:
     void cleanup()
     {
         QVERIFY(HIDUsbSim::sentRecords().isEmpty()); // nothing here writes to the device
+        // The lists take their own ranges again.
+        for (QScrollArea* list : page->findChildren<QScrollArea*>()) {
+            QEvent relayout(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(list, &relayout);
+        }
     }
 
     // Opening a selector shows its button's function. An empty option column means the earlier check
-    // stays; a scroll of -1 means that list is not scrolled.
+    // stays; a scroll of -1 means that list is not scrolled. A list scrolls 15 px a row of its table, moved to
+    // the nearest place where its top edge cuts no option and the checked one shows whole.
     void decode_data()
     {
         QTest::addColumn<int>("type");
@@ -151,7 +158,7 @@ private Q_SLOTS:
         QTest::newRow("no function") << 0 << 7 << 0 << 0 << "page_2"
                                      << "page_9"
                                      << "DPI_5"
-                                     << "" << 135 << 0 << -1;
+                                     << "" << 139 << 0 << -1;
         QTest::newRow("left button") << 1 << 1 << 0 << 0 << "page_2"
                                      << "page_9"
                                      << "LeftKey_3"
@@ -175,43 +182,43 @@ private Q_SLOTS:
         QTest::newRow("scroll right") << 3 << 2 << 0 << 0 << "page_2"
                                       << "page_4"
                                       << "DPI_11"
-                                      << "VolumeDown_2" << 150 << 0 << -1;
+                                      << "VolumeDown_2" << 144 << 0 << -1;
         QTest::newRow("fire key") << 4 << 30 << 0 << 0 << "page_2"
                                   << "page_9"
                                   << "DPI_6"
-                                  << "" << 105 << 0 << -1;
+                                  << "" << 112 << 0 << -1;
         QTest::newRow("keyboard usage 0x21: a combination") << 5 << 0 << 1 << 0x21 << "page_2"
                                                             << "page_9"
                                                             << "DPI_8"
-                                                            << "" << 120 << -1 << 0;
+                                                            << "" << 117 << -1 << 0;
         QTest::newRow("volume down") << 5 << 0 << 2 << 0xEA << "page_2"
                                      << "page_3"
                                      << "DPI_12"
-                                     << "VolumeDown_4" << 240 << -1 << 105;
+                                     << "VolumeDown_4" << 248 << -1 << 112;
         QTest::newRow("favourites, low byte first") << 5 << 0 << 2 << 0x022A << "page_2"
                                                     << "page_3"
                                                     << "DPI_12"
-                                                    << "VolumeDown_11" << 240 << -1 << 255;
+                                                    << "VolumeDown_11" << 248 << -1 << 275;
         QTest::newRow("only the low byte compared") << 5 << 0 << 2 << 0x01EA << "page_2"
                                                     << "page_3"
                                                     << "DPI_12"
-                                                    << "VolumeDown_4" << 240 << -1 << 105;
+                                                    << "VolumeDown_4" << 248 << -1 << 112;
         QTest::newRow("unknown consumer usage: a combination") << 5 << 0 << 2 << 0x0001 << "page_2"
                                                                << "page_9"
                                                                << "DPI_8"
-                                                               << "" << 120 << -1 << 0;
+                                                               << "" << 117 << -1 << 0;
         QTest::newRow("report rate") << 7 << 0 << 0 << 0 << "page_2"
                                      << "page_9"
                                      << "DPI_2"
-                                     << "" << 75 << 0 << -1;
+                                     << "" << 85 << 0 << -1;
         QTest::newRow("light strip") << 8 << 3 << 0 << 0 << "page_2"
                                      << "page_6"
                                      << "DPI_9"
-                                     << "VolumeUp_6" << 180 << 0 << -1;
+                                     << "VolumeUp_6" << 172 << 0 << -1;
         QTest::newRow("light value 2: no sub-option") << 8 << 2 << 0 << 0 << "page_2"
                                                       << "page_6"
                                                       << "DPI_9"
-                                                      << "" << 180 << 0 << -1;
+                                                      << "" << 172 << 0 << -1;
         QTest::newRow("profile switch") << 9 << 0 << 0 << 0 << "page_2"
                                         << "page_9"
                                         << "DPI_3"
@@ -224,7 +231,7 @@ private Q_SLOTS:
         QTest::newRow("DPI lock 1200") << 10 << 23 << 0 << 0 << "page_2"
                                        << "page_8"
                                        << "DPI_4"
-                                       << "VolumeUp_21" << 225 << 165 << -1;
+                                       << "VolumeUp_21" << 225 << 170 << -1;
         QTest::newRow("DPI lock 2050: no sub-option") << 10 << 40 << 0 << 0 << "page_2"
                                                       << "page_8"
                                                       << "DPI_4"
@@ -232,7 +239,7 @@ private Q_SLOTS:
         QTest::newRow("scroll up") << 11 << 1 << 0 << 0 << "page_2"
                                    << "page_10"
                                    << "DPI_13"
-                                   << "VolumeUp_14" << 150 << 0 << -1;
+                                   << "VolumeUp_14" << 144 << 0 << -1;
         QTest::newRow("type 12: nothing opens") << 12 << 1 << 0 << 0 << "page"
                                                 << "page_10"
                                                 << ""
@@ -288,9 +295,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("checked");
         QTest::addColumn<int>("scroll");
         QTest::newRow("third macro") << "M:m03"
-                                     << "m03" << 45;
+                                     << "m03" << 36;
         QTest::newRow("zero characters dropped") << QString("M:m0") + QChar(0) + "7"
-                                                 << "m07" << 105;
+                                                 << "m07" << 114;
         QTest::newRow("no match: nothing changes") << "M:other"
                                                    << "VolumeUp_11" << 30;
         QTest::newRow("name without the prefix") << "m03"
@@ -315,6 +322,73 @@ private Q_SLOTS:
         QCOMPARE(macro->objectName().isEmpty() ? macro->text() : macro->objectName(), checked);
         QCOMPARE(scrollOf("scrollArea_7")->value(), scroll);
         QCOMPARE(scrollOf("scrollArea_4")->value(), 225);
+    }
+
+    // The lists open on whole options, as the user sees them: the top edge of a list cuts no option, and the
+    // checked options show whole.
+    void listsOpenOnWholeOptions_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("consumerUsage"); // the first key event of a type 5 record
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("functionListFromTop"); // its first option shows whole
+        QTest::newRow("right button") << 1 << 2 << 0 << "" << true;
+        QTest::newRow("middle button") << 1 << 4 << 0 << "" << false;
+        QTest::newRow("back button") << 1 << 8 << 0 << "" << false;
+        QTest::newRow("report rate") << 7 << 0 << 0 << "" << false;
+        QTest::newRow("fire key") << 4 << 30 << 0 << "" << false;
+        QTest::newRow("no function") << 0 << 0 << 0 << "" << false;
+        QTest::newRow("scroll right") << 3 << 2 << 0 << "" << false;
+        QTest::newRow("DPI down") << 2 << 3 << 0 << "" << false;
+        QTest::newRow("DPI lock 1000") << 10 << 19 << 0 << "" << false;
+        QTest::newRow("volume down") << 5 << 0 << 0xEA << "" << false;
+        QTest::newRow("favourites") << 5 << 0 << 0x022A << "" << false;
+        QTest::newRow("first macro") << 6 << 0 << 0 << "M:m01" << false;
+        QTest::newRow("third macro") << 6 << 0 << 0 << "M:m03" << false;
+    }
+    void listsOpenOnWholeOptions()
+    {
+        QFETCH(int, type);
+        QFETCH(int, value);
+        QFETCH(int, consumerUsage);
+        QFETCH(QString, label);
+        QFETCH(bool, functionListFromTop);
+        page->MacroPrefix = "M:";
+        page->ButtonType[3] = type;
+        page->ButtonValue1[3] = value;
+        FlashDataMap record = zeroRecord();
+        record.keyRecords[3].count = 2;
+        record.keyRecords[3].events[0] = KeyEvent{0, 2, uint16_t(consumerUsage), 10};
+        SetCurrentDataMap(record);
+        if (!label.isEmpty())
+            child<QAbstractButton>("TopMusic")->setText(label);
+        for (const char* list : {"scrollArea_4", "scrollArea_3", "scrollArea_10", "scrollArea_7"})
+            scrollOf(list)->setValue(0);
+
+        child<QAbstractButton>("TopMusic")->click();
+        QStringList cut;
+        for (const char* name : {"scrollArea_4", "scrollArea_3", "scrollArea_10", "scrollArea_7"}) {
+            const QScrollArea* list = child<QScrollArea>(name);
+            if (!list->isVisible())
+                continue;
+            for (const QAbstractButton* option : list->widget()->findChildren<QAbstractButton*>()) {
+                const QRect shown = option->visibleRegion().boundingRect();
+                if (!shown.isEmpty() && shown.top() > 0)
+                    cut << QStringLiteral("%1 in %2").arg(option->text(), name);
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable("cut at the top: " + cut.join(", ")));
+        QList<QAbstractButton*> whole;
+        for (const QButtonGroup* group : {page->OptionGroup, page->FunctionGroup}) {
+            if (group->checkedButton())
+                whole << group->checkedButton();
+        }
+        QVERIFY(!whole.isEmpty());
+        if (functionListFromTop)
+            whole << child<QAbstractButton>("LeftKey_3");
+        for (const QAbstractButton* option : whole)
+            QVERIFY2(option->visibleRegion() == QRegion(option->rect()), qPrintable(option->text()));
     }
 
     // A selector whose button the last fill did not reach opens nothing and reads no entry.
