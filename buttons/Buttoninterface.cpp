@@ -5,6 +5,7 @@
 #include "buttons/FireKey.h"
 #include "buttons/GroupKey.h"
 #include "common/ContainReset.h"
+#include "common/ExeIsRun.h"
 #include "common/FilePicker.h"
 #include "common/KeyNumberLimit.h"
 #include "common/LeftButtonOnly.h"
@@ -1165,7 +1166,12 @@ void Buttoninterface::SlotFormResetButton()
 
 void Buttoninterface::ExportFlashData(QString path, FlashDataMap record)
 {
-    WriteConfigExportFile(path, deviceModel().sensor, record);
+    QString error;
+    if (WriteConfigExportFile(path, deviceModel().sensor, record, &error))
+        return;
+    ExeIsRun notice(nullptr);
+    notice.SetSaveFailText(error);
+    ModalRunner::exec(notice, this, QPoint(-50, -70));
 }
 
 void Buttoninterface::on_OutputData_clicked()

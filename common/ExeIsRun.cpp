@@ -19,6 +19,11 @@ namespace
         static QString root;
         return root;
     }
+
+    QString withReason(const QString& text, const QString& reason)
+    {
+        return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+    }
 } // namespace
 
 ExeIsRun::ExeIsRun(QWidget* parent)
@@ -55,6 +60,16 @@ void ExeIsRun::SetStopFirstText()
 void ExeIsRun::SetNotKeptText()
 {
     ui->label->setText(NotKeptText);
+}
+
+void ExeIsRun::SetSaveFailText(const QString& reason)
+{
+    ui->label->setText(withReason(SaveFailText, reason));
+}
+
+void ExeIsRun::SetRenameFailText(const QString& reason)
+{
+    ui->label->setText(withReason(RenameFailText, reason));
 }
 
 QString ExeIsRun::LanguageFile(int index)
@@ -104,4 +119,6 @@ void ExeIsRun::SlotChangeLanguage(int index)
     SelectFirstText = texts.selectFirst.value_or(SelectFirstText);
     StopFirstText = texts.stopFirst.value_or(StopFirstText);
     NotKeptText = texts.notKept.value_or(NotKeptText);
+    SaveFailText = texts.saveFail.value_or(SaveFailText);
+    RenameFailText = texts.renameFail.value_or(RenameFailText);
 }

@@ -10,8 +10,8 @@ namespace Ui
 }
 
 // Shown before the language tables exist (a second start, or a start that cannot keep its settings), so it
-// reads its texts itself from the language file of the saved language. The macro page reuses it for two
-// messages of its own.
+// reads its texts itself from the language file of the saved language. The pages reuse it for messages of
+// their own.
 class ExeIsRun : public QDialog
 {
     Q_OBJECT
@@ -25,6 +25,9 @@ public:
     void SetStopFirstText();
     // Settings and macros cannot be kept: the per-user folder cannot be written.
     void SetNotKeptText();
+    // A file the user saved, exported or renamed was left as it was; reason is the system's, on a line of its own.
+    void SetSaveFailText(const QString& reason);
+    void SetRenameFailText(const QString& reason);
 
     // The language file of a language index, relative to the program folder; English for any index without one.
     static QString LanguageFile(int index);
@@ -42,4 +45,6 @@ private:
     QString SelectFirstText;
     QString StopFirstText;
     QString NotKeptText;
+    QString SaveFailText = QStringLiteral("The file could not be saved");
+    QString RenameFailText = QStringLiteral("The macro could not be renamed");
 };

@@ -66,17 +66,20 @@ QByteArray ConfigExportSensorField(const QString& sensor)
     return zeroPadded(sensor.toUtf8());
 }
 
-bool WriteConfigExportFile(const QString& path, const QString& sensor, const FlashDataMap& record)
+bool WriteConfigExportFile(const QString& path, const QString& sensor, const FlashDataMap& record, QString* error)
 {
-    return WholeFile::write(path, [&](QIODevice& file) {
-        QDataStream out(&file);
-        const QByteArray tag = zeroPadded(Tag);
-        const QByteArray sensorField = ConfigExportSensorField(sensor);
-        out.writeBytes(tag.constData(), static_cast<uint>(tag.size()));
-        out.writeBytes(sensorField.constData(), static_cast<uint>(sensorField.size()));
-        out.writeBytes(reinterpret_cast<const char*>(&record), sizeof(FlashDataMap));
-        return out.status() == QDataStream::Ok;
-    });
+    return WholeFile::write(
+        path,
+        [&](QIODevice& file) {
+            QDataStream out(&file);
+            const QByteArray tag = zeroPadded(Tag);
+            const QByteArray sensorField = ConfigExportSensorField(sensor);
+            out.writeBytes(tag.constData(), static_cast<uint>(tag.size()));
+            out.writeBytes(sensorField.constData(), static_cast<uint>(sensorField.size()));
+            out.writeBytes(reinterpret_cast<const char*>(&record), sizeof(FlashDataMap));
+            return out.status() == QDataStream::Ok;
+        },
+        error);
 }
 
 int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLevels, FlashDataMap& out)

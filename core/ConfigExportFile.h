@@ -20,8 +20,10 @@ enum ConfigImportResult
 // compare this form, so a model whose text is longer than the field still takes back its own export.
 QByteArray ConfigExportSensorField(const QString& sensor);
 
-// Replaces the file atomically; false when it cannot be written (nothing is written then).
-bool WriteConfigExportFile(const QString& path, const QString& sensor, const FlashDataMap& record);
+// Replaces the file atomically; false, with the system's reason in error, when it cannot be written whole
+// (the old file stays then).
+bool WriteConfigExportFile(const QString& path, const QString& sensor, const FlashDataMap& record,
+                           QString* error = nullptr);
 
 // Reads an export file made for the given sensor model and level limit. Only an accepted file
 // touches out; anything else leaves it as it was.

@@ -16,6 +16,8 @@ namespace
                                            : name == QLatin1String("label_2")    ? &texts.selectFirst
                                            : name == QLatin1String("PleaseStop") ? &texts.stopFirst
                                            : name == QLatin1String("NotKept")    ? &texts.notKept
+                                           : name == QLatin1String("SaveFail")   ? &texts.saveFail
+                                           : name == QLatin1String("RenameFail") ? &texts.renameFail
                                                                                  : nullptr;
             if (!text) {
                 LanguageLoader::SkipElement(reader);

@@ -16,6 +16,8 @@ struct SecondInstanceTexts
     std::optional<QString> selectFirst; // label_2
     std::optional<QString> stopFirst;   // PleaseStop
     std::optional<QString> notKept;     // NotKept
+    std::optional<QString> saveFail;    // SaveFail
+    std::optional<QString> renameFail;  // RenameFail
 
     // A reader error ends the reading and keeps the texts read before it.
     static SecondInstanceTexts Read(QIODevice& file);

@@ -217,6 +217,13 @@ void Macro::DisableSave()
         WindowLook::CentredPicture + QStringLiteral("color: rgb(127,127,127);")));
 }
 
+void Macro::tellFileFailed(void (ExeIsRun::*setText)(const QString&), const QString& reason)
+{
+    ExeIsRun notice(nullptr);
+    (notice.*setText)(reason);
+    ModalRunner::exec(notice, this, dialogShift());
+}
+
 bool Macro::refuseWhileRecording()
 {
     if (!MacroRecording)
@@ -634,7 +641,11 @@ bool Macro::SaveMacroFile(QString repeatText)
     if (path.isEmpty())
         return false;
     CurrentMacroFile = path;
-    return WholeFile::write(path, MacroFile::Text(repeatText, eventItems()));
+    QString error;
+    if (WholeFile::write(path, MacroFile::Text(repeatText, eventItems()), &error))
+        return true;
+    tellFileFailed(&ExeIsRun::SetSaveFailText, error);
+    return false;
 }
 
 int Macro::repeatValue() const
@@ -722,10 +733,13 @@ void Macro::RenameMacro()
         ModalRunner::exec(notice, this, dialogShift());
         return;
     }
+    // A macro the list holds without a file is renamed in the list alone.
+    QFile file(MacroFilePath(old));
+    if (file.exists() && !file.rename(MacroFilePath(name))) { // never replaces an existing file
+        tellFileFailed(&ExeIsRun::SetRenameFailText, file.errorString());
+        return;
+    }
     current->setText(name);
-    const QString oldPath = MacroFilePath(old);
-    if (!oldPath.isEmpty())
-        QFile::rename(oldPath, MacroFilePath(name)); // never replaces an existing file
     PostMsg::Instance()->EmitMacroRename(old, name);
 }
 
@@ -1033,7 +1047,10 @@ void Macro::ExPortMacro()
     }
     const QString name = current->text();
     const QString repeat = QString::number(repeatValue());
-    WholeFile::write(path, [&](QIODevice& file) { return MacroExportFile::Write(file, name, repeat, items); });
+    QString error;
+    if (!WholeFile::write(
+            path, [&](QIODevice& file) { return MacroExportFile::Write(file, name, repeat, items); }, &error))
+        tellFileFailed(&ExeIsRun::SetSaveFailText, error);
 }
 
 void Macro::InPortMacro()
@@ -1081,5 +1098,7 @@ void Macro::InPortMacro()
     // The file appears whole, with the rows as imported, unless the macro was deleted meanwhile.
     if (ui->listWidgetHong->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
         return;
-    WholeFile::write(macroPath, MacroFile::Text(content.repeat, rows));
+    QString error;
+    if (!WholeFile::write(macroPath, MacroFile::Text(content.repeat, rows), &error))
+        tellFileFailed(&ExeIsRun::SetSaveFailText, error);
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class ExeIsRun;
 class KeyboardHook;
 struct CatalogueOption;
 class QButtonGroup;
@@ -140,6 +141,8 @@ private:
     QString activeLook() const;
     // True (after telling the user) while a recording runs: most actions must wait for its end.
     bool refuseWhileRecording();
+    // The notice of a file operation that left the file as it was, with the system's reason.
+    void tellFileFailed(void (ExeIsRun::*setText)(const QString&), const QString& reason);
     // Notices of this page sit over it, shifted up and left; the key and delay dialogs less so.
     QPoint dialogShift() const;
     QPoint entryShift() const;

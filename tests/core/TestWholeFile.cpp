@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/WholeFile.h"
+#include "tests/support/DataHome.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
@@ -103,29 +104,6 @@ class TestWholeFile : public QObject
 {
     Q_OBJECT
 
-private:
-    // Points the per-user folders at root for one case.
-    class Homes
-    {
-    public:
-        explicit Homes(const QString& root)
-            : m_data(qgetenv("XDG_DATA_HOME"))
-            , m_config(qgetenv("XDG_CONFIG_HOME"))
-        {
-            qputenv("XDG_DATA_HOME", QFile::encodeName(root));
-            qputenv("XDG_CONFIG_HOME", QFile::encodeName(root));
-        }
-        ~Homes()
-        {
-            qputenv("XDG_DATA_HOME", m_data);
-            qputenv("XDG_CONFIG_HOME", m_config);
-        }
-
-    private:
-        const QByteArray m_data;
-        const QByteArray m_config;
-    };
-
 private Q_SLOTS:
     // On a full disk or a failed write, every file the program writes whole keeps its old bytes and no
     // half-written file is left beside it.
@@ -155,7 +133,7 @@ private Q_SLOTS:
                 QSKIP(qPrintable(disk->reason()));
             root = disk->path();
         }
-        const Homes homes(root);
+        const DataHome home(root);
         const QString path = root + QLatin1Char('/') + row.file;
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         QVERIFY(TestFiles::write(path, row.old));

@@ -11,6 +11,9 @@
 #include "core/Worker.h"
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/LibraryThread.h"
 #include "tests/support/RecordCompare.h"
@@ -166,6 +169,46 @@ private Q_SLOTS:
         QCOMPARE(read, sampleRecord(1));
         QCOMPARE(QDir(QFileInfo(dir.filePath(saved)).path()).entryList(QDir::Files),
                  QStringList{QFileInfo(saved).fileName()});
+    }
+
+    // An export that cannot write its file says so; a file of that name keeps what it held, and the mouse
+    // hears nothing of it.
+    void exportFailureIsTold_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("failing write") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void exportFailureIsTold()
+    {
+        QFETCH(bool, fullDisk);
+        QTemporaryDir dir;
+        std::unique_ptr<FullDisk> disk;
+        QString folder = dir.path();
+        if (fullDisk) {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->available())
+                QSKIP(qPrintable(disk->reason()));
+            folder = disk->path();
+        }
+        nextFile = folder + "/saved.bin";
+        QVERIFY(TestFiles::write(nextFile, "an older export"));
+        std::unique_ptr<WholeFile::FailingWrites> failing;
+        if (fullDisk)
+            QVERIFY(disk->fill());
+        else
+            failing = std::make_unique<WholeFile::FailingWrites>();
+        HIDUsbSim::clearSentRecords();
+        ModalRecorder modal;
+        click("OutputData");
+        QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
+        QVERIFY2(modal.shown.first().label.startsWith("The file could not be saved\n"),
+                 qPrintable(modal.shown.first().label));
+        QCOMPARE(TestFiles::read(nextFile), QByteArray("an older export"));
+        QStringList files = TestFiles::filesUnder(folder);
+        files.removeAll(".filler");
+        QCOMPARE(files, QStringList{"saved.bin"});
+        QVERIFY(HIDUsbSim::sentRecords().isEmpty());
     }
 
     void importOwnExport()

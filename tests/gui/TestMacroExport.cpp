@@ -5,6 +5,9 @@
 #include "core/Timing.h"
 #include "macro/Macro.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
+#include "tests/support/DataHome.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
@@ -346,6 +349,59 @@ private Q_SLOTS:
         QVERIFY(modal.shown.isEmpty());
         QCOMPARE(macros()->currentItem()->text(), name);
         QCOMPARE(TestFiles::read(file(name)), repeat + "\r\n0x04 1 0\r\n");
+    }
+
+    // An export or an import that cannot write its file says so; every file stays as it was.
+    void writeFailureIsTold_data()
+    {
+        QTest::addColumn<bool>("import");
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("export, failing write") << false << false;
+        QTest::newRow("export, full disk") << false << true;
+        QTest::newRow("import, failing write") << true << false;
+        QTest::newRow("import, full disk") << true << true;
+    }
+    void writeFailureIsTold()
+    {
+        QFETCH(bool, import);
+        QFETCH(bool, fullDisk);
+        std::unique_ptr<FullDisk> disk;
+        std::unique_ptr<DataHome> home;
+        QString target = exportPath();
+        if (fullDisk) {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->available())
+                QSKIP(qPrintable(disk->reason()));
+            home = std::make_unique<DataHome>(disk->path());
+            window.reset();
+            init();
+            target = disk->path() + "/m-export.ini";
+        }
+        if (import)
+            writeExport("Quelb", "n", [](QDataStream& out) { out << qint32(1) << QString("A") << QIcon() << "0"; });
+        else
+            QVERIFY(TestFiles::write(target, "an older export"));
+        MacroRows::click(macros(), "m");
+        const QMap<QString, QByteArray> before = TestFiles::contentsUnder(AppDataFolder());
+        std::unique_ptr<WholeFile::FailingWrites> failing;
+        if (fullDisk)
+            QVERIFY(disk->fill());
+        else
+            failing = std::make_unique<WholeFile::FailingWrites>();
+        PickerAnswer picker(import ? exportPath() : target);
+        ModalRecorder modal;
+        if (import)
+            importFile();
+        else
+            exportCurrent();
+        QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
+        QVERIFY2(modal.shown.first().label.startsWith("The file could not be saved\n"),
+                 qPrintable(modal.shown.first().label));
+        QCOMPARE(TestFiles::contentsUnder(AppDataFolder()), before);
+        if (!import)
+            QCOMPARE(TestFiles::read(target), QByteArray("an older export"));
+        QVERIFY(hub->entries().isEmpty());
+        window.reset();
     }
 
     // The macro's file appears whole after the wait, never empty before it.

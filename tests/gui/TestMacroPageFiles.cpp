@@ -5,6 +5,9 @@
 #include "core/Timing.h"
 #include "macro/Macro.h"
 #include "platform/Paths.h"
+#include "platform/WholeFile.h"
+#include "tests/support/DataHome.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
@@ -29,7 +32,15 @@
 
 namespace
 {
+    enum class Fault
+    {
+        FailingWrite,
+        FullDisk,
+        ReadOnlyFolder,
+    };
 } // namespace
+
+Q_DECLARE_METATYPE(Fault)
 
 // The macro files of the page: the listing, loading, saving, creating, renaming and deleting a macro, and
 // the macro list's context menu.
@@ -260,7 +271,8 @@ private Q_SLOTS:
         QCOMPARE(macros()->currentRow(), -1);
     }
 
-    // A save that could not write tells the button page nothing; the changes wait for the next save.
+    // A save that could not write tells the user, and the button page nothing; the changes wait for the next
+    // save.
     void failedSaveKeepsChangesPending()
     {
         MacroRows::click(macros(), "b");
@@ -269,7 +281,9 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(file("b")));
         QVERIFY(QDir().mkpath(file("b"))); // a folder where the file was: it cannot be written
         page->EnableSave();
+        ModalRecorder modal;
         QTest::mouseClick(child("Save"), Qt::LeftButton);
+        QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
         QVERIFY(hub->entries().isEmpty());
         QVERIFY(page->EventsChanged);
         QVERIFY(page->RepeatChanged);
@@ -278,6 +292,71 @@ private Q_SLOTS:
         QTest::mouseClick(child("Save"), Qt::LeftButton);
         QCOMPARE(hub->entries(), (QStringList{"UpDataMacro(b,0)", "UpDataMacro(b,1)"}));
         QCOMPARE(TestFiles::read(file("b")), QByteArray("7\r\n0x05 1 0\r\n"));
+    }
+
+    // A save or rename that cannot change the file says so; the file, the list, the labels and what the
+    // button page hears stay as they were, and the changes wait for the next save.
+    void fileFailureIsTold_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("text");
+        const QString saveFail = "The file could not be saved\n";
+        QTest::newRow("save, failing write") << false << Fault::FailingWrite << saveFail;
+        QTest::newRow("save, full disk") << false << Fault::FullDisk << saveFail;
+        QTest::newRow("save, read-only folder") << false << Fault::ReadOnlyFolder << saveFail;
+        QTest::newRow("rename, read-only folder")
+            << true << Fault::ReadOnlyFolder << QString("The macro could not be renamed\n");
+    }
+    void fileFailureIsTold()
+    {
+        QFETCH(bool, rename);
+        QFETCH(Fault, fault);
+        QFETCH(QString, text);
+        std::unique_ptr<FullDisk> disk;
+        std::unique_ptr<DataHome> home;
+        if (fault != Fault::FailingWrite) {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->available())
+                QSKIP(qPrintable(disk->reason()));
+            home = std::make_unique<DataHome>(disk->path());
+            window.reset();
+            init();
+        }
+        MacroRows::click(macros(), "b");
+        events()->clear();
+        fill({"A+", "10ms", "A-"});
+        page->EventsChanged = true;
+        page->EnableSave();
+        const QMap<QString, QByteArray> before = TestFiles::contentsUnder(AppDataFolder());
+        std::unique_ptr<WholeFile::FailingWrites> failing;
+        if (fault == Fault::FailingWrite)
+            failing = std::make_unique<WholeFile::FailingWrites>();
+        else if (fault == Fault::FullDisk)
+            QVERIFY(disk->fill());
+        else
+            QVERIFY(disk->makeReadOnly());
+        ModalRecorder modal;
+        if (rename) {
+            answerPrompt(modal, "z");
+            MenuRecorder menus;
+            menus.choose("Rename");
+            emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->item(1)).center());
+        } else {
+            QTest::mouseClick(child("Save"), Qt::LeftButton);
+        }
+        const QStringList notices = rename ? QStringList{"QuestionDialog", "ExeIsRun"} : QStringList{"ExeIsRun"};
+        QCOMPARE(modal.classNames(), notices);
+        const QString shown = modal.shown.last().label;
+        QVERIFY2(shown.startsWith(text) && shown.size() > text.size(), qPrintable(shown)); // with the reason
+        QCOMPARE(TestFiles::contentsUnder(AppDataFolder()), before);
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "b", "c"}));
+        QCOMPARE(macros()->currentItem()->text(), "b");
+        QCOMPARE(MacroRows::events(events()), (QStringList{"A+", "10ms", "A-"}));
+        QVERIFY(hub->entries().isEmpty());
+        QVERIFY(page->EventsChanged);
+        QVERIFY(child("Save")->isEnabled()); // to try again
+        window.reset();
     }
 
     void saveWithoutAMacroWritesNothing()

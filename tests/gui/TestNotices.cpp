@@ -601,7 +601,7 @@ void TestNotices::exeIsRunFile()
         while (reader.readNextStartElement())
             expected.insert(reader.name().toString(), reader.readElementText());
     }
-    QCOMPARE(expected.size(), 5);
+    QCOMPARE(expected.size(), 7);
 
     if (saved.isNull())
         MacroIni::Instance()->RemoveKey("Language", "Language");
@@ -617,6 +617,11 @@ void TestNotices::exeIsRunFile()
     QCOMPARE(text(&notice, "label"), expected.value("PleaseStop"));
     notice.SetNotKeptText();
     QCOMPARE(text(&notice, "label"), expected.value("NotKept"));
+    // A failed file operation: the reason, as the system gives it, on a line of its own.
+    notice.SetSaveFailText("No space left on device");
+    QCOMPARE(text(&notice, "label"), expected.value("SaveFail") + "\nNo space left on device");
+    notice.SetRenameFailText({});
+    QCOMPARE(text(&notice, "label"), expected.value("RenameFail"));
     MacroIni::Instance()->RemoveKey("Language", "Language");
 }
 

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 
 // A small filesystem of its own, mounted in a mount namespace private to the calling thread, that fill()
-// leaves without a free byte: writes below path() then fail with "No space left on device". Files a test
-// wants kept are made before fill(). Where the machine allows no such mount, available() is false and
-// reason() says why, so the test can skip.
+// leaves without a free byte (writes below path() then fail with "No space left on device") and
+// makeReadOnly() leaves unwritable. Files a test wants kept are made before. Where the machine allows no such
+// mount, available() is false and reason() says why, so the test can skip.
 class FullDisk
 {
 public:
@@ -20,6 +20,7 @@ public:
     QString path() const;
     // Takes every free block but the last spare bytes; false when the filesystem could not be filled.
     bool fill(qint64 spare = 0);
+    bool makeReadOnly();
 
 private:
     QTemporaryDir m_folder;

@@ -74,3 +74,11 @@ QByteArray TestFiles::readmeBlock(const QString& lead)
     }
     return block;
 }
+
+QMap<QString, QByteArray> TestFiles::contentsUnder(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& file : filesUnder(folder))
+        contents.insert(file, read(folder + QLatin1Char('/') + file));
+    return contents;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,8 @@ namespace TestFiles
     // Every file below folder, hidden ones included, relative to it and sorted: a write in the wrong
     // place shows.
     QStringList filesUnder(const QString& folder);
+    // The same files with their bytes: what a failed operation must leave as it was.
+    QMap<QString, QByteArray> contentsUnder(const QString& folder);
     // A file of the source tree by its path from the tree's top; empty when the tree is not found.
     QString sourceFile(const QString& relative);
     // The README's first indented block after the first line that contains lead, without its indent; empty

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QtTest>
 
 ModalRecorder::ModalRecorder()
@@ -17,7 +18,8 @@ ModalRecorder::~ModalRecorder()
 int ModalRecorder::run(QDialog& dialog)
 {
     const QString className = QString::fromLatin1(dialog.metaObject()->className());
-    shown.append({className, dialog.objectName(), dialog.pos(), dialog.size()});
+    const auto* label = dialog.findChild<QLabel*>(QStringLiteral("label"));
+    shown.append({className, dialog.objectName(), dialog.pos(), dialog.size(), label ? label->text() : QString()});
     if (inspect)
         inspect(dialog);
     // A copy: the handler may change the answers while it runs.

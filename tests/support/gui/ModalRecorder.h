@@ -28,6 +28,7 @@ public:
         QString objectName;
         QPoint pos;
         QSize size;
+        QString label; // the text of its QLabel "label" as shown, when it has one
     };
 
     ModalRecorder();
