@@ -31,6 +31,7 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTransform>
 #include <QVector>
@@ -534,6 +535,10 @@ namespace
 
 int main(int argc, char** argv)
 {
+    // Without a runtime folder Qt makes one in the temporary folder and leaves it there; a build leaves nothing.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: vvm_picgen <output folder> <table>...\n");
