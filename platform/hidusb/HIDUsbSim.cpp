@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QtEndian>
 
@@ -73,6 +74,25 @@ namespace
             return QStringLiteral("its macro blocks do not fit the flash image");
         record = read;
         return {};
+    }
+
+    // The names of the file's group headers, as QSettings names them: "%XX" decoded, "General" standing for
+    // the keys outside any group.
+    QStringList groupHeaders(const QString& path)
+    {
+        QFile file(path);
+        QStringList names;
+        if (!file.open(QIODevice::ReadOnly))
+            return names;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.size() < 3 || !line.startsWith('[') || !line.endsWith(']'))
+                continue;
+            const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(1, line.size() - 2)));
+            if (name != QLatin1String("General"))
+                names.append(name);
+        }
+        return names;
     }
 
     // "succeed", "fail@<percent>", "silent@<percent>" or "refuse".
@@ -161,6 +181,14 @@ QVector<HIDUsbSim::Device> HIDUsbSim::parseDevicesFile(const QString& path)
     }
     QSettings settings(path, QSettings::IniFormat);
     QStringList groups = settings.childGroups();
+    // QSettings lists no group without keys; such a group is a device with every default.
+    QSet<QString> listed(groups.cbegin(), groups.cend());
+    for (const QString& group : groupHeaders(path)) {
+        if (!listed.contains(group)) {
+            listed.insert(group);
+            groups.append(group);
+        }
+    }
     // Device2 before Device10.
     std::sort(groups.begin(), groups.end(), [](const QString& a, const QString& b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;

@@ -73,6 +73,8 @@ private slots:
     void upgradeKey();
     void upgradeOutcomeOfThatDevice_data();
     void upgradeOutcomeOfThatDevice();
+    void groupsWithoutKeys_data();
+    void groupsWithoutKeys();
     void devicesCapped();
     void unreadableFile();
     void seededDeviceAnswersWithItsRecord();
@@ -229,6 +231,33 @@ void TestDevicesFile::upgradeOutcomeOfThatDevice()
     QVERIFY(UsbUpgrade_Start(bytes(other), EventRecorder::upgradeCallback, 1000));
     QVERIFY(HIDUsbSim::waitIdle());
     QCOMPARE(EventRecorder::upgradePackets().last(), QByteArray("\x07\x02\x01", 3));
+}
+
+void TestDevicesFile::groupsWithoutKeys_data()
+{
+    using Pids = QVector<uint16_t>;
+    const uint16_t cable = HIDUsbSim::CablePidModel1;
+    const uint16_t receiver = HIDUsbSim::Receiver8kPid;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Pids>("pids");
+    QTest::newRow("first group empty") << "[Device1]\n[Device2]\ntype=receiver\nkhz=8\n" << Pids{cable, receiver};
+    QTest::newRow("last group empty") << "[Device1]\ntype=receiver\nkhz=8\n[Device2]\n" << Pids{receiver, cable};
+    QTest::newRow("middle group empty, CR LF, blanks")
+        << "[Device1]\r\ntype=receiver\r\nkhz=8\r\n  [Device2]  \r\n; a comment\r\n[Device3]\r\ntype=receiver\r\nkhz=8\r\n"
+        << Pids{receiver, cable, receiver};
+    QTest::newRow("every group empty, out of order") << "[Device3]\n[Device1]\n[Device2]\n" << Pids{cable, cable, cable};
+    QTest::newRow("one group written twice") << "[Device1]\n[Device1]\ntype=receiver\nkhz=8\n" << Pids{receiver};
+    QTest::newRow("a commented header is none") << ";[Device1]\n[Device2]\ntype=receiver\nkhz=8\n" << Pids{receiver};
+}
+
+void TestDevicesFile::groupsWithoutKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(QVector<uint16_t>, pids);
+    QVector<uint16_t> parsed;
+    for (const HIDUsbSim::Device& device : HIDUsbSim::parseDevicesFile(iniFile(text)))
+        parsed << device.pid;
+    QCOMPARE(parsed, pids);
 }
 
 void TestDevicesFile::devicesCapped()
