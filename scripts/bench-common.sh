@@ -1,22 +1,16 @@
 # Sourced by the bench-*.sh scripts: builds the benchmark folder, gives each run a home of its own and prints
 # the program's figures beside the empty window's (bench/EmptyWindow.cpp), measured in the same run.
 export LC_ALL=C
-bench_dir=${BENCH_DIR:-build-bench}
-cd "$(dirname "$0")/.."
-# A folder configured before (the test build, say) keeps its options; only what the benchmarks run is built.
-if [ ! -f "$bench_dir/CMakeCache.txt" ]; then
-    ./scripts/build.sh "$bench_dir" -DVVM_TESTS=OFF >/dev/null
-fi
-cmake --build "$bench_dir" --parallel "${VVM_JOBS:-$(nproc)}" --target VornVuzozaMouse vvm_bench_emptywindow \
-    vvm_bench_gui >/dev/null
+source "$(dirname "$0")/bench-folder.sh"
 bench_home=$(mktemp -d)
 trap 'rm -rf "$bench_home"' EXIT
+mkdir -m 700 "$bench_home/runtime"
 
 # Runs a command offscreen in the benchmark home; its output goes to stdout.
 bench_run() {
     rm -rf "$bench_home/data" "$bench_home/config"
     env HOME="$bench_home" XDG_DATA_HOME="$bench_home/data" XDG_CONFIG_HOME="$bench_home/config" \
-        QT_QPA_PLATFORM=offscreen "$@" 2>"$bench_home/stderr"
+        XDG_RUNTIME_DIR="$bench_home/runtime" QT_QPA_PLATFORM=offscreen "$@" 2>"$bench_home/stderr"
 }
 
 # The empty window idling for the given milliseconds: "rss-kib N" and "idle p50 .. p99 .. max .. ticks ..".

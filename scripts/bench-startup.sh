@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# bench-startup.sh [runs] [build dir]: how long the program takes to its first frame, against an empty
+# bench-startup.sh [runs]: how long the program takes to its first frame, against an empty
 # 1020x700 Qt Widgets window (bench/EmptyWindow.cpp) on the same machine. Both are started alternately,
 # runs times each (default 30), under QT_QPA_PLATFORM=offscreen and under Xvfb; the script prints the
 # medians and their ratio per platform. Each program times itself from the launch time handed to it in
@@ -7,19 +7,18 @@
 # it also gives the processor time all its threads used until then, and the main thread's own, which a
 # busy machine distorts least (the way to the first frame runs on the main thread; helper threads work
 # beside it).
-# A benchmark, not a test: run it on an otherwise idle machine and compare ratios, not seconds.
+# A benchmark, not a test: run it on an otherwise idle machine and compare ratios, not seconds. BENCH_DIR
+# names the build folder.
 set -euo pipefail
 export LC_ALL=C # $EPOCHREALTIME and printf use the locale's decimal separator
 runs=${1:-30}
-dir=${2:-build-bench}
-cd "$(dirname "$0")/.."
-
-./scripts/build.sh "$dir" -DVVM_TESTS=OFF >/dev/null
-program=$dir/program/VornVuzozaMouse
-yardstick=$dir/bench/vvm_bench_emptywindow
+source "$(dirname "$0")/bench-folder.sh"
+program=$bench_dir/program/VornVuzozaMouse
+yardstick=$bench_dir/bench/vvm_bench_emptywindow
 
 # A home of its own: the program's per-user files and its single-instance lock stay out of the user's.
 home=$(mktemp -d)
+mkdir -m 700 "$home/runtime"
 xvfb_pid=
 cleanup() {
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
@@ -34,6 +33,7 @@ first_frame() {
     rm -f "$home/data/Vorn Vuzoza Mouse/instance.lock"
     local since=$EPOCHREALTIME out
     out=$(env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+              XDG_RUNTIME_DIR="$home/runtime" \
               VVM_FIRST_FRAME_SINCE="$since" "$@" 2>"$home/stderr" | sed -n 's/^first-frame //p')
     if [ -z "$out" ]; then
         echo "bench-startup: $1 reported no first frame; its last messages:" >&2
