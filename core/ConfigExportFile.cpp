@@ -51,13 +51,11 @@ namespace
         });
     }
 
-    // Block names become macro file names; the empty name is an ordinary one (the file ".ini").
-    bool macroNamesOfProgram(const FlashDataMap& record)
+    // Block names become macro file names.
+    bool macroNamesNameFiles(const FlashDataMap& record)
     {
-        return std::all_of(std::begin(record.macroBlocks), std::end(record.macroBlocks), [](const MacroBlock& block) {
-            const QString name = MacroBlockName(block);
-            return name.isEmpty() || MacroNameOfProgram(name);
-        });
+        return std::all_of(std::begin(record.macroBlocks), std::end(record.macroBlocks),
+                           [](const MacroBlock& block) { return MacroFileNameAllowed(MacroBlockName(block)); });
     }
 } // namespace
 
@@ -101,7 +99,7 @@ int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLeve
     if (QByteArray(sensorField, FieldLength) != ConfigExportSensorField(sensor))
         return ImportOtherModel;
     if (!RecordCountsPlausible(record) || !RecordFieldsKnown(record) || !keepsLeftClick(record)
-        || !macroNamesOfProgram(record))
+        || !macroNamesNameFiles(record))
         return ImportUnreadable;
     if (record.dpiLevelCount > maxLevels || !RecordFitsImage(record))
         return ImportOtherModel;

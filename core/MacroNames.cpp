@@ -1,6 +1,6 @@
 #include "MacroNames.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace
 {
@@ -16,13 +16,9 @@ namespace
         return refused;
     }
 
-    bool noRefusedCharacter(const QString& name)
+    bool namesNoFile(QChar c)
     {
-        for (const QChar c : name) {
-            if (c.category() == QChar::Other_Control || refusedKeyTexts().contains(c) || refusedCommits().contains(c))
-                return false;
-        }
-        return true;
+        return c == QLatin1Char('/') || c.category() == QChar::Other_Control;
     }
 } // namespace
 
@@ -52,7 +48,11 @@ QString Utf8Prefix(const QString& text, int maxBytes)
 
 QString FitMacroName(const QString& edited)
 {
-    QString name = edited;
+    QString name;
+    for (const QChar c : edited) {
+        if (!namesNoFile(c))
+            name.append(c);
+    }
     if (name.endsWith(QLatin1Char(' ')))
         name.remove(QLatin1Char(' '));
     return Utf8Prefix(name, MacroNameBytes);
@@ -68,17 +68,8 @@ bool RefusedNameCommit(const QString& commit)
     return commit.size() == 1 && refusedCommits().contains(commit.at(0));
 }
 
-bool MacroNameAllowed(const QString& name)
+bool MacroFileNameAllowed(const QString& name)
 {
-    return !name.isEmpty() && FitMacroName(name) == name && noRefusedCharacter(name);
-}
-
-bool MacroNameOfProgram(const QString& name)
-{
-    if (MacroNameAllowed(name))
-        return true;
-    // The prompt refuses '-', so every one is a kept copy's.
-    static const QRegularExpression keptCopy(QStringLiteral("^([^-]+)(-[1-9][0-9]?)+$"));
-    const QRegularExpressionMatch match = keptCopy.match(name);
-    return match.hasMatch() && Utf8Prefix(name, MacroNameBytes) == name && noRefusedCharacter(match.captured(1));
+    return name != QLatin1String(".") && name != QLatin1String("..")
+           && std::none_of(name.begin(), name.end(), namesNoFile);
 }

@@ -1,9 +1,8 @@
 // A macro export file the user picks to import: a data stream of three fields and the rows with icons. What
-// the import would take (a name the name prompt gives, a repeat value, the rows within a macro) must come
+// the import would take (a name that names a macro file, a repeat value, the rows within a macro) must come
 // back the same from a file the page writes of it.
 
 #include "core/MacroFile.h"
-#include "core/MacroNames.h"
 #include "fuzz/FuzzInput.h"
 #include "macro/MacroExportFile.h"
 
@@ -23,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "macro export: more rows than a macro holds\n");
         std::abort();
     }
-    if (content.outOfBounds || content.tag != QLatin1String("Quelb") || !MacroNameAllowed(content.name)
+    if (content.outOfBounds || content.tag != QLatin1String("Quelb") || !MacroExportFile::ImportableName(content.name)
         || !MacroFile::IsRepeatText(content.repeat))
         return 0;
     QVector<MacroItem> rows;

@@ -1072,9 +1072,9 @@ void Macro::InPortMacro()
     }
     if (content.tag != QLatin1String("Quelb"))
         return;
-    // Only what the page itself could have made: a name the name prompt gives, a repeat value, a macro's rows.
+    // Only what the page itself could have made: a name that names a macro file, a repeat value, a macro's rows.
     const QString macroPath = MacroFilePath(name);
-    if (content.outOfBounds || !MacroNameAllowed(name) || macroPath.isEmpty()
+    if (content.outOfBounds || !MacroExportFile::ImportableName(name) || macroPath.isEmpty()
         || !MacroFile::IsRepeatText(content.repeat)) {
         ImportResult = ImportUnreadable;
         InportFail notice(nullptr);

@@ -150,12 +150,18 @@ namespace
     }
 } // namespace
 
+bool MacroExportFile::ImportableName(const QString& name)
+{
+    return MacroFileNameAllowed(name) && name.toUtf8().size() <= NameBytes;
+}
+
 bool MacroExportFile::Write(QIODevice& device, const QString& name, const QString& repeat,
                             const QVector<MacroExportItem>& items)
 {
     QDataStream out(&device);
     out.setVersion(StreamVersion);
-    out << field("Quelb", 12) << field(Utf8Prefix(name, 48).toUtf8(), 48) << field(repeat.toLatin1(), 12);
+    out << field("Quelb", 12) << field(Utf8Prefix(name, NameBytes).toUtf8(), NameBytes)
+        << field(repeat.toLatin1(), 12);
     out << qint32(items.size());
     for (const MacroExportItem& item : items) {
         out << item.text << item.icon;

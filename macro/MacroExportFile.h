@@ -36,7 +36,12 @@ namespace MacroExportFile
     constexpr int MaxItems = 140;
     // An icon's picture is never decoded; its header is checked against this side length and it is skipped.
     constexpr int MaxIconSide = 256;
-    // A name longer than its field keeps its first 48 bytes, cut on a character boundary.
+    // The name field's size in bytes.
+    constexpr int NameBytes = 48;
+    // A name the import takes: one that names a macro file and fits the name field, so every name an export
+    // writes (cut to the field) is one.
+    bool ImportableName(const QString& name);
+    // A name longer than its field keeps its first NameBytes bytes, cut on a character boundary.
     // False when a write failed.
     bool Write(QIODevice& device, const QString& name, const QString& repeat, const QVector<MacroExportItem>& items);
     // The text fields end at their first zero byte; a field missing at the end reads empty. Items are read up to

@@ -53,7 +53,9 @@ void QuestionDialog::SlotAllLanguage(int index)
 
 void QuestionDialog::on_NewHong_clicked()
 {
-    EnteredName = ui->lineEdit->text();
+    // "." and ".." can be pasted or committed but name no macro file: answered as an empty name.
+    const QString name = ui->lineEdit->text();
+    EnteredName = MacroFileNameAllowed(name) ? name : QString();
     close();
 }
 

@@ -11,8 +11,9 @@ namespace Ui
 }
 
 // Asks for a macro's name, for a new macro or a new name. The field keeps the name within the name
-// field of a device macro block, takes none of a few punctuation keys and nothing while Shift is held;
-// Enter and Escape do nothing, only the three buttons close it. EnteredName is empty unless confirmed.
+// field of a device macro block, takes none of a few punctuation keys and nothing while Shift is held,
+// and keeps no '/' or control character of a paste; Enter and Escape do nothing, only the three buttons
+// close it. EnteredName is empty unless confirmed with a name that names a macro file.
 class QuestionDialog : public QDialog
 {
     Q_OBJECT

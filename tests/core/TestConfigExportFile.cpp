@@ -160,6 +160,18 @@ private Q_SLOTS:
                      r.keyFunctions[b + 1] = {KeyMacro, 0, 1};
                  }
              }},
+            // Names pasted into the prompt or set on the mouse elsewhere, with marks no key types, and the copy
+            // kept of a 30-byte name ending in "-10" (cut to 28 bytes, then "-1").
+            {"pasted and mouse-held names",
+             [](FlashDataMap& r) {
+                 const QByteArray names[] = {"a-b", "Ctrl+C", "x=y", "a.b", "a.b-1", "m-0", "m ", "*",
+                                             QByteArray(27, 'k') + "--1", "...", QByteArray("\\"),
+                                             QByteArray("\xff\xfe", 2)};
+                 for (int b = 0; b < int(std::size(names)); ++b) {
+                     nameBlock(r.macroBlocks[b], names[b]);
+                     r.keyFunctions[b + 1] = {KeyMacro, 0, 1};
+                 }
+             }},
             {"the left click on the page's last button",
              [](FlashDataMap& r) {
                  r.keyFunctions[0] = {KeyMouseButton, 2, 0};
@@ -237,16 +249,15 @@ private Q_SLOTS:
                  r.keyFunctions[0] = {KeyNone, 0, 0};
                  r.keyFunctions[12] = {KeyMouseButton, 1, 0};
              }},
-            // Names become file names: none the name prompt refuses, unless it is a kept copy's.
+            // Names become file names: none that names no macro file.
             {"macro named ../../evil and a line break",
              [](FlashDataMap& r) { nameBlock(r.macroBlocks[0], "../../evil\nx"); }},
             {"macro named with a slash", [](FlashDataMap& r) { nameBlock(r.macroBlocks[3], "a/b"); }},
             {"macro named ..", [](FlashDataMap& r) { nameBlock(r.macroBlocks[15], ".."); }},
+            {"macro named .", [](FlashDataMap& r) { nameBlock(r.macroBlocks[15], "."); }},
             {"macro name with a line break", [](FlashDataMap& r) { nameBlock(r.macroBlocks[1], "two\nlines"); }},
-            {"macro name ending in a blank", [](FlashDataMap& r) { nameBlock(r.macroBlocks[1], "m "); }},
-            {"macro named with a dash no copy has", [](FlashDataMap& r) { nameBlock(r.macroBlocks[2], "a-b"); }},
-            {"kept copy numbered 0", [](FlashDataMap& r) { nameBlock(r.macroBlocks[2], "m-0"); }},
-            {"kept copy of a refused name", [](FlashDataMap& r) { nameBlock(r.macroBlocks[2], "a.b-1"); }},
+            {"macro name with a tab", [](FlashDataMap& r) { nameBlock(r.macroBlocks[1], "a\tb"); }},
+            {"macro name with DEL", [](FlashDataMap& r) { nameBlock(r.macroBlocks[1], "a\x7f"); }},
             {"every byte of the settings and buttons 0xFF",
              [](FlashDataMap& r) {
                  const uint8_t counts[] = {r.dpiLevelCount, r.currentDpiLevel};

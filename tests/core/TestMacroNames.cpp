@@ -31,6 +31,14 @@ private Q_SLOTS:
         QTest::newRow("a surrogate pair that fits stays") << QString(26, 'x') + emoji << QString(26, 'x') + emoji;
         QTest::newRow("blanks dropped before the limit counts")
             << QString(15, 'x') + " " + QString(15, 'y') + " " << QString(15, 'x') + QString(15, 'y');
+        // What a paste brings that names no file goes; the marks a paste may bring stay.
+        QTest::newRow("pasted slashes go") << "/a/b/" << "ab";
+        QTest::newRow("pasted line break and tab go") << "two\nlines\tand\r" << "twolinesand";
+        QTest::newRow("pasted DEL and a C1 control go") << QStringLiteral("a\u007Fb\u0085") << "ab";
+        QTest::newRow("pasted marks no key types stay") << "Ctrl+C x=y a.b-1" << "Ctrl+C x=y a.b-1";
+        QTest::newRow("a line break before a trailing blank") << "a b\n " << "ab";
+        QTest::newRow("slashes count no bytes")
+            << QString(15, '/') + QString(30, 'x') << QString(30, 'x');
     }
     void fitMacroName()
     {

@@ -1,4 +1,5 @@
 #include "common/FilePicker.h"
+#include "common/KeyboardHook.h"
 #include "core/LanguageTables.h"
 #include "core/MacroFiles.h"
 #include "core/ProcessState.h"
@@ -18,15 +19,19 @@
 #include "tests/support/gui/ModalRecorder.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -227,6 +232,76 @@ private Q_SLOTS:
         QVERIFY(hub->entries().isEmpty());
     }
 
+    // The page's own export imports again whatever the macro's name came from: pasted into the name prompt, or
+    // set on the mouse elsewhere and listed from the file the mouse's fill left, a kept copy's among them.
+    void ownExportImportsAgain_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"a-b", "Ctrl+C", "x=y", "a.b"}) {
+            QTest::addRow("pasted %s", name) << true << QString(name);
+            QTest::addRow("held by the mouse: %s", name) << false << QString(name);
+        }
+        QTest::newRow("copy kept of a 30-byte name ending in -10") << false << QString(27, 'k') + "--1";
+        QTest::newRow("held by the mouse: a blank at the end") << false << "m ";
+        QTest::newRow("held by the mouse: another code page's bytes")
+            << false << QString::fromUtf8("\xC4\xE3\xBA\xC3");
+    }
+    void ownExportImportsAgain()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, name);
+        if (pasted) {
+            {
+                ModalRecorder modal;
+                modal.answerWith("QuestionDialog", [name](QDialog& dialog) {
+                    QGuiApplication::clipboard()->setText(name);
+                    dialog.findChild<QLineEdit*>("lineEdit")->paste();
+                    QTest::mouseClick(dialog.findChild<QToolButton*>("NewHong"), Qt::LeftButton);
+                    return dialog.result();
+                });
+                QTest::mouseClick(child("NewHong"), Qt::LeftButton);
+                QCOMPARE(modal.classNames(), QStringList{"QuestionDialog"});
+            }
+            QTest::mouseClick(child("StartRecord"), Qt::LeftButton);
+            for (const int key : {'A', 'B'}) {
+                page->KeyHook->FeedKey(key, WM_KEYDOWN);
+                page->KeyHook->FeedKey(key, WM_KEYUP);
+            }
+            QTest::mouseClick(child("StopRecord"), Qt::LeftButton);
+            QTest::mouseClick(child("Save"), Qt::LeftButton);
+        } else {
+            QVERIFY(TestFiles::write(file(name), MacroM));
+            buildPage();
+            MacroRows::click(macros(), name);
+        }
+        QCOMPARE(macros()->currentItem()->text(), name);
+        const QStringList rows = MacroRows::events(events());
+        QCOMPARE(rows.size(), pasted ? 7 : 3);
+        const QByteArray saved = TestFiles::read(file(name));
+        QVERIFY(saved.contains("\r\n0x04 1 0\r\n"));
+        {
+            PickerAnswer picker(exportPath());
+            exportCurrent();
+        }
+        {
+            ModalRecorder modal;
+            modal.answer("DeleteConfirm", "NewHong");
+            MenuRecorder menus;
+            menus.choose("Delete");
+            emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->currentItem()).center());
+            QVERIFY(!QFile::exists(file(name)));
+        }
+        PickerAnswer picker(exportPath());
+        ModalRecorder modal;
+        importFile();
+        QVERIFY(modal.shown.isEmpty());
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "m", name}));
+        QCOMPARE(macros()->currentItem()->text(), name);
+        QCOMPARE(MacroRows::events(events()), rows);
+        QCOMPARE(TestFiles::read(file(name)), saved);
+    }
+
     // A listed name, or an unlisted file of that name, shows SameMacro and imports nothing.
     void existingName_data()
     {
@@ -250,8 +325,8 @@ private Q_SLOTS:
     }
 
     // Nothing imported; no file created or emptied, in the macro folder or outside it. A file the page could not
-    // have written (a name the name prompt does not give, a repeat value no macro holds, more rows than a macro
-    // holds, an icon larger than a row's) is refused with the import's failure notice.
+    // have written (a name that names no macro file or is longer than its field, a repeat value no macro holds,
+    // more rows than a macro holds, an icon larger than a row's) is refused with the import's failure notice.
     void refused_data()
     {
         QTest::addColumn<QByteArray>("tag");
@@ -273,16 +348,16 @@ private Q_SLOTS:
                                                << none << "export" << failed;
         QTest::newRow("name in a sub-folder") << QByteArray("Quelb") << QByteArray("sub/x") << QByteArray("7") << 1
                                               << none << "export" << failed;
-        QTest::newRow("empty name") << QByteArray("Quelb") << QByteArray("") << QByteArray("7") << 1 << none
-                                    << "export" << failed;
-        QTest::newRow("name ending in a blank") << QByteArray("Quelb") << QByteArray("n ") << QByteArray("7") << 1
-                                                << none << "export" << failed;
-        QTest::newRow("name of 31 bytes") << QByteArray("Quelb") << QByteArray(31, 'n') << QByteArray("7") << 1
-                                          << none << "export" << failed;
-        QTest::newRow("name with a refused mark") << QByteArray("Quelb") << QByteArray("n*") << QByteArray("7") << 1
-                                                  << none << "export" << failed;
+        QTest::newRow("name .") << QByteArray("Quelb") << QByteArray(".") << QByteArray("7") << 1 << none
+                                << "export" << failed;
+        QTest::newRow("name ..") << QByteArray("Quelb") << QByteArray("..") << QByteArray("7") << 1 << none
+                                 << "export" << failed;
+        QTest::newRow("name longer than its field") << QByteArray("Quelb") << QByteArray(49, 'n') << QByteArray("7")
+                                                    << 1 << none << "export" << failed;
         QTest::newRow("name with a line break") << QByteArray("Quelb") << QByteArray("n\nm") << QByteArray("7") << 1
                                                 << none << "export" << failed;
+        QTest::newRow("name with a tab") << QByteArray("Quelb") << QByteArray("n\tm") << QByteArray("7") << 1 << none
+                                         << "export" << failed;
         QTest::newRow("repeat adding lines") << QByteArray("Quelb") << QByteArray("n") << QByteArray("1\r\n0x05 1 0")
                                              << 1 << none << "export" << failed;
         QTest::newRow("repeat 0") << QByteArray("Quelb") << QByteArray("n") << QByteArray("0") << 1 << none
@@ -328,7 +403,8 @@ private Q_SLOTS:
         QCOMPARE(events()->count(), 0);
     }
 
-    // Names and repeat values at the edge of what the page writes are imported.
+    // Names and repeat values at the edge of what the page writes are imported: names pasted into the prompt or
+    // set on the mouse elsewhere hold marks no key types, a blank at the end, or nothing.
     void accepted_data()
     {
         QTest::addColumn<QString>("name");
@@ -336,6 +412,9 @@ private Q_SLOTS:
         QTest::newRow("30 bytes, inner blank, count 1") << QString("ab cd") + QString(25, 'x') << QByteArray("1");
         QTest::newRow("ten two-byte characters, count 250") << QString(10, QChar(0x00E9)) << QByteArray("250");
         QTest::newRow("until click") << "n" << QByteArray("255");
+        for (const char* name : {"a-b", "Ctrl+C", "x=y", "a.b", "n*", "n ", "...", ""})
+            QTest::addRow("name '%s'", name) << QString(name) << QByteArray("7");
+        QTest::newRow("the field's 48 bytes") << QString(48, 'n') << QByteArray("7");
     }
     void accepted()
     {

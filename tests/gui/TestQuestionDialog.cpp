@@ -52,6 +52,27 @@ private:
         QCoreApplication::sendEvent(field(), &press);
         QCoreApplication::sendEvent(field(), &release);
     }
+    void apply(const QList<Edit>& edits)
+    {
+        for (const Edit& edit : edits) {
+            switch (edit.kind) {
+            case Edit::Type:
+                QTest::keyClicks(field(), edit.text);
+                break;
+            case Edit::Commit:
+                for (QChar c : edit.text)
+                    commit(QString(c));
+                break;
+            case Edit::Paste:
+                QGuiApplication::clipboard()->setText(edit.text);
+                field()->paste();
+                break;
+            case Edit::CursorLeft:
+                QTest::keyClick(field(), Qt::Key_Left);
+                break;
+            }
+        }
+    }
 
 private Q_SLOTS:
     void init()
@@ -82,32 +103,47 @@ private Q_SLOTS:
             << QList<Edit>{{Edit::Commit, cjk.repeated(12)}} << cjk.repeated(10);
         QTest::newRow("pasted past the limit, never a split character")
             << QList<Edit>{{Edit::Paste, QString(29, 'x') + QStringLiteral("ü!")}} << QString(29, 'x');
-        QTest::newRow("pasted text is not filtered") << QList<Edit>{{Edit::Paste, "a/b-c"}} << "a/b-c";
+        QTest::newRow("pasted marks no key types stay") << QList<Edit>{{Edit::Paste, "a-b=c.d*e"}} << "a-b=c.d*e";
+        QTest::newRow("pasted slash goes") << QList<Edit>{{Edit::Paste, "a/b-c"}} << "ab-c";
+        QTest::newRow("pasted line break goes") << QList<Edit>{{Edit::Paste, "two\nlines"}} << "twolines";
+        QTest::newRow("pasted into a name, slash and tab go")
+            << QList<Edit>{{Edit::Type, "ab"}, {Edit::CursorLeft, {}}, {Edit::Paste, "/\t-"}} << "a-b";
     }
     void editingRule()
     {
         QFETCH(QList<Edit>, edits);
         QFETCH(QString, kept);
-        for (const Edit& edit : edits) {
-            switch (edit.kind) {
-            case Edit::Type:
-                QTest::keyClicks(field(), edit.text);
-                break;
-            case Edit::Commit:
-                for (QChar c : edit.text)
-                    commit(QString(c));
-                break;
-            case Edit::Paste:
-                QGuiApplication::clipboard()->setText(edit.text);
-                field()->paste();
-                break;
-            case Edit::CursorLeft:
-                QTest::keyClick(field(), Qt::Key_Left);
-                break;
-            }
-        }
+        apply(edits);
         QCOMPARE(field()->text(), kept);
         QCOMPARE(field()->cursorPosition(), kept.size());
+    }
+
+    // What the prompt answers for a name typed, pasted or committed, then confirmed: never one that names no
+    // macro file, so the page makes no macro its own export cannot bring back.
+    void confirmedName_data()
+    {
+        QTest::addColumn<QList<Edit>>("edits");
+        QTest::addColumn<QString>("entered");
+        for (const char* name : {"a-b", "Ctrl+C", "x=y", "a.b", "...", ".a"})
+            QTest::addRow("pasted %s", name) << QList<Edit>{{Edit::Paste, name}} << QString(name);
+        QTest::newRow("typed a/b") << QList<Edit>{{Edit::Type, "a/b"}} << "ab";
+        QTest::newRow("pasted a/b") << QList<Edit>{{Edit::Paste, "a/b"}} << "ab";
+        QTest::newRow("pasted a line break") << QList<Edit>{{Edit::Paste, "a\nb"}} << "ab";
+        QTest::newRow("typed .") << QList<Edit>{{Edit::Type, "."}} << "";
+        QTest::newRow("pasted .") << QList<Edit>{{Edit::Paste, "."}} << "";
+        QTest::newRow("pasted ..") << QList<Edit>{{Edit::Paste, ".."}} << "";
+        QTest::newRow("pasted ./") << QList<Edit>{{Edit::Paste, "./"}} << "";
+        QTest::newRow("pasted .. and a line break") << QList<Edit>{{Edit::Paste, "..\n"}} << "";
+        QTest::newRow(". committed twice") << QList<Edit>{{Edit::Commit, ".."}} << "";
+    }
+    void confirmedName()
+    {
+        QFETCH(QList<Edit>, edits);
+        QFETCH(QString, entered);
+        apply(edits);
+        QTest::mouseClick(dialog->findChild<QToolButton*>("NewHong"), Qt::LeftButton);
+        QCOMPARE(dialog->EnteredName, entered);
+        QVERIFY(!dialog->isVisible());
     }
 
     void keyFilter_data()
