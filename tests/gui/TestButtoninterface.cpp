@@ -253,6 +253,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("after"); // bytes after the export
         QTest::newRow("macro named ../../evil and a line break") << QByteArray("../../evil\nx") << true << QByteArray();
         QTest::newRow("macro named ..") << QByteArray("..") << true << QByteArray();
+        QTest::newRow("macro named .") << QByteArray(".") << true << QByteArray();
+        QTest::newRow("macro named a/b") << QByteArray("a/b") << true << QByteArray();
+        QTest::newRow("macro name with a line break") << QByteArray("two\nlines") << true << QByteArray();
         QTest::newRow("bytes after the export") << QByteArray() << true << QByteArray("x");
         QTest::newRow("no left click") << QByteArray() << false << QByteArray();
     }
@@ -294,14 +297,33 @@ private Q_SLOTS:
         UsbServer_Exit();
     }
 
-    // What the page exports imports again, macros and kept copies included: the mouse gets it byte for byte.
+    // What the page exports imports again, macros and kept copies included, whatever their names hold (pasted
+    // into the name prompt or set on the mouse elsewhere): the mouse gets it byte for byte.
+    void exportImportsAgain_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("a macro and its kept copy") << QByteArray("Macro 1") << QByteArray("Macro 1-1");
+        QTest::newRow("a-b, Ctrl+C") << QByteArray("a-b") << QByteArray("Ctrl+C");
+        QTest::newRow("x=y, a.b") << QByteArray("x=y") << QByteArray("a.b");
+        // The copy kept of a 30-byte name ending in -10: the name cut to 28 bytes, then -1.
+        QTest::newRow("30-byte name ending in -10 and its kept copy")
+            << QByteArray(27, 'k') + "-10" << QByteArray(27, 'k') + "--1";
+        QTest::newRow("a blank at the end, no name") << QByteArray("m ") << QByteArray("");
+        QTest::newRow("another code page's bytes, a backslash")
+            << QByteArray("\xC4\xE3\xBA\xC3") << QByteArray("a\\b");
+    }
     void exportImportsAgain()
     {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
         FlashDataMap record = HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid);
-        const QString names[] = {"Macro 1", "Macro 1-1"};
+        const QByteArray names[] = {first, second};
         for (int b = 0; b < 2; ++b) {
             MacroBlock& block = record.macroBlocks[3 + b];
-            SetMacroBlockName(block, names[b]);
+            std::memset(block.name, 0, sizeof block.name);
+            std::memcpy(block.name, names[b].constData(), std::size_t(names[b].size()));
+            block.nameLength = uint8_t(names[b].size());
             block.count = 3;
             block.events[0] = KeyEvent{0, 1, 0x04, 20};
             block.events[1] = KeyEvent{1, 1, 0x04, 20};
