@@ -160,8 +160,7 @@ bool MacroExportFile::Write(QIODevice& device, const QString& name, const QStrin
 {
     QDataStream out(&device);
     out.setVersion(StreamVersion);
-    out << field("Quelb", 12) << field(Utf8Prefix(name, NameBytes).toUtf8(), NameBytes)
-        << field(repeat.toLatin1(), 12);
+    out << field("Quelb", 12) << field(Utf8Prefix(name, NameBytes).toUtf8(), NameBytes) << field(repeat.toLatin1(), 12);
     out << qint32(items.size());
     for (const MacroExportItem& item : items) {
         out << item.text << item.icon;

@@ -37,8 +37,7 @@ private Q_SLOTS:
         QTest::newRow("pasted DEL and a C1 control go") << QStringLiteral("a\u007Fb\u0085") << "ab";
         QTest::newRow("pasted marks no key types stay") << "Ctrl+C x=y a.b-1" << "Ctrl+C x=y a.b-1";
         QTest::newRow("a line break before a trailing blank") << "a b\n " << "ab";
-        QTest::newRow("slashes count no bytes")
-            << QString(15, '/') + QString(30, 'x') << QString(30, 'x');
+        QTest::newRow("slashes count no bytes") << QString(15, '/') + QString(30, 'x') << QString(30, 'x');
     }
     void fitMacroName()
     {

@@ -245,8 +245,7 @@ private Q_SLOTS:
         }
         QTest::newRow("copy kept of a 30-byte name ending in -10") << false << QString(27, 'k') + "--1";
         QTest::newRow("held by the mouse: a blank at the end") << false << "m ";
-        QTest::newRow("held by the mouse: another code page's bytes")
-            << false << QString::fromUtf8("\xC4\xE3\xBA\xC3");
+        QTest::newRow("held by the mouse: another code page's bytes") << false << QString::fromUtf8("\xC4\xE3\xBA\xC3");
     }
     void ownExportImportsAgain()
     {

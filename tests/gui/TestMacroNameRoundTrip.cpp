@@ -63,9 +63,8 @@ namespace
     {
     public:
         explicit PickerAnswer(const QString& path)
-            : m_previous(FilePicker::setAnswer([path](FilePicker::Mode, const QString&, const QString&) {
-                return path;
-            }))
+            : m_previous(
+                FilePicker::setAnswer([path](FilePicker::Mode, const QString&, const QString&) { return path; }))
         {
         }
         ~PickerAnswer()
@@ -226,8 +225,7 @@ private Q_SLOTS:
         QTest::newRow("kept copy of a 30-byte name ending in -10")
             << Source::KeptCopy << QByteArray(27, 'k') + "-10" << QString(27, 'k') + "--1" << true;
         QTest::newRow("held by the mouse: a/b") << Source::Mouse << QByteArray("a/b") << "a/b" << false;
-        QTest::newRow("held by the mouse: a line break")
-            << Source::Mouse << QByteArray("a\nb") << "a\nb" << false;
+        QTest::newRow("held by the mouse: a line break") << Source::Mouse << QByteArray("a\nb") << "a\nb" << false;
         QTest::newRow("held by the mouse: .") << Source::Mouse << QByteArray(".") << "." << false;
         QTest::newRow("held by the mouse: ..") << Source::Mouse << QByteArray("..") << ".." << false;
     }
@@ -264,9 +262,8 @@ private Q_SLOTS:
             click(buttons, "OutputData");
         }
         QVERIFY(QFile::exists(configFile));
-        QVERIFY(HIDUsbSim::modify(handle, [](HIDUsbSim::Device& device) {
-            device.profiles[device.activeProfile] = device.factory;
-        }));
+        QVERIFY(HIDUsbSim::modify(
+            handle, [](HIDUsbSim::Device& device) { device.profiles[device.activeProfile] = device.factory; }));
         HIDUsbSim::clearSentRecords();
         modal.clear();
         {
