@@ -72,6 +72,16 @@ void ExeIsRun::SetRenameFailText(const QString& reason)
     ui->label->setText(withReason(RenameFailText, reason));
 }
 
+void ExeIsRun::SetCreateFailText(const QString& reason)
+{
+    ui->label->setText(withReason(CreateFailText, reason));
+}
+
+void ExeIsRun::SetDeleteFailText(const QString& reason)
+{
+    ui->label->setText(withReason(DeleteFailText, reason));
+}
+
 QString ExeIsRun::LanguageFile(int index)
 {
     switch (index) {
@@ -121,4 +131,6 @@ void ExeIsRun::SlotChangeLanguage(int index)
     NotKeptText = texts.notKept.value_or(NotKeptText);
     SaveFailText = texts.saveFail.value_or(SaveFailText);
     RenameFailText = texts.renameFail.value_or(RenameFailText);
+    CreateFailText = texts.createFail.value_or(CreateFailText);
+    DeleteFailText = texts.deleteFail.value_or(DeleteFailText);
 }

@@ -25,9 +25,12 @@ public:
     void SetStopFirstText();
     // Settings and macros cannot be kept: the per-user folder cannot be written.
     void SetNotKeptText();
-    // A file the user saved, exported or renamed was left as it was; reason is the system's, on a line of its own.
+    // A file the user saved, exported, renamed, created or deleted was left as it was; reason is the system's,
+    // on a line of its own.
     void SetSaveFailText(const QString& reason);
     void SetRenameFailText(const QString& reason);
+    void SetCreateFailText(const QString& reason);
+    void SetDeleteFailText(const QString& reason);
 
     // The language file of a language index, relative to the program folder; English for any index without one.
     static QString LanguageFile(int index);
@@ -47,4 +50,6 @@ private:
     QString NotKeptText;
     QString SaveFailText = QStringLiteral("The file could not be saved");
     QString RenameFailText = QStringLiteral("The macro could not be renamed");
+    QString CreateFailText = QStringLiteral("The macro could not be created");
+    QString DeleteFailText = QStringLiteral("The macro could not be deleted");
 };

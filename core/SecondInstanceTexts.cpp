@@ -18,6 +18,8 @@ namespace
                                            : name == QLatin1String("NotKept")    ? &texts.notKept
                                            : name == QLatin1String("SaveFail")   ? &texts.saveFail
                                            : name == QLatin1String("RenameFail") ? &texts.renameFail
+                                           : name == QLatin1String("CreateFail") ? &texts.createFail
+                                           : name == QLatin1String("DeleteFail") ? &texts.deleteFail
                                                                                  : nullptr;
             if (!text) {
                 LanguageLoader::SkipElement(reader);

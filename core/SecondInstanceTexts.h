@@ -18,6 +18,8 @@ struct SecondInstanceTexts
     std::optional<QString> notKept;     // NotKept
     std::optional<QString> saveFail;    // SaveFail
     std::optional<QString> renameFail;  // RenameFail
+    std::optional<QString> createFail;  // CreateFail
+    std::optional<QString> deleteFail;  // DeleteFail
 
     // A reader error ends the reading and keeps the texts read before it.
     static SecondInstanceTexts Read(QIODevice& file);

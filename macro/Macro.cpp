@@ -365,12 +365,17 @@ void Macro::on_NewHong_clicked()
         ModalRunner::exec(notice, this, dialogShift());
         return;
     }
+    // The empty file first: a macro is listed only with its file.
+    QString error;
+    if (!ClearMacroFile(MacroFilePath(name), &error)) {
+        tellFileFailed(&ExeIsRun::SetCreateFailText, error);
+        return;
+    }
     {
         const QScopedValueRollback<bool> own(m_selectingItself, true);
         ui->listWidgetHong->addItem(name);
         ui->listWidgetHong->setCurrentRow(ui->listWidgetHong->count() - 1);
     }
-    CreateMacroFile();
     ui->listWidgetKey->clear();
     ui->ReNumber->setChecked(true);
     ui->NumberEdit->setValue(1);
@@ -393,12 +398,12 @@ void Macro::CreateMacroFile()
         ClearMacroFile(MacroFilePath(current->text()));
 }
 
-void Macro::ClearMacroFile(QString path)
+bool Macro::ClearMacroFile(QString path, QString* error)
 {
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty() || !WholeFile::write(path, QByteArray(), error))
+        return false;
     CurrentMacroFile = path;
-    WholeFile::write(path, QByteArray());
+    return true;
 }
 
 void Macro::on_Amend_clicked()
@@ -700,9 +705,12 @@ void Macro::on_DeleteHong_clicked()
     if (!question.Confirmed)
         return;
     const QString name = current->text();
-    const QString path = MacroFilePath(name);
-    if (!path.isEmpty())
-        QFile::remove(path);
+    // A macro listed without a file goes from the list alone; one whose file stays stays listed and on its buttons.
+    QFile file(MacroFilePath(name));
+    if (file.exists() && !file.remove()) {
+        tellFileFailed(&ExeIsRun::SetDeleteFailText, file.errorString());
+        return;
+    }
     // The button page finds the macro's buttons by their label: the macro prefix and the name.
     PostMsg::Instance()->EmitDeleteMacroButton(MacroReal + name);
     const QScopedValueRollback<bool> own(m_selectingItself, true);
@@ -1070,17 +1078,25 @@ void Macro::InPortMacro()
         ModalRunner::exec(notice, this, dialogShift());
         return;
     }
-    if (content.tag != QLatin1String("Quelb"))
-        return;
-    // Only what the page itself could have made: a name that names a macro file, a repeat value, a macro's rows.
+    // Only what the page itself could have made: its tag, a name that names a macro file, a repeat value, a
+    // macro's rows.
     const QString macroPath = MacroFilePath(name);
-    if (content.outOfBounds || !MacroExportFile::ImportableName(name) || macroPath.isEmpty()
+    if (content.tag != QLatin1String("Quelb") || content.outOfBounds || !MacroExportFile::ImportableName(name)
+        || macroPath.isEmpty()
         || !MacroFile::IsRepeatText(content.repeat)) {
         ImportResult = ImportUnreadable;
         InportFail notice(nullptr);
         ModalRunner::exec(notice, this, dialogShift());
         return;
     }
+    // What the page shows now, to come back should the macro get no file.
+    const QListWidgetItem* shownItem = ui->listWidgetHong->currentItem();
+    const bool anyShown = shownItem != nullptr;
+    const QString shownMacro = anyShown ? shownItem->text() : QString();
+    const QVector<MacroItem> shownRows = eventItems();
+    const int shownRow = ui->listWidgetKey->currentRow();
+    const bool saveEnabled = ui->Save->isEnabled();
+    const QString shownFile = CurrentMacroFile;
     {
         const QScopedValueRollback<bool> own(m_selectingItself, true);
         ui->listWidgetHong->addItem(name);
@@ -1096,9 +1112,32 @@ void Macro::InPortMacro()
     }
     WaitWithEvents(Timing::scaled(500));
     // The file appears whole, with the rows as imported, unless the macro was deleted meanwhile.
-    if (ui->listWidgetHong->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
+    const QList<QListWidgetItem*> imported =
+        ui->listWidgetHong->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (imported.isEmpty())
         return;
     QString error;
-    if (!WholeFile::write(macroPath, MacroFile::Text(content.repeat, rows), &error))
-        tellFileFailed(&ExeIsRun::SetSaveFailText, error);
+    if (WholeFile::write(macroPath, MacroFile::Text(content.repeat, rows), &error))
+        return;
+    // No file, no macro: it leaves the list, and the page shows again what it showed, unless the user moved on.
+    {
+        const QScopedValueRollback<bool> own(m_selectingItself, true);
+        const bool stillShown = ui->listWidgetHong->currentItem() == imported.first();
+        delete ui->listWidgetHong->takeItem(ui->listWidgetHong->row(imported.first()));
+        if (stillShown) {
+            const QList<QListWidgetItem*> before =
+                ui->listWidgetHong->findItems(shownMacro, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            ui->listWidgetHong->setCurrentItem(anyShown && !before.isEmpty() ? before.first() : nullptr);
+            ui->listWidgetKey->clear();
+            for (const MacroItem& row : shownRows)
+                appendRow(row);
+            ui->listWidgetKey->setCurrentRow(shownRow);
+            CurrentMacroFile = shownFile;
+            if (saveEnabled)
+                EnableSave();
+            else
+                DisableSave();
+        }
+    }
+    tellFileFailed(&ExeIsRun::SetSaveFailText, error);
 }

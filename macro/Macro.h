@@ -54,7 +54,8 @@ public:
     // The macro files: the current macro (the macro list's current item) and its file.
     void CreateMacroFile();
     void LoadMacroFile();
-    void ClearMacroFile(QString path);
+    // Empties or creates the file; false, with the system's reason in error, when it cannot.
+    bool ClearMacroFile(QString path, QString* error = nullptr);
     // Writes the current macro's file whole; false, with the file as it was, when it cannot.
     bool SaveMacroFile(QString repeatText);
     // Appends the event list's lines, ended by LF, to an existing macro file.

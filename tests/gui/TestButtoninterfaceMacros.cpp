@@ -12,6 +12,8 @@
 #include "core/ProcessState.h"
 #include "platform/Paths.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/DataHome.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
@@ -38,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -780,6 +783,78 @@ private Q_SLOTS:
         QVERIFY(sent.keyRecords[k - 1].count > 0);
         QCOMPARE(page->ButtonType.at(k - 1), int(KeyCombination));
         QVERIFY(selector(k - 1)->text() != Prefix + "m");
+    }
+
+    // A delete on the macro page whose file stays says so, and the macro stays everywhere: listed, on its
+    // button, in the mouse. Once the file can go, the same delete gives the button its default back.
+    void failedDeleteKeepsTheMacro_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder"); // else a folder with a file in it where the macro's file was
+        QTest::newRow("read-only macro folder") << true;
+        QTest::newRow("a folder in the file's place") << false;
+    }
+    void failedDeleteKeepsTheMacro()
+    {
+        QFETCH(bool, readOnlyFolder);
+        std::unique_ptr<FullDisk> disk;
+        std::unique_ptr<DataHome> home;
+        if (readOnlyFolder) {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->available())
+                QSKIP(qPrintable(disk->reason()));
+            home = std::make_unique<DataHome>(disk->path());
+            init();
+        }
+        CatalogueFixture catalogue;
+        QVERIFY(catalogue.load(CatalogueText::models({HIDUsbSim::Model1Mid})));
+        prepare(-1);
+        SetCurrentDataMap(macroRecord({1}));
+        selector(1)->setText(Prefix + "m");
+        writeMacro("m", SavedMacro);
+        writeMacro("n", SavedMacro);
+        Macro macroPage(nullptr);
+        macroPage.MacroReal = Prefix;
+        auto* macros = DialogProbe::child<QListWidget>(&macroPage, "listWidgetHong");
+        const auto listed = [macros] {
+            QStringList names;
+            for (int row = 0; row < macros->count(); ++row)
+                names << macros->item(row)->text();
+            return names;
+        };
+        QCOMPARE(listed(), (QStringList{"m", "n"}));
+        macros->setCurrentRow(0);
+        const QString path = MacroFolderPath() + "/m.ini";
+        if (readOnlyFolder) {
+            QVERIFY(disk->makeReadOnly());
+        } else {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(TestFiles::write(path + "/inside", "kept"));
+        }
+        ModalRecorder modal;
+        modal.answer("DeleteConfirm", "NewHong");
+        QTest::mouseClick(DialogProbe::child<QWidget>(&macroPage, "DeleteHong"), Qt::LeftButton);
+        QCOMPARE(modal.classNames(), (QStringList{"DeleteConfirm", "ExeIsRun"}));
+        QVERIFY2(modal.shown.last().label.startsWith("The macro could not be deleted\n"),
+                 qPrintable(modal.shown.last().label));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(listed(), (QStringList{"m", "n"}));
+        QCOMPARE(macros->currentRow(), 0);
+        QCOMPARE(selector(1)->text(), Prefix + "m");
+        QCOMPARE(sends(), 0);
+        QCOMPARE(CurrentDataMap(), macroRecord({1}));
+
+        if (readOnlyFolder)
+            QVERIFY(disk->makeWritable());
+        else
+            QVERIFY(QDir(path).removeRecursively() && TestFiles::write(path, SavedMacro));
+        modal.clear();
+        QTest::mouseClick(DialogProbe::child<QWidget>(&macroPage, "DeleteHong"), Qt::LeftButton);
+        QCOMPARE(modal.classNames(), QStringList{"DeleteConfirm"});
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(listed(), QStringList{"n"});
+        QCOMPARE(selector(1)->text(), child<QAbstractButton>("RightKey_3")->text());
+        QCOMPARE(lastSent().keyFunctions[1].type, uint8_t(KeyMouseButton));
     }
 
     // A selector hidden past the catalogue's buttons with a label left from an earlier device: the device

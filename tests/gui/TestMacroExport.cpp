@@ -338,8 +338,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("notices");
         const QStringList failed{"InportFail"};
         const QSize none;
-        QTest::newRow("wrong tag") << QByteArray("Quelc") << QByteArray("n") << QByteArray("7") << 1 << none
-                                   << "export" << QStringList{};
+        QTest::newRow("wrong tag") << QByteArray("Quelc") << QByteArray("n") << QByteArray("7") << 1 << none << "export"
+                                   << failed;
+        QTest::newRow("no tag, a text file")
+            << QByteArray() << QByteArray() << QByteArray() << -1 << none << "export" << failed;
         QTest::newRow("cancelled") << QByteArray("Quelb") << QByteArray("n") << QByteArray("7") << 1 << none << ""
                                    << QStringList{};
         QTest::newRow("no such file") << QByteArray("Quelb") << QByteArray("n") << QByteArray("7") << 1 << none
@@ -389,8 +391,11 @@ private Q_SLOTS:
             image.fill(0);
             picture.addPixmap(QPixmap::fromImage(image));
         }
-        writeExport(tag, name, [&](QDataStream& out) { out << qint32(count) << QString("A") << picture << "0"; },
-                    repeat);
+        if (count < 0)
+            QVERIFY(TestFiles::write(exportPath(), "7\r\n0x04 1 0\r\n")); // a macro file, not an export
+        else
+            writeExport(
+                tag, name, [&](QDataStream& out) { out << qint32(count) << QString("A") << picture << "0"; }, repeat);
         const QStringList before = QDir(MacroFolderPath()).entryList(QDir::Files);
         PickerAnswer picker(answer == "export" ? exportPath() : answer == "missing" ? exportPath() + ".none" : "");
         ModalRecorder modal;
@@ -430,20 +435,24 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(file(name)), repeat + "\r\n0x04 1 0\r\n");
     }
 
-    // An export or an import that cannot write its file says so; every file stays as it was.
+    // An export or an import that cannot write its file says so; every file stays as it was, and so do the list,
+    // the macro shown with its rows (an unsaved edit too) and the Save button.
     void writeFailureIsTold_data()
     {
         QTest::addColumn<bool>("import");
         QTest::addColumn<bool>("fullDisk");
-        QTest::newRow("export, failing write") << false << false;
-        QTest::newRow("export, full disk") << false << true;
-        QTest::newRow("import, failing write") << true << false;
-        QTest::newRow("import, full disk") << true << true;
+        QTest::addColumn<bool>("edited"); // the shown macro's events deleted and not saved
+        QTest::newRow("export, failing write") << false << false << false;
+        QTest::newRow("export, full disk") << false << true << true;
+        QTest::newRow("import, failing write") << true << false << false;
+        QTest::newRow("import, failing write, unsaved edit") << true << false << true;
+        QTest::newRow("import, full disk") << true << true << false;
     }
     void writeFailureIsTold()
     {
         QFETCH(bool, import);
         QFETCH(bool, fullDisk);
+        QFETCH(bool, edited);
         std::unique_ptr<FullDisk> disk;
         std::unique_ptr<DataHome> home;
         QString target = exportPath();
@@ -461,6 +470,13 @@ private Q_SLOTS:
         else
             QVERIFY(TestFiles::write(target, "an older export"));
         MacroRows::click(macros(), "m");
+        if (edited) {
+            events()->setCurrentRow(1);
+            QTest::mouseClick(child("DeleteKey"), Qt::LeftButton);
+        }
+        const QStringList rows = edited ? QStringList{} : QStringList{"A+", "10ms", "A-"};
+        QCOMPARE(MacroRows::events(events()), rows);
+        QCOMPARE(child("Save")->isEnabled(), edited);
         const QMap<QString, QByteArray> before = TestFiles::contentsUnder(AppDataFolder());
         std::unique_ptr<WholeFile::FailingWrites> failing;
         if (fullDisk)
@@ -480,6 +496,10 @@ private Q_SLOTS:
         if (!import)
             QCOMPARE(TestFiles::read(target), QByteArray("an older export"));
         QVERIFY(hub->entries().isEmpty());
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "m"}));
+        QCOMPARE(macros()->currentItem()->text(), "m");
+        QCOMPARE(MacroRows::events(events()), rows);
+        QCOMPARE(child("Save")->isEnabled(), edited);
         window.reset();
     }
 

@@ -37,10 +37,20 @@ namespace
         FailingWrite,
         FullDisk,
         ReadOnlyFolder,
+        FolderInPlace, // a folder with a file in it where the macro's file was: no one removes it, root included
+    };
+
+    enum class Action
+    {
+        Save,
+        Rename,
+        Delete,
+        New,
     };
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Action)
 
 // The macro files of the page: the listing, loading, saving, creating, renaming and deleting a macro, and
 // the macro list's context menu.
@@ -294,28 +304,34 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(file("b")), QByteArray("7\r\n0x05 1 0\r\n"));
     }
 
-    // A save or rename that cannot change the file says so; the file, the list, the labels and what the
-    // button page hears stay as they were, and the changes wait for the next save.
+    // A save, rename, delete or new macro that cannot change the files says so; the files, the list, the shown
+    // macro, the labels and what the button page hears stay as they were, and the changes wait for the next save.
     void fileFailureIsTold_data()
     {
-        QTest::addColumn<bool>("rename");
+        QTest::addColumn<Action>("action");
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("text");
         const QString saveFail = "The file could not be saved\n";
-        QTest::newRow("save, failing write") << false << Fault::FailingWrite << saveFail;
-        QTest::newRow("save, full disk") << false << Fault::FullDisk << saveFail;
-        QTest::newRow("save, read-only folder") << false << Fault::ReadOnlyFolder << saveFail;
+        const QString deleteFail = "The macro could not be deleted\n";
+        const QString createFail = "The macro could not be created\n";
+        QTest::newRow("save, failing write") << Action::Save << Fault::FailingWrite << saveFail;
+        QTest::newRow("save, full disk") << Action::Save << Fault::FullDisk << saveFail;
+        QTest::newRow("save, read-only folder") << Action::Save << Fault::ReadOnlyFolder << saveFail;
         QTest::newRow("rename, read-only folder")
-            << true << Fault::ReadOnlyFolder << QString("The macro could not be renamed\n");
+            << Action::Rename << Fault::ReadOnlyFolder << QString("The macro could not be renamed\n");
+        QTest::newRow("delete, read-only folder") << Action::Delete << Fault::ReadOnlyFolder << deleteFail;
+        QTest::newRow("delete, a folder in the file's place") << Action::Delete << Fault::FolderInPlace << deleteFail;
+        QTest::newRow("new, failing write") << Action::New << Fault::FailingWrite << createFail;
+        QTest::newRow("new, read-only folder") << Action::New << Fault::ReadOnlyFolder << createFail;
     }
     void fileFailureIsTold()
     {
-        QFETCH(bool, rename);
+        QFETCH(Action, action);
         QFETCH(Fault, fault);
         QFETCH(QString, text);
         std::unique_ptr<FullDisk> disk;
         std::unique_ptr<DataHome> home;
-        if (fault != Fault::FailingWrite) {
+        if (fault == Fault::FullDisk || fault == Fault::ReadOnlyFolder) {
             disk = std::make_unique<FullDisk>();
             if (!disk->available())
                 QSKIP(qPrintable(disk->reason()));
@@ -328,24 +344,36 @@ private Q_SLOTS:
         fill({"A+", "10ms", "A-"});
         page->EventsChanged = true;
         page->EnableSave();
+        if (fault == Fault::FolderInPlace) {
+            QVERIFY(QFile::remove(file("b")));
+            QVERIFY(QDir().mkpath(file("b")));
+            QVERIFY(TestFiles::write(file("b") + "/inside", "kept\r\n"));
+        }
         const QMap<QString, QByteArray> before = TestFiles::contentsUnder(AppDataFolder());
         std::unique_ptr<WholeFile::FailingWrites> failing;
         if (fault == Fault::FailingWrite)
             failing = std::make_unique<WholeFile::FailingWrites>();
         else if (fault == Fault::FullDisk)
             QVERIFY(disk->fill());
-        else
+        else if (fault == Fault::ReadOnlyFolder)
             QVERIFY(disk->makeReadOnly());
         ModalRecorder modal;
-        if (rename) {
+        QStringList notices{"ExeIsRun"};
+        if (action == Action::Rename || action == Action::New) {
             answerPrompt(modal, "z");
+            notices.prepend("QuestionDialog");
+        }
+        if (action == Action::Rename) {
             MenuRecorder menus;
             menus.choose("Rename");
             emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->item(1)).center());
+        } else if (action == Action::Delete) {
+            modal.answer("DeleteConfirm", "NewHong");
+            notices.prepend("DeleteConfirm");
+            QTest::mouseClick(child("DeleteHong"), Qt::LeftButton);
         } else {
-            QTest::mouseClick(child("Save"), Qt::LeftButton);
+            QTest::mouseClick(child(action == Action::New ? "NewHong" : "Save"), Qt::LeftButton);
         }
-        const QStringList notices = rename ? QStringList{"QuestionDialog", "ExeIsRun"} : QStringList{"ExeIsRun"};
         QCOMPARE(modal.classNames(), notices);
         const QString shown = modal.shown.last().label;
         QVERIFY2(shown.startsWith(text) && shown.size() > text.size(), qPrintable(shown)); // with the reason

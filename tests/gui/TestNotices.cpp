@@ -601,7 +601,7 @@ void TestNotices::exeIsRunFile()
         while (reader.readNextStartElement())
             expected.insert(reader.name().toString(), reader.readElementText());
     }
-    QCOMPARE(expected.size(), 7);
+    QCOMPARE(expected.size(), 9);
 
     if (saved.isNull())
         MacroIni::Instance()->RemoveKey("Language", "Language");
@@ -622,6 +622,10 @@ void TestNotices::exeIsRunFile()
     QCOMPARE(text(&notice, "label"), expected.value("SaveFail") + "\nNo space left on device");
     notice.SetRenameFailText({});
     QCOMPARE(text(&notice, "label"), expected.value("RenameFail"));
+    notice.SetCreateFailText("Read-only file system");
+    QCOMPARE(text(&notice, "label"), expected.value("CreateFail") + "\nRead-only file system");
+    notice.SetDeleteFailText("Is a directory");
+    QCOMPARE(text(&notice, "label"), expected.value("DeleteFail") + "\nIs a directory");
     MacroIni::Instance()->RemoveKey("Language", "Language");
 }
 

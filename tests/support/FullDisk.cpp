@@ -88,6 +88,12 @@ bool FullDisk::makeReadOnly()
     return mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }
 
+bool FullDisk::makeWritable()
+{
+    const QByteArray target = QFile::encodeName(m_folder.path());
+    return mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, nullptr) == 0;
+}
+
 bool FullDisk::fill(qint64 spare)
 {
     const QByteArray filler = QFile::encodeName(m_folder.path() + QStringLiteral("/.filler"));

@@ -5,8 +5,8 @@
 
 // A small filesystem of its own, mounted in a mount namespace private to the calling thread, that fill()
 // leaves without a free byte (writes below path() then fail with "No space left on device") and
-// makeReadOnly() leaves unwritable. Files a test wants kept are made before. Where the machine allows no such
-// mount, available() is false and reason() says why, so the test can skip.
+// makeReadOnly() leaves unwritable until makeWritable(). Files a test wants kept are made before. Where the
+// machine allows no such mount, available() is false and reason() says why, so the test can skip.
 class FullDisk
 {
 public:
@@ -21,6 +21,7 @@ public:
     // Takes every free block but the last spare bytes; false when the filesystem could not be filled.
     bool fill(qint64 spare = 0);
     bool makeReadOnly();
+    bool makeWritable();
 
 private:
     QTemporaryDir m_folder;
