@@ -829,11 +829,15 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_upgrade.running || m_ending)
         return false;
-    // A device waiting in boot mode first, else the device itself.
+    // A device waiting in boot mode first, else the device itself, else a receiver that passes the image
+    // on to its mouse.
+    const bool mouseImage = image[F::KindOffset] == F::KindMouse;
+    enum Pass { Boot, Itself, PassedOn };
     int target = -1;
-    for (const bool bootOnly : {true, false}) {
+    for (const Pass pass : {Boot, Itself, PassedOn}) {
         for (const auto& [handle, entry] : m_entries) {
-            if (target < 0 && imageFits(image, entry, bootOnly))
+            const bool passedOn = mouseImage && entry.device.receiver;
+            if (target < 0 && imageFits(image, entry, pass == Boot) && (pass == Boot || passedOn == (pass == PassedOn)))
                 target = handle;
         }
     }
@@ -846,7 +850,6 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
     const HIDUsbSim::UpgradeOutcome outcome = own.value_or(m_upgradeOutcome);
     if (outcome == HIDUsbSim::UpgradeOutcome::Refuse)
         return false;
-    const bool mouseImage = image[F::KindOffset] == F::KindMouse;
     m_upgrade = Upgrade();
     m_upgrade.outcome = outcome;
     m_upgrade.outcomePercent = own ? std::clamp(entry.device.upgradePercent, 0, 100) : m_upgradeScriptPercent;
@@ -1025,6 +1028,15 @@ bool SimLibrary::detach(int handle)
         // Its state goes; its path text stays with the caller.
         if (m_entries.erase(handle) == 0)
             return false;
+        // The device being flashed is gone: its upgrade ends with a failure at once.
+        if (m_upgrade.running && m_upgrade.target == handle) {
+            const quint64 run = m_upgrade.run;
+            postLocked(0, [this, run] {
+                if (!m_upgrade.running || run != m_upgrade.run)
+                    return Delivery();
+                return upgradeResultLocked(false, QStringLiteral("device left"));
+            });
+        }
     }
     postUsbChanged();
     return true;
