@@ -829,15 +829,15 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_upgrade.running || m_ending)
         return false;
-    // A device waiting in boot mode first, else the device itself, else a receiver that passes the image
-    // on to its mouse.
+    // A device waiting in boot mode first (pass 0), else the device itself (1), else a receiver that passes a
+    // mouse image on to its mouse (2).
     const bool mouseImage = image[F::KindOffset] == F::KindMouse;
-    enum Pass { Boot, Itself, PassedOn };
     int target = -1;
-    for (const Pass pass : {Boot, Itself, PassedOn}) {
+    for (int pass = 0; pass < 3 && target < 0; ++pass) {
         for (const auto& [handle, entry] : m_entries) {
             const bool passedOn = mouseImage && entry.device.receiver;
-            if (target < 0 && imageFits(image, entry, pass == Boot) && (pass == Boot || passedOn == (pass == PassedOn)))
+            const bool inPass = pass == 0 || passedOn == (pass == 2);
+            if (target < 0 && inPass && imageFits(image, entry, pass == 0))
                 target = handle;
         }
     }

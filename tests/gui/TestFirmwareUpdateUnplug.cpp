@@ -57,8 +57,8 @@ namespace
     }
 } // namespace
 
-// The settings page's update on a cable mouse at 1.2 and its 1 kHz receiver (at 1.3, or at 1.2 for two
-// images), with the shipped images; one of them leaves, or leaves and comes back, at each point of the run.
+// The settings page's update on a cable mouse and its 1 kHz receiver, either or both at 1.2 and the other at
+// the shipped images' 1.3; one of them leaves, or leaves and comes back, at each point of the run.
 // The page rescans on every hot-plug change as the device pages do; the run's timers tick by hand.
 class TestFirmwareUpdateUnplug : public QObject
 {
@@ -134,7 +134,7 @@ void TestFirmwareUpdateUnplug::settle(int devices)
 
 void TestFirmwareUpdateUnplug::deviceLeaves_data()
 {
-    QTest::addColumn<int>("images");
+    QTest::addColumn<QString>("due");     // the older firmware: "mouse", "receiver" or "both"
     QTest::addColumn<QString>("leaving"); // "mouse" or "receiver"
     QTest::addColumn<int>("when");
     QTest::addColumn<bool>("back");      // plugged in again at once
@@ -153,49 +153,84 @@ void TestFirmwareUpdateUnplug::deviceLeaves_data()
     const QString receiverRecord = QStringLiteral("211,1,43,17");
 
     // Only the mouse runs older firmware.
-    QTest::newRow("1 image, mouse before start") << 1 << "mouse" << int(BeforeStart) << false << 0 << 5 << failed
-                                                 << 50 << QString() << false << false;
-    QTest::newRow("1 image, mouse back before start") << 1 << "mouse" << int(BeforeStart) << true << 1 << 2 << done
-                                                      << 100 << QString() << false << true;
-    QTest::newRow("1 image, receiver before start") << 1 << "receiver" << int(BeforeStart) << false << 0 << 0
-                                                    << noReceiver << 0 << QString() << false << false;
-    QTest::newRow("1 image, mouse during it") << 1 << "mouse" << int(DuringFirst) << false << 1 << 1 << failed << 90
-                                              << mouseRecord << true << false;
-    QTest::newRow("1 image, receiver during it") << 1 << "receiver" << int(DuringFirst) << false << 1 << 2 << done
-                                                 << 100 << QString() << false << true;
-    QTest::newRow("1 image, mouse after the end") << 1 << "mouse" << int(AfterFinish) << false << 1 << 2 << done
-                                                  << 100 << QString() << false << true;
-    QTest::newRow("1 image, receiver after the end") << 1 << "receiver" << int(AfterFinish) << false << 1 << 2 << done
-                                                     << 100 << QString() << false << true;
+    QTest::newRow("mouse image, mouse before start")
+        << "mouse"
+        << "mouse" << int(BeforeStart) << false << 0 << 5 << failed << 50 << QString() << false << false;
+    QTest::newRow("mouse image, mouse back before start")
+        << "mouse"
+        << "mouse" << int(BeforeStart) << true << 1 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("mouse image, receiver before start")
+        << "mouse"
+        << "receiver" << int(BeforeStart) << false << 0 << 0 << noReceiver << 0 << QString() << false << false;
+    QTest::newRow("mouse image, mouse during it")
+        << "mouse"
+        << "mouse" << int(DuringFirst) << false << 1 << 1 << failed << 90 << mouseRecord << true << false;
+    QTest::newRow("mouse image, receiver during it")
+        << "mouse"
+        << "receiver" << int(DuringFirst) << false << 1 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("mouse image, mouse after the end")
+        << "mouse"
+        << "mouse" << int(AfterFinish) << false << 1 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("mouse image, receiver after the end")
+        << "mouse"
+        << "receiver" << int(AfterFinish) << false << 1 << 2 << done << 100 << QString() << false << true;
+
+    // Only the receiver runs older firmware.
+    QTest::newRow("receiver image, mouse before start")
+        << "receiver"
+        << "mouse" << int(BeforeStart) << false << 1 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("receiver image, receiver before start")
+        << "receiver"
+        << "receiver" << int(BeforeStart) << false << 0 << 0 << noReceiver << 0 << QString() << false << true;
+    QTest::newRow("receiver image, receiver during it")
+        << "receiver"
+        << "receiver" << int(DuringFirst) << false << 1 << 1 << failed << 90 << receiverRecord << true << true;
+    QTest::newRow("receiver image, mouse during it")
+        << "receiver"
+        << "mouse" << int(DuringFirst) << false << 1 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("receiver image, receiver after the end")
+        << "receiver"
+        << "receiver" << int(AfterFinish) << false << 1 << 2 << done << 100 << QString() << false << true;
 
     // Receiver and mouse run older firmware: the receiver's image first, half the bar each.
-    QTest::newRow("2 images, mouse before start") << 2 << "mouse" << int(BeforeStart) << false << 1 << 5 << failed
-                                                  << 50 << QString() << false << false;
-    QTest::newRow("2 images, receiver before start") << 2 << "receiver" << int(BeforeStart) << false << 0 << 0
-                                                     << noReceiver << 0 << QString() << false << false;
-    QTest::newRow("2 images, receiver during the first") << 2 << "receiver" << int(DuringFirst) << false << 1 << 1
-                                                         << failed << 45 << receiverRecord << true << false;
-    QTest::newRow("2 images, mouse during the first") << 2 << "mouse" << int(DuringFirst) << false << 1 << 5 << failed
-                                                      << 50 << QString() << false << false;
-    QTest::newRow("2 images, mouse between them") << 2 << "mouse" << int(BetweenImages) << false << 1 << 5 << failed
-                                                  << 50 << QString() << false << false;
-    QTest::newRow("2 images, mouse back between them") << 2 << "mouse" << int(BetweenImages) << true << 2 << 2 << done
-                                                       << 100 << QString() << false << true;
-    QTest::newRow("2 images, receiver between them") << 2 << "receiver" << int(BetweenImages) << false << 2 << 2
-                                                     << done << 100 << QString() << false << true;
-    QTest::newRow("2 images, mouse during the second") << 2 << "mouse" << int(DuringSecond) << false << 2 << 1
-                                                       << failed << 95 << mouseRecord << true << false;
-    QTest::newRow("2 images, receiver during the second") << 2 << "receiver" << int(DuringSecond) << false << 2 << 2
-                                                          << done << 100 << QString() << false << true;
-    QTest::newRow("2 images, mouse after the end") << 2 << "mouse" << int(AfterFinish) << false << 2 << 2 << done
-                                                   << 100 << QString() << false << true;
-    QTest::newRow("2 images, receiver after the end") << 2 << "receiver" << int(AfterFinish) << false << 2 << 2
-                                                      << done << 100 << QString() << false << true;
+    QTest::newRow("both images, mouse before start")
+        << "both"
+        << "mouse" << int(BeforeStart) << false << 1 << 5 << failed << 50 << QString() << false << false;
+    QTest::newRow("both images, receiver before start")
+        << "both"
+        << "receiver" << int(BeforeStart) << false << 0 << 0 << noReceiver << 0 << QString() << false << false;
+    QTest::newRow("both images, receiver during the first")
+        << "both"
+        << "receiver" << int(DuringFirst) << false << 1 << 1 << failed << 45 << receiverRecord << true << false;
+    QTest::newRow("both images, mouse during the first")
+        << "both"
+        << "mouse" << int(DuringFirst) << false << 1 << 5 << failed << 50 << QString() << false << false;
+    QTest::newRow("both images, mouse between them")
+        << "both"
+        << "mouse" << int(BetweenImages) << false << 1 << 5 << failed << 50 << QString() << false << false;
+    QTest::newRow("both images, mouse back between them")
+        << "both"
+        << "mouse" << int(BetweenImages) << true << 2 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("both images, receiver between them")
+        << "both"
+        << "receiver" << int(BetweenImages) << false << 2 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("both images, mouse during the second")
+        << "both"
+        << "mouse" << int(DuringSecond) << false << 2 << 1 << failed << 95 << mouseRecord << true << false;
+    QTest::newRow("both images, receiver during the second")
+        << "both"
+        << "receiver" << int(DuringSecond) << false << 2 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("both images, mouse after the end")
+        << "both"
+        << "mouse" << int(AfterFinish) << false << 2 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("both images, receiver after the end")
+        << "both"
+        << "receiver" << int(AfterFinish) << false << 2 << 2 << done << 100 << QString() << false << true;
 }
 
 void TestFirmwareUpdateUnplug::deviceLeaves()
 {
-    QFETCH(int, images);
+    QFETCH(QString, due);
     QFETCH(QString, leaving);
     QFETCH(int, when);
     QFETCH(bool, back);
@@ -208,12 +243,14 @@ void TestFirmwareUpdateUnplug::deviceLeaves()
     QFETCH(bool, mouseNew);
 
     HIDUsbSim::Device mouseDevice = HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid);
-    mouseDevice.mouseVersion = 0x0102;
+    const uint16_t shipped = FirmwareImageFormat::ShippedVersion;
+    const uint16_t mouseBefore = due == QLatin1String("receiver") ? shipped : 0x0102;
+    mouseDevice.mouseVersion = mouseBefore;
     int mouse = HIDUsbSim::attach(mouseDevice);
     HIDUsbSim::Device receiverDevice = HIDUsbSim::receiver(1, HIDUsbSim::Model1Mid);
-    receiverDevice.version = images == 2 ? 0x0102 : FirmwareImageFormat::ShippedVersion;
+    receiverDevice.version = due == QLatin1String("mouse") ? shipped : 0x0102;
     // Its mouse is the one on the cable: an image passed on through it would show here.
-    receiverDevice.mouseVersion = 0x0102;
+    receiverDevice.mouseVersion = mouseBefore;
     int receiver = HIDUsbSim::attach(receiverDevice);
 
     // The mouse opened on its cable; the device pages' rescan keeps the list.
@@ -231,7 +268,7 @@ void TestFirmwareUpdateUnplug::deviceLeaves()
     }).join();
     QTRY_VERIFY(UpdateRepairDialog->isVisible());
     QCOMPARE(dialogText(), QStringLiteral("Ready to update"));
-    QCOMPARE(PendingUpdateCount, images);
+    QCOMPARE(PendingUpdateCount, due == QLatin1String("both") ? 2 : 1);
 
     int& leaver = leaving == QLatin1String("mouse") ? mouse : receiver;
     const HIDUsbSim::Device leaverDevice = leaving == QLatin1String("mouse") ? mouseDevice : receiverDevice;
@@ -300,11 +337,10 @@ void TestFirmwareUpdateUnplug::deviceLeaves()
     QCOMPARE(Registry::value(FailKey, QStringLiteral("UpdateFailInfo")).toString(), record);
     QCOMPARE(updateLog().contains(QStringLiteral("Result: failure")), logged);
     if (mouse >= 0)
-        QCOMPARE(HIDUsbSim::device(mouse).mouseVersion,
-                 uint16_t(mouseNew ? FirmwareImageFormat::ShippedVersion : 0x0102));
+        QCOMPARE(HIDUsbSim::device(mouse).mouseVersion, mouseNew ? shipped : mouseBefore);
     // The mouse's image goes over its cable, never through its receiver.
     if (receiver >= 0)
-        QCOMPARE(HIDUsbSim::device(receiver).mouseVersion, uint16_t(0x0102));
+        QCOMPARE(HIDUsbSim::device(receiver).mouseVersion, mouseBefore);
 }
 
 VVM_TEST_MAIN(TestFirmwareUpdateUnplug)

@@ -343,8 +343,7 @@ void TestPairingUpgrade::deviceLeavesMidFlash()
     const int mouse = HIDUsbSim::attach(HIDUsbSim::cableMouse(Mid));
     const int receiver = HIDUsbSim::attach(HIDUsbSim::receiver(1, Mid));
     // Progress stops at 40 % and the time limit is far: only the device leaving ends the run early.
-    HIDUsbSim::scriptUpgrade(targetLeaves ? HIDUsbSim::UpgradeOutcome::Silent : HIDUsbSim::UpgradeOutcome::Succeed,
-                             40);
+    HIDUsbSim::scriptUpgrade(targetLeaves ? HIDUsbSim::UpgradeOutcome::Silent : HIDUsbSim::UpgradeOutcome::Succeed, 40);
     HIDUsbSim::setUpgradeStepDelay(targetLeaves ? 1 : 20);
     const QByteArray image = HIDUsbSim::firmwareImage(FirmwareImageFormat::KindMouse, Cid, Mid, 0x0305, "m", 0);
     QVERIFY(UsbUpgrade_Start(bytes(image), EventRecorder::upgradeCallback, 600000));
