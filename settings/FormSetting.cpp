@@ -713,6 +713,9 @@ void FormSetting::on_Receive_2_clicked()
 
 void FormSetting::SlotCheckUpdate()
 {
+    // A device that leaves or comes back leaves the update's result as it stands.
+    if (UpdateRepairDialog && UpdateRepairDialog->ShowsRun())
+        return;
     if (ChechIsUpDate() && UpdateRepairDialog)
         UpdateRepairDialog->ShowReadyState();
 }
@@ -783,6 +786,7 @@ void FormSetting::startRun(int kind)
     const bool receiver = kind == FirmwareUpdatePlan::KindReceiver;
     FirmwareUpdateRunning = true;
     updateStep = FirmwareUpdatePlan::RunStep::Prepare;
+    runVersionText = (receiver ? ui->label_5 : ui->label_7)->text();
     runMarker(kind)->hide();
     // Hides the other device's marker.
     SetVer(receiver ? 2 : 1);
@@ -852,12 +856,12 @@ void FormSetting::on_Mouse_clicked()
 
 void FormSetting::onDongleCheckTimer()
 {
-    UpdateStep(updateStep, FirmwareUpdatePlan::KindReceiver, ui->label_5->text());
+    UpdateStep(updateStep, FirmwareUpdatePlan::KindReceiver, runVersionText);
 }
 
 void FormSetting::onMouseCheckTimer()
 {
-    UpdateStep(updateStep, FirmwareUpdatePlan::KindMouse, ui->label_7->text());
+    UpdateStep(updateStep, FirmwareUpdatePlan::KindMouse, runVersionText);
 }
 
 void FormSetting::endUpToDate(int kind)

@@ -149,6 +149,9 @@ private:
     bool reportToUser = false;
     // Message of a run that ended without a result, for a dialog still showing its busy look.
     QString runEndMessage;
+    // The version the run's device showed when the run started: a rescan mid-run empties the receiver's
+    // label when a device leaves, and the run would take any image for different firmware.
+    QString runVersionText;
 
     const std::unique_ptr<Ui::FormSetting> ui;
     QString buttonColor;

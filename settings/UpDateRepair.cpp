@@ -273,6 +273,11 @@ bool UpDateRepair::IsBusy() const
     return !ui->CloseButton->isEnabled();
 }
 
+bool UpDateRepair::ShowsRun() const
+{
+    return ui->progressBar_2->isVisibleTo(this);
+}
+
 void UpDateRepair::SetMessage(const QString& text)
 {
     ui->ToolText_2->setText(text);

@@ -59,6 +59,8 @@ public:
     void HideCancelAndProgress();
     // The busy look: close and cancel wait for a result.
     bool IsBusy() const;
+    // The bar is shown: a run under way, or the result it ended on.
+    bool ShowsRun() const;
 
 public slots:
     void on_CloseButton_clicked();

@@ -829,11 +829,15 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_upgrade.running || m_ending)
         return false;
-    // A device waiting in boot mode first, else the device itself.
+    // A device waiting in boot mode first (pass 0), else the device itself (1), else a receiver that passes a
+    // mouse image on to its mouse (2).
+    const bool mouseImage = image[F::KindOffset] == F::KindMouse;
     int target = -1;
-    for (const bool bootOnly : {true, false}) {
+    for (int pass = 0; pass < 3 && target < 0; ++pass) {
         for (const auto& [handle, entry] : m_entries) {
-            if (target < 0 && imageFits(image, entry, bootOnly))
+            const bool passedOn = mouseImage && entry.device.receiver;
+            const bool inPass = pass == 0 || passedOn == (pass == 2);
+            if (target < 0 && inPass && imageFits(image, entry, pass == 0))
                 target = handle;
         }
     }
@@ -846,7 +850,6 @@ bool SimLibrary::startUpgrade(const uint8_t* image, UsbUpgradeCallback callback,
     const HIDUsbSim::UpgradeOutcome outcome = own.value_or(m_upgradeOutcome);
     if (outcome == HIDUsbSim::UpgradeOutcome::Refuse)
         return false;
-    const bool mouseImage = image[F::KindOffset] == F::KindMouse;
     m_upgrade = Upgrade();
     m_upgrade.outcome = outcome;
     m_upgrade.outcomePercent = own ? std::clamp(entry.device.upgradePercent, 0, 100) : m_upgradeScriptPercent;
@@ -1025,6 +1028,15 @@ bool SimLibrary::detach(int handle)
         // Its state goes; its path text stays with the caller.
         if (m_entries.erase(handle) == 0)
             return false;
+        // The device being flashed is gone: its upgrade ends with a failure at once.
+        if (m_upgrade.running && m_upgrade.target == handle) {
+            const quint64 run = m_upgrade.run;
+            postLocked(0, [this, run] {
+                if (!m_upgrade.running || run != m_upgrade.run)
+                    return Delivery();
+                return upgradeResultLocked(false, QStringLiteral("device left"));
+            });
+        }
     }
     postUsbChanged();
     return true;

@@ -49,6 +49,10 @@ private slots:
     void imageAtTheLimitTaken();
     void bootDevicesCounted();
     void receiverAndMouseThroughReceiver();
+    void mouseImageTarget_data();
+    void mouseImageTarget();
+    void deviceLeavesMidFlash_data();
+    void deviceLeavesMidFlash();
 };
 
 void TestPairingUpgrade::init()
@@ -293,6 +297,65 @@ void TestPairingUpgrade::receiverAndMouseThroughReceiver()
     QCOMPARE(UsbFinderC_GetVersion(path.constData()), 0x0305);
     QVERIFY(UsbFinderC_GetSlaveVersion(path.constData(), &version));
     QCOMPARE(version, 0x0412);
+}
+
+void TestPairingUpgrade::mouseImageTarget_data()
+{
+    QTest::addColumn<bool>("receiverFirst");
+    QTest::addColumn<bool>("cable");
+    QTest::newRow("mouse attached first") << false << true;
+    QTest::newRow("receiver attached first") << true << true;
+    QTest::newRow("receiver alone") << true << false;
+}
+
+// A mouse image goes to the mouse on its cable; only without it does its receiver pass it on.
+void TestPairingUpgrade::mouseImageTarget()
+{
+    QFETCH(bool, receiverFirst);
+    QFETCH(bool, cable);
+    int receiver = -1;
+    if (receiverFirst)
+        receiver = HIDUsbSim::attach(HIDUsbSim::receiver(1, Mid));
+    const int mouse = cable ? HIDUsbSim::attach(HIDUsbSim::cableMouse(Mid)) : -1;
+    if (!receiverFirst)
+        receiver = HIDUsbSim::attach(HIDUsbSim::receiver(1, Mid));
+    const uint16_t before = HIDUsbSim::device(receiver).mouseVersion;
+
+    const QByteArray image = HIDUsbSim::firmwareImage(FirmwareImageFormat::KindMouse, Cid, Mid, 0x0305, "m", 0);
+    QVERIFY(UsbUpgrade_Start(bytes(image), EventRecorder::upgradeCallback, 1000));
+    QTRY_COMPARE(results().size(), 1);
+    QCOMPARE(results().first()[2], char(1));
+    if (cable)
+        QCOMPARE(HIDUsbSim::device(mouse).mouseVersion, uint16_t(0x0305));
+    QCOMPARE(HIDUsbSim::device(receiver).mouseVersion, cable ? before : uint16_t(0x0305));
+}
+
+void TestPairingUpgrade::deviceLeavesMidFlash_data()
+{
+    QTest::addColumn<bool>("targetLeaves");
+    QTest::newRow("the device being flashed") << true;
+    QTest::newRow("another device") << false;
+}
+
+void TestPairingUpgrade::deviceLeavesMidFlash()
+{
+    QFETCH(bool, targetLeaves);
+    const int mouse = HIDUsbSim::attach(HIDUsbSim::cableMouse(Mid));
+    const int receiver = HIDUsbSim::attach(HIDUsbSim::receiver(1, Mid));
+    // Progress stops at 40 % and the time limit is far: only the device leaving ends the run early.
+    HIDUsbSim::scriptUpgrade(targetLeaves ? HIDUsbSim::UpgradeOutcome::Silent : HIDUsbSim::UpgradeOutcome::Succeed, 40);
+    HIDUsbSim::setUpgradeStepDelay(targetLeaves ? 1 : 20);
+    const QByteArray image = HIDUsbSim::firmwareImage(FirmwareImageFormat::KindMouse, Cid, Mid, 0x0305, "m", 0);
+    QVERIFY(UsbUpgrade_Start(bytes(image), EventRecorder::upgradeCallback, 600000));
+    QTRY_VERIFY(!EventRecorder::upgradePackets().isEmpty());
+    QVERIFY(HIDUsbSim::upgradeRunning());
+
+    QVERIFY(HIDUsbSim::detach(targetLeaves ? mouse : receiver));
+    QTRY_COMPARE(results().size(), 1);
+    QCOMPARE(results().first()[2], char(targetLeaves ? 0 : 1));
+    QVERIFY(QByteArray(UsbUpgradeC_GetLogs()[5]).contains(targetLeaves ? "failure" : "success"));
+    if (!targetLeaves)
+        QCOMPARE(HIDUsbSim::device(mouse).mouseVersion, uint16_t(0x0305));
 }
 
 VVM_TEST_GUILESS_MAIN(TestPairingUpgrade)
