@@ -505,6 +505,10 @@ void DialogChange::BuildDeviceTiles()
     // The same devices in the same places: the tiles stand where they are.
     if (!sameDevices)
         PlaceTiles(page);
+    // Each scan shows the first tile page, whether or not the devices changed.
+    ui->stackedWidget->setCurrentIndex(0);
+    ui->RightButton->setVisible(n > 3);
+    ui->LeftButton->hide();
     for (int index = 0; index < n; ++index)
         ShowScanned(index);
     PublishTiles(); // the badges shown now
@@ -586,10 +590,6 @@ void DialogChange::PlaceTiles(DialogChange* page)
         ShownTiles.append(set);
     }
     PublishTiles();
-
-    stack->setCurrentIndex(0);
-    ui->RightButton->setVisible(n > 3);
-    ui->LeftButton->hide();
 }
 
 void DialogChange::UpdateOnlineIcons(int index)

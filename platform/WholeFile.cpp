@@ -1,13 +1,18 @@
 #include "WholeFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <atomic>
 #include <cerrno>
+#include <limits>
 
 namespace
 {
+    constexpr qint64 NoFrozenTime = std::numeric_limits<qint64>::min();
+
     std::atomic<int> failingWrites{0};
+    std::atomic<qint64> frozenFileTime{NoFrozenTime}; // milliseconds since the epoch
 } // namespace
 
 namespace WholeFile
@@ -41,6 +46,12 @@ namespace WholeFile
                 *error = file.errorString();
             return false;
         }
+        const qint64 frozen = frozenFileTime.load();
+        if (frozen != NoFrozenTime) {
+            QFile written(path);
+            if (written.open(QIODevice::Append))
+                written.setFileTime(QDateTime::fromMSecsSinceEpoch(frozen), QFileDevice::FileModificationTime);
+        }
         return true;
     }
 
@@ -52,5 +63,15 @@ namespace WholeFile
     FailingWrites::~FailingWrites()
     {
         --failingWrites;
+    }
+
+    FrozenFileTime::FrozenFileTime(const QDateTime& time)
+        : m_before(frozenFileTime.exchange(time.toMSecsSinceEpoch()))
+    {
+    }
+
+    FrozenFileTime::~FrozenFileTime()
+    {
+        frozenFileTime.store(m_before);
     }
 } // namespace WholeFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -25,5 +26,19 @@ namespace WholeFile
         ~FailingWrites();
         FailingWrites(const FailingWrites&) = delete;
         FailingWrites& operator=(const FailingWrites&) = delete;
+    };
+
+    // While one lives, every file this process writes whole is left with the given modification time, as on a
+    // file system whose clock has not moved since.
+    class FrozenFileTime
+    {
+    public:
+        explicit FrozenFileTime(const QDateTime& time);
+        ~FrozenFileTime();
+        FrozenFileTime(const FrozenFileTime&) = delete;
+        FrozenFileTime& operator=(const FrozenFileTime&) = delete;
+
+    private:
+        qint64 m_before;
     };
 } // namespace WholeFile

@@ -11,6 +11,7 @@
 #include <QSettings>
 
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -54,10 +55,20 @@ private Q_SLOTS:
     }
 
     // Values of one length written back to back: each is read back, though the file's size and time may not
-    // have changed.
+    // have changed; with the file system's clock standing still, neither changes.
+    void sameSizeValuesReadBack_data()
+    {
+        QTest::addColumn<bool>("clockStill");
+        QTest::newRow("clock running") << false;
+        QTest::newRow("clock standing still") << true;
+    }
     void sameSizeValuesReadBack()
     {
+        QFETCH(bool, clockStill);
         MacroIni* macros = MacroIni::Instance();
+        std::unique_ptr<WholeFile::FrozenFileTime> still;
+        if (clockStill)
+            still = std::make_unique<WholeFile::FrozenFileTime>(QDateTime::currentDateTime().addSecs(-60));
         for (const char* value : {"1", "0", "1", "0"}) {
             macros->SetValue("FindNew", "IsShow", value);
             QCOMPARE(macros->GetValue("FindNew", "IsShow"), QString(value));

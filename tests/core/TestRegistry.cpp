@@ -1,7 +1,9 @@
 #include "core/ProcessState.h"
 #include "platform/Registry.h"
+#include "platform/WholeFile.h"
 #include "tests/support/TestMain.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <thread>
@@ -38,6 +40,17 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QVERIFY(Registry::setValue(driveTestKey, name, text));
         QCOMPARE(Registry::value(driveTestKey, name).toString(), text);
+    }
+
+    // Versions of one length written back to back while the file system's clock stands still, so that neither
+    // the file's size nor its time changes: each reads back.
+    void sameSizeValuesInOneClockTickReadBack()
+    {
+        const WholeFile::FrozenFileTime still(QDateTime::currentDateTime().addSecs(-60));
+        for (const char* version : {"v1.2", "v1.3", "v1.2", "v1.4"}) {
+            QVERIFY(Registry::setValue(driveTestKey, "MouseVer4317", version));
+            QCOMPARE(Registry::value(driveTestKey, "MouseVer4317").toString(), QString(version));
+        }
     }
 
     void unquotedListInFileReadsWhole()

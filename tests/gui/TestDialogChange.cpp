@@ -194,6 +194,10 @@ private slots:
     void duplicatesAndCable();
     void uncataloguedTiles_data();
     void uncataloguedTiles();
+    void uncataloguedTileShowsNoOfflineIcon_data();
+    void uncataloguedTileShowsNoOfflineIcon();
+    void rescanShowsTheFirstTilePage_data();
+    void rescanShowsTheFirstTilePage();
     void largeCatalogueCounts();
     void hugeDeviceTotalCostsNothing();
     void enteringTileRefreshesIt();
@@ -659,6 +663,73 @@ void TestDialogChange::uncataloguedTiles()
     DialogChange::UpdateOnlineIcons(0);
     QVERIFY(shows(TileButtons.at(0), "Unknow.png"));
     QVERIFY(!TileConnectionIcons.at(0)->isHidden());
+}
+
+// The icon at an uncatalogued device's top right is its connection icon alone: the offline icon lies under it,
+// on a tile new at the first scan as on one that stood while the device was an offline receiver of the catalogue.
+void TestDialogChange::uncataloguedTileShowsNoOfflineIcon_data()
+{
+    QTest::addColumn<bool>("standing");
+    QTest::newRow("new tile") << false;
+    QTest::newRow("standing tile") << true;
+}
+
+void TestDialogChange::uncataloguedTileShowsNoOfflineIcon()
+{
+    QFETCH(bool, standing);
+    Device device = receiver(4, ModelA, standing ? HIDUsbSim::DefaultCid : ForeignCid);
+    device.mousePowered = false;
+    const int handle = HIDUsbSim::attach(device);
+    makePage();
+    QLabel* const offline = TileOfflineIcons.at(0);
+    if (standing) {
+        QVERIFY(shows(TileButtons.at(0), "DisOnlin0.png"));
+        QVERIFY(offline->isVisible());
+        // It stops identifying itself: the next scan lists it, on the same path, as uncatalogued.
+        HIDUsbSim::setZeroAnswers(handle, 1000);
+        DialogChange::UsbChangedCallback();
+        QTRY_VERIFY(!DialogChange::RescanDue());
+        QCOMPARE(TileOfflineIcons.value(0), offline);
+    }
+    QCOMPARE(FoundDevices.at(0).driveIndex, CatalogueSize);
+    QVERIFY(shows(TileButtons.at(0), "Unknow.png"));
+    QVERIFY(TileConnectionIcons.at(0)->isVisible());
+    QVERIFY(!offline->isVisible());
+}
+
+// A rescan shows the first tile page with its arrows, from the last page too, whether or not the devices
+// changed.
+void TestDialogChange::rescanShowsTheFirstTilePage_data()
+{
+    QTest::addColumn<Devices>("arriving");
+    QTest::newRow("the same devices") << Devices{};
+    QTest::newRow("one device more") << Devices{distinctReceivers(8).last()};
+}
+
+void TestDialogChange::rescanShowsTheFirstTilePage()
+{
+    QFETCH(Devices, arriving);
+    attachAll(distinctReceivers(7));
+    DialogChange* page = makePage();
+    auto* stack = page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    QCOMPARE(stack->count(), 3);
+    QTest::mouseClick(child(page, "RightButton"), Qt::LeftButton);
+    QTest::mouseClick(child(page, "RightButton"), Qt::LeftButton);
+    QCOMPARE(stack->currentIndex(), 2);
+    QVERIFY(child(page, "RightButton")->isHidden());
+    QVERIFY(!child(page, "LeftButton")->isHidden());
+
+    attachAll(arriving);
+    DialogChange::UsbChangedCallback();
+    QCoreApplication::processEvents(); // the calls of the attaches
+    QTRY_VERIFY(!DialogChange::RescanDue());
+
+    QCOMPARE(TileButtons.size(), 7 + arriving.size());
+    QCOMPARE(stack->count(), 3);
+    QCOMPARE(stack->currentIndex(), 0);
+    QVERIFY(TileButtons.at(0)->isVisible());
+    QVERIFY(!child(page, "RightButton")->isHidden());
+    QVERIFY(child(page, "LeftButton")->isHidden());
 }
 
 void TestDialogChange::largeCatalogueCounts()

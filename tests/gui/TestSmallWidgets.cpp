@@ -43,6 +43,8 @@ private slots:
     void progressBarCreepsThenCatchesUp();
     void progressBarStageBounds_data();
     void progressBarStageBounds();
+    void progressBarWaitsBelowUnconfirmedStage_data();
+    void progressBarWaitsBelowUnconfirmedStage();
     void progressBarText_data();
     void progressBarText();
     void comboRemembersIndexAtPress();
@@ -148,6 +150,46 @@ void TestSmallWidgets::progressBarStageBounds()
         bar.mUpdate();
         QTRY_COMPARE(bar.value(), end);
     }
+}
+
+void TestSmallWidgets::progressBarWaitsBelowUnconfirmedStage_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("stageEnds");
+    QTest::newRow("one stage") << 1 << QList<int>{100};
+    QTest::newRow("three stages") << 3 << QList<int>{33, 66, 100};
+    QTest::newRow("four stages") << 4 << QList<int>{25, 50, 75, 100};
+}
+
+// However long a stage takes, the bar creeps to one short of its end and waits there; only the stage's
+// confirmation takes it to the end, from where it creeps on towards the next.
+void TestSmallWidgets::progressBarWaitsBelowUnconfirmedStage()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, stageEnds);
+    MyProgressBar bar(nullptr);
+    const int interval = 100000; // the test steps the bar itself
+    bar.Start(count, interval);
+    QTimer* step = nullptr;
+    QTimer* catchUp = nullptr;
+    for (QTimer* timer : bar.findChildren<QTimer*>())
+        (timer->interval() == interval ? step : catchUp) = timer;
+    QVERIFY(step && catchUp);
+    const auto fire = [](QTimer* timer, int times) {
+        bool fired = true;
+        for (int i = 0; i < times; ++i)
+            fired = QMetaObject::invokeMethod(timer, "timeout") && fired;
+        return fired;
+    };
+    for (int end : stageEnds) {
+        QVERIFY(fire(step, 150));
+        QCOMPARE(bar.value(), end - 1);
+        QCOMPARE(bar.format(), QStringLiteral("%1.0%").arg(end - 1));
+        bar.mUpdate();
+        QVERIFY(fire(catchUp, 5));
+        QCOMPARE(bar.value(), end);
+    }
+    QVERIFY(!step->isActive());
 }
 
 void TestSmallWidgets::progressBarText_data()

@@ -35,6 +35,8 @@ private slots:
     void wholeImageHeldWhileOffline();
     void otherReadsDroppedWhileOffline();
     void factoryReset();
+    void factoryResetGivesTheModelsRecord_data();
+    void factoryResetGivesTheModelsRecord();
     void profileSwitch();
     void deviceSideChanges_data();
     void deviceSideChanges();
@@ -307,6 +309,105 @@ void TestEventThread::factoryReset()
     QCOMPARE(EventRecorder::events().first().payload.size(), 0);
     const HIDUsbSim::Device device = HIDUsbSim::device(m_receiver);
     QCOMPARE(std::memcmp(&device.profiles[0], &device.factory, sizeof(FlashDataMap)), 0);
+}
+
+void TestEventThread::factoryResetGivesTheModelsRecord_data()
+{
+    QTest::addColumn<bool>("cable"); // the model-1 mouse on its cable, else the model-2 receiver
+    QTest::addColumn<QStringList>("expected");
+    const QStringList settings = {
+        "rate 1 levels 6 current 1 lift-off 1 debounce 2 motion sync 1 light off 6 performance 6",
+        "DPI light mode 1 brightness 128 speed 3 on 1", "light mode 1 colour 2080ff speed 2 brightness 3 on 1",
+        "buttons 1:01:00 1:02:00 1:04:00 1:08:00 1:10:00 2:01:00"};
+    QTest::newRow("model 1")
+        << true
+        << settings + QStringList{"DPI 400 ff0000, 800 00ff00, 1600 0000ff, 2400 ffff00, 3200 00ffff, 6400 ff00ff, "
+                                  "6400 ffffff, 6400 ffffff"};
+    QTest::newRow("model 2")
+        << false
+        << settings + QStringList{"DPI 400 ff0000, 800 00ff00, 1600 0000ff, 2400 ffff00, 6400 00ffff, 12800 ff00ff, "
+                                  "12800 ffffff, 12800 ffffff"};
+}
+
+// After a factory reset the whole image holds the model's factory settings and nothing else: no macro, no key
+// record, no reserved byte, no function beyond the sixth button.
+void TestEventThread::factoryResetGivesTheModelsRecord()
+{
+    QFETCH(bool, cable);
+    QFETCH(QStringList, expected);
+    if (cable) {
+        UsbServer_Exit();
+        open(m_mouse);
+    }
+    auto record = std::make_unique<FlashDataMap>(HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid));
+    std::memset(record.get(), 0x07, offsetof(FlashDataMap, macroBlocks));
+    record->macroBlocks[2].count = 1;
+    record->macroBlocks[2].events[0] = KeyEvent{0, 1, 0x04, 20};
+    QVERIFY(ProtocolDataUpdate(record.get()));
+    QVERIFY(UsbServer_SetClearSetting());
+    QTRY_COMPARE(EventRecorder::eventsOfKind(HIDUSB_EVENT_RESET_DONE).size(), 1);
+    QVERIFY(UsbServer_ReadAllFlashData());
+    QTRY_COMPARE(EventRecorder::eventsOfKind(HIDUSB_EVENT_READ_REPLY).size(), 1);
+    const QByteArray image = EventRecorder::eventsOfKind(HIDUSB_EVENT_READ_REPLY).first().payload;
+    QCOMPARE(image.size(), int(HIDUSB_FLASH_IMAGE_SIZE));
+    auto parsed = std::make_unique<FlashDataMap>();
+    QVERIFY(ProtocolDataParser(reinterpret_cast<const uint8_t*>(image.constData()), parsed.get()));
+
+    const FlashDataMap& r = *parsed;
+    const auto hex = [](std::initializer_list<uint8_t> bytes) {
+        QString text;
+        for (uint8_t byte : bytes)
+            text += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
+        return text;
+    };
+    QStringList levels;
+    for (const DpiLevel& level : r.dpiLevels) {
+        // A level's code is DPI / 50 - 1, in its first two bytes.
+        QCOMPARE(level.code[1], level.code[0]);
+        QCOMPARE(level.code[2], uint8_t(0));
+        levels << QStringLiteral("%1 %2").arg((level.code[0] + 1) * 50).arg(hex({level.red, level.green, level.blue}));
+    }
+    QStringList buttons;
+    for (int b = 0; b < 6; ++b) {
+        const KeyFunction& key = r.keyFunctions[b];
+        buttons << QStringLiteral("%1:%2").arg(key.type).arg(hex({key.value1, key.value2}).insert(2, ':'));
+    }
+    const QStringList shown = {
+        QStringLiteral("rate %1 levels %2 current %3 lift-off %4 debounce %5 motion sync %6 light off %7 performance %8")
+            .arg(r.reportRate)
+            .arg(r.dpiLevelCount)
+            .arg(r.currentDpiLevel)
+            .arg(r.liftOffDistance)
+            .arg(r.debounce)
+            .arg(r.motionSync)
+            .arg(r.lightOffTime)
+            .arg(r.performanceTime),
+        QStringLiteral("DPI light mode %1 brightness %2 speed %3 on %4")
+            .arg(r.dpiLightMode)
+            .arg(r.dpiLightBrightness)
+            .arg(r.dpiLightSpeed)
+            .arg(r.dpiLightOn),
+        QStringLiteral("light mode %1 colour %2 speed %3 brightness %4 on %5")
+            .arg(r.lightMode)
+            .arg(hex({r.lightRed, r.lightGreen, r.lightBlue}))
+            .arg(r.lightSpeed)
+            .arg(r.lightBrightness)
+            .arg(r.lightOn),
+        QStringLiteral("buttons ") + buttons.join(QLatin1Char(' ')),
+        QStringLiteral("DPI ") + levels.join(QStringLiteral(", "))};
+    QCOMPARE(shown, expected);
+
+    // Everything the lines above do not name is zero.
+    auto rest = std::make_unique<FlashDataMap>();
+    std::memcpy(rest.get(), &r, sizeof(FlashDataMap));
+    rest->reportRate = rest->dpiLevelCount = rest->currentDpiLevel = rest->liftOffDistance = rest->debounce = 0;
+    rest->motionSync = rest->lightOffTime = rest->performanceTime = 0;
+    std::memset(rest->dpiLevels, 0, sizeof rest->dpiLevels);
+    rest->dpiLightMode = rest->dpiLightBrightness = rest->dpiLightSpeed = rest->dpiLightOn = 0;
+    rest->lightMode = rest->lightRed = rest->lightGreen = rest->lightBlue = 0;
+    rest->lightSpeed = rest->lightBrightness = rest->lightOn = 0;
+    std::memset(rest->keyFunctions, 0, 6 * sizeof(KeyFunction));
+    QCOMPARE(*rest, zeroRecord());
 }
 
 void TestEventThread::profileSwitch()

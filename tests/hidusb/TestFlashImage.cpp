@@ -57,6 +57,8 @@ private slots:
     void refusedWithoutConnectionOrOffline();
     void damagedImageLeavesRecord();
     void blockClaimingTooManyEventsRefused();
+    void usedLengthOffTheBlocksRefused_data();
+    void usedLengthOffTheBlocksRefused();
     void conversionsWriteDocumentedSizes();
 
 private:
@@ -184,6 +186,41 @@ void TestFlashImage::blockClaimingTooManyEventsRefused()
     QVERIFY(sameBytes(*parsed, *untouched));
     const QString seed = QStringLiteral("fuzz/corpus/FlashImage/block-claims-71-events.bin");
     QCOMPARE(TestFiles::read(TestFiles::sourceFile(seed)), image);
+}
+
+void TestFlashImage::usedLengthOffTheBlocksRefused_data()
+{
+    QTest::addColumn<std::shared_ptr<FlashDataMap>>("record");
+    QTest::addColumn<int>("change"); // to the used length the header gives
+    QTest::newRow("one block, one byte long") << randomRecord(1, 5, 10) << 1;
+    QTest::newRow("sixteen blocks, one byte long") << randomRecord(16, 300, 11) << 1;
+    QTest::newRow("no block, one byte long") << randomRecord(0, 0, 12) << 1;
+    QTest::newRow("one block, one byte short") << randomRecord(1, 5, 13) << -1;
+}
+
+// The header's used length must end where the last macro block ends; the checksum covers the length it gives,
+// so it fits.
+void TestFlashImage::usedLengthOffTheBlocksRefused()
+{
+    QFETCH(std::shared_ptr<FlashDataMap>, record);
+    QFETCH(int, change);
+    QVERIFY(ProtocolDataUpdate(record.get()));
+    auto parsed = std::make_unique<FlashDataMap>();
+    QVERIFY(readBack(*parsed));
+    QByteArray image = EventRecorder::eventsOfKind(HIDUSB_EVENT_READ_REPLY).first().payload;
+    const int used = int(uint8_t(image[6])) | int(uint8_t(image[7])) << 8;
+    QCOMPARE(image.at(12 + used), '\0'); // what a longer length takes in is zero, as the image's rest
+    const int claimed = used + change;
+    image[6] = char(claimed & 0xFF);
+    image[7] = char(claimed >> 8);
+    const uint32_t crc = FirmwareImageFormat::crc32(reinterpret_cast<const uint8_t*>(image.constData()) + 12, claimed);
+    for (int i = 0; i < 4; ++i)
+        image[8 + i] = char(crc >> (8 * i));
+
+    std::memset(parsed.get(), 0x5A, sizeof(FlashDataMap));
+    const auto untouched = std::make_unique<FlashDataMap>(*parsed);
+    QVERIFY(!ProtocolDataParser(reinterpret_cast<const uint8_t*>(image.constData()), parsed.get()));
+    QVERIFY(sameBytes(*parsed, *untouched));
 }
 
 void TestFlashImage::conversionsWriteDocumentedSizes()
