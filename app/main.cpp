@@ -7,13 +7,13 @@
 #include "core/Worker.h"
 #include "platform/DesktopWidth.h"
 #include "platform/FontConfigPreload.h"
+#include "platform/InstanceLock.h"
 #include "platform/Paths.h"
 #include "platform/SignalQuit.h"
 #include "platform/StartUpMemory.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -39,10 +39,10 @@ int main(int argc, char* argv[])
 
     fontConfig.wait(); // before the first widget
     // Held until the process ends; the system drops it with a crashed or killed process.
-    QLockFile instanceLock(StartUp::instanceLockPath());
-    const StartUp::InstanceClaim claim = StartUp::claimInstance(instanceLock);
-    if (claim == StartUp::InstanceClaim::HeldElsewhere)
+    InstanceLock instanceLock(InstanceLock::userLockPath());
+    if (StartUp::claimInstance(instanceLock) == StartUp::InstanceClaim::HeldElsewhere)
         return StartUpWindow::runSecondInstanceNotice();
+    const bool userFolderWritable = StartUp::userFolderWritable();
 
     auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
     StartUpWindow::ScaleWidgetFonts(window, fontFactor);
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     signalQuit->setLeave([window] { window->LeaveAsClosed(); });
     window->show();
     // Every save would fail without a word: said once, over the first frame.
-    if (claim == StartUp::InstanceClaim::NoLock)
+    if (!userFolderWritable)
         QTimer::singleShot(0, window, [window] { StartUpWindow::runNotKeptNotice(window); });
     const int status = app.exec();
     // However the loop ended (window close, tray exit, session end), before any static object goes away.

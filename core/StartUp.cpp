@@ -1,12 +1,14 @@
 #include "StartUp.h"
 
+#include "platform/InstanceLock.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutex>
+
+#include <unistd.h>
 
 namespace
 {
@@ -74,25 +76,17 @@ void StartUp::RemoveOldFiles(const QString& folder)
     }
 }
 
-QString StartUp::instanceLockPath()
+StartUp::InstanceClaim StartUp::claimInstance(InstanceLock& lock)
 {
-    return QDir(AppDataFolder()).filePath(QStringLiteral("instance.lock"));
+    if (lock.tryLock())
+        return InstanceClaim::Claimed;
+    return lock.error() == InstanceLock::Error::Held ? InstanceClaim::HeldElsewhere : InstanceClaim::NoLock;
 }
 
-StartUp::InstanceClaim StartUp::claimInstance(QLockFile& lock)
+bool StartUp::userFolderWritable()
 {
-    // Age never makes a lock stale: the first instance may run for days.
-    lock.setStaleLockTime(0);
-    bool claimed = lock.tryLock(0);
-    if (!claimed && lock.error() == QLockFile::LockFailedError) {
-        // The owner holds the file's own lock while it runs, so that decides, not the content that QLockFile
-        // reads: an owner it cannot read is never stale to it. The removal fails while the file is held.
-        lock.removeStaleLockFile();
-        claimed = lock.tryLock(0);
-    }
-    if (claimed)
-        return InstanceClaim::Claimed;
-    return lock.error() == QLockFile::LockFailedError ? InstanceClaim::HeldElsewhere : InstanceClaim::NoLock;
+    // A read-only disk answers too (EROFS), also to root.
+    return access(QFile::encodeName(AppDataFolder()).constData(), W_OK | X_OK) == 0;
 }
 
 void StartUp::WriteLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-class QLockFile;
+class InstanceLock;
 
 // The widget-free steps of start-up, in the order main runs them.
 namespace StartUp
@@ -23,17 +23,18 @@ namespace StartUp
     // Deletes the files of one folder older than 7 whole days; sub-folders are left alone.
     void RemoveOldFiles(const QString& folder);
 
-    // The per-user lock that keeps a second instance from running.
-    QString instanceLockPath();
+    // The one running instance per user.
     enum class InstanceClaim
     {
         Claimed,       // this process holds the lock
         HeldElsewhere, // a running instance holds it
-        NoLock,        // the lock cannot be made (the per-user folder cannot be written): we run anyway
+        NoLock,        // the lock cannot be made (no runtime folder to make it in): we run anyway
     };
-    // A lock no running process holds is taken over, whatever it holds: a dead or foreign process id, or
-    // nothing readable at all (emptied by a power cut or a full disk, or damaged).
-    InstanceClaim claimInstance(QLockFile& lock);
+    // Only a running holder keeps the lock: whatever lies at its place, or at the per-user folder's old
+    // instance.lock, decides nothing.
+    InstanceClaim claimInstance(InstanceLock& lock);
+    // Whether settings and macros can be kept: the per-user folder is there and may be written.
+    bool userFolderWritable();
 
     // A message handler nothing installs (the program logs nothing to a file). A debug message is
     // appended, under a lock, to <per-user folder>/Log/<yyyy-MM-dd>.txt as

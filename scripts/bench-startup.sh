@@ -28,9 +28,6 @@ trap cleanup EXIT
 
 # Seconds from launch to the first frame of the command given, and the processor seconds used until then.
 first_frame() {
-    # The probe ends the process at once, leaving its single-instance lock behind; a start after a
-    # normal exit finds none (and a stale one costs a second synced lock file to remove).
-    rm -f "$home/data/Vorn Vuzoza Mouse/instance.lock"
     local since=$EPOCHREALTIME out
     out=$(env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
               XDG_RUNTIME_DIR="$home/runtime" \

@@ -1,16 +1,26 @@
 #include "core/StartUp.h"
 #include "platform/DesktopWidth.h"
+#include "platform/InstanceLock.h"
 #include "platform/Paths.h"
+#include "tests/support/DataHome.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -27,15 +37,53 @@ namespace
         RunningInstance,
     };
 
-    // The process id the lock file names; 0 when it names none.
-    qint64 lockOwner()
+    // Sets XDG_RUNTIME_DIR (unsets it for a null value) until the returned guard goes.
+    auto runtimeFolderSetTo(const QByteArray& value)
     {
-        QLockFile lock(StartUp::instanceLockPath());
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        return lock.getLockInfo(&pid, &host, &application) ? pid : 0;
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        if (value.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", value);
+        return qScopeGuard([before] {
+            if (before.isNull())
+                qunsetenv("XDG_RUNTIME_DIR");
+            else
+                qputenv("XDG_RUNTIME_DIR", before);
+        });
     }
+
+    // The private runtime folder without XDG_RUNTIME_DIR.
+    QString privateRuntimeFolder()
+    {
+        return QDir::tempPath() + "/vorn-vuzoza-mouse-" + QString::number(geteuid());
+    }
+
+    // Holds threads until all of them have come, round after round.
+    struct RoundGate
+    {
+        explicit RoundGate(int parties)
+            : parties(parties)
+        {
+        }
+        void pass()
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            const int round = passed;
+            if (++waiting == parties) {
+                waiting = 0;
+                ++passed;
+                opened.notify_all();
+                return;
+            }
+            opened.wait(lock, [&] { return passed != round; });
+        }
+        const int parties;
+        int waiting = 0;
+        int passed = 0;
+        std::mutex mutex;
+        std::condition_variable opened;
+    };
 } // namespace
 
 class TestStartUp : public QObject
@@ -75,10 +123,10 @@ private Q_SLOTS:
     void desktopWidthFromServerKeepsConnection()
     {
         QProcess server;
-        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                              QStringLiteral("-screen"), QStringLiteral("0"),
-                                              QStringLiteral("1234x567x24")});
+        server.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1234x567x24")});
         if (!server.waitForStarted())
             QSKIP("Xvfb is not installed");
         QVERIFY(server.waitForReadyRead(10000)); // the display number, once it accepts clients
@@ -241,6 +289,7 @@ private Q_SLOTS:
         const QString macroIni = QDir(AppDataFolder()).filePath("Macro.ini");
         QVERIFY(QFile::exists(macroIni));
         QCOMPARE(QFileInfo(macroIni).size(), 0);
+        QVERIFY(StartUp::userFolderWritable());
 
         // An existing Macro.ini is kept as it is.
         QVERIFY(TestFiles::write(macroIni, "[Language]\nLanguage=3\n"));
@@ -280,7 +329,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(int, claim);
         StartUp::prepareUserFolders();
-        const QString path = StartUp::instanceLockPath();
+        const QString path = InstanceLock::userLockPath();
+        QVERIFY(!path.isEmpty());
         QFile::remove(path);
         QProcess process;
         const auto stop = qScopeGuard([&process] {
@@ -292,7 +342,7 @@ private Q_SLOTS:
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process.start(QCoreApplication::applicationDirPath() + "/VornVuzozaMouse", QStringList());
             QVERIFY(process.waitForStarted());
-            QTRY_COMPARE_WITH_TIMEOUT(lockOwner(), process.processId(), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(TestFiles::lockHolder(path), process.processId(), 30000);
         } else if (owner != NoOwner) {
             process.start(QStringLiteral("sleep"), {QStringLiteral("30")});
             QVERIFY(process.waitForStarted());
@@ -311,41 +361,247 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(content), qint64(content.size()));
         }
+        // An empty file made by the claim when there was none.
+        const QByteArray before = QFile::exists(path) ? TestFiles::read(path) : QByteArray();
 
-        QLockFile lock(path);
+        InstanceLock lock(path);
         QCOMPARE(int(StartUp::claimInstance(lock)), claim);
+        // Neither the claim nor the holder writes to the file.
+        QCOMPARE(TestFiles::read(path), before);
         if (claim != int(StartUp::InstanceClaim::Claimed)) {
             QCOMPARE(process.state(), QProcess::Running);
-            if (content.isNull())
-                QCOMPARE(lockOwner(), process.processId());
-            else
-                QCOMPARE(TestFiles::read(path), content);
+            QCOMPARE(TestFiles::lockHolder(path), process.processId());
+            QVERIFY(!lock.isLocked());
             return;
         }
         QVERIFY(lock.isLocked());
-        QCOMPARE(lockOwner(), QCoreApplication::applicationPid());
+        QCOMPARE(TestFiles::lockHolder(path), QCoreApplication::applicationPid());
         // A second claim from this process meets a live owner.
-        QLockFile second(path);
+        InstanceLock second(path);
         QCOMPARE(int(StartUp::claimInstance(second)), int(StartUp::InstanceClaim::HeldElsewhere));
         lock.unlock();
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(TestFiles::lockHolder(path), 0);
+        QCOMPARE(int(StartUp::claimInstance(second)), int(StartUp::InstanceClaim::Claimed));
     }
 
-    // Nothing can be written there, root included: the program runs without the lock, and says so.
+    // Starts released together: each round exactly one holds the lock and every other is told it is held,
+    // whether the file is made in the round or left by the one before.
+    void manyClaimsAtOnce_data()
+    {
+        QTest::addColumn<bool>("fileLeft");
+        QTest::newRow("no lock file yet") << false;
+        QTest::newRow("the last round's file") << true;
+    }
+    void manyClaimsAtOnce()
+    {
+        QFETCH(bool, fileLeft);
+        const QString path = InstanceLock::userLockPath();
+        QVERIFY(!path.isEmpty());
+        QFile::remove(path);
+        const int claimers = 16;
+        const int rounds = 200;
+        std::vector<int> claims(size_t(claimers * rounds), -1);
+        RoundGate gate(claimers + 1);
+        std::vector<std::thread> threads;
+        for (int claimer = 0; claimer < claimers; ++claimer) {
+            threads.emplace_back([&, claimer] {
+                for (int round = 0; round < rounds; ++round) {
+                    InstanceLock lock(path);
+                    gate.pass(); // all at once
+                    claims[size_t(round * claimers + claimer)] = int(StartUp::claimInstance(lock));
+                    gate.pass(); // every claim made before the holder lets go
+                }
+            });
+        }
+        for (int round = 0; round < rounds; ++round) {
+            gate.pass();
+            gate.pass();
+            // The holder lets go before the next round's claims: a removal by the test takes no one's lock.
+            if (!fileLeft)
+                QFile::remove(path);
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+
+        QStringList wrong;
+        for (int round = 0; round < rounds; ++round) {
+            int claimed = 0;
+            int refused = 0;
+            for (int claimer = 0; claimer < claimers; ++claimer) {
+                const int claim = claims[size_t(round * claimers + claimer)];
+                claimed += claim == int(StartUp::InstanceClaim::Claimed);
+                refused += claim == int(StartUp::InstanceClaim::HeldElsewhere);
+            }
+            if (claimed != 1 || refused != claimers - 1)
+                wrong << QStringLiteral("round %1: %2 claimed, %3 refused").arg(round).arg(claimed).arg(refused);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    }
+
+    // The lock goes with its holder, never with a program the holder started and left running.
+    void lockGoesWithItsHolder()
+    {
+        const QString path = InstanceLock::userLockPath();
+        QVERIFY(!path.isEmpty());
+        auto first = std::make_unique<InstanceLock>(path);
+        QCOMPARE(int(StartUp::claimInstance(*first)), int(StartUp::InstanceClaim::Claimed));
+        QProcess started;
+        started.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(started.waitForStarted());
+        const auto stop = qScopeGuard([&started] {
+            started.kill();
+            started.waitForFinished();
+        });
+        InstanceLock next(path);
+        QCOMPARE(int(StartUp::claimInstance(next)), int(StartUp::InstanceClaim::HeldElsewhere));
+
+        first.reset();
+        QCOMPARE(started.state(), QProcess::Running);
+        QCOMPARE(int(StartUp::claimInstance(next)), int(StartUp::InstanceClaim::Claimed));
+        QCOMPARE(TestFiles::lockHolder(path), QCoreApplication::applicationPid());
+    }
+
+    // Without a usable XDG_RUNTIME_DIR the lock lies in a folder of ours in the temporary folder, made private.
+    void lockWithoutRuntimeFolder_data()
+    {
+        QTest::addColumn<QByteArray>("runtime"); // XDG_RUNTIME_DIR; null: unset
+        QTest::addColumn<int>("mode");           // of a folder of ours there before; 0: none
+        QTest::newRow("unset") << QByteArray() << 0;
+        QTest::newRow("empty") << QByteArray("") << 0;
+        QTest::newRow("relative") << QByteArray("run/user") << 0;
+        QTest::newRow("folder of ours open to all") << QByteArray() << 0777;
+    }
+    void lockWithoutRuntimeFolder()
+    {
+        QFETCH(QByteArray, runtime);
+        QFETCH(int, mode);
+        const auto restore = runtimeFolderSetTo(runtime);
+        const QString folder = privateRuntimeFolder();
+        const auto clean = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        if (mode != 0) {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+        }
+
+        const QString path = InstanceLock::userLockPath();
+        QCOMPARE(path, folder + "/Vorn Vuzoza Mouse.lock");
+        struct stat status = {};
+        QCOMPARE(lstat(QFile::encodeName(folder).constData(), &status), 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_uid, geteuid());
+        QCOMPARE(int(status.st_mode & 0777), 0700);
+        InstanceLock first(path);
+        QCOMPARE(int(StartUp::claimInstance(first)), int(StartUp::InstanceClaim::Claimed));
+        InstanceLock second(InstanceLock::userLockPath());
+        QCOMPARE(int(StartUp::claimInstance(second)), int(StartUp::InstanceClaim::HeldElsewhere));
+    }
+
+    // Another user took that name first: nothing of theirs is trusted, and the program runs without the lock.
+    void privateFolderTaken_data()
+    {
+        QTest::addColumn<QString>("taker");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a link to a folder of ours") << "link";
+        QTest::newRow("another user's folder") << "foreign";
+    }
+    void privateFolderTaken()
+    {
+        QFETCH(QString, taker);
+        const auto restore = runtimeFolderSetTo(QByteArray());
+        const QString folder = privateRuntimeFolder();
+        QTemporaryDir ours;
+        const auto clean = qScopeGuard([folder] {
+            if (!QFile::remove(folder))
+                QDir(folder).removeRecursively();
+        });
+        if (taker == "file") {
+            QVERIFY(TestFiles::write(folder, "x"));
+        } else if (taker == "link") {
+            QVERIFY(QFile::link(ours.path(), folder));
+        } else {
+            if (geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
+        const QStringList before = TestFiles::filesUnder(QDir::tempPath());
+
+        QCOMPARE(InstanceLock::userLockPath(), QString());
+        InstanceLock lock(InstanceLock::userLockPath());
+        QCOMPARE(int(StartUp::claimInstance(lock)), int(StartUp::InstanceClaim::NoLock));
+        QCOMPARE(TestFiles::filesUnder(QDir::tempPath()), before);
+        QCOMPARE(TestFiles::filesUnder(ours.path()), QStringList());
+    }
+
+    // Something of the user's own where the lock file goes: a folder or a file we may not write is locked all
+    // the same; a link to nowhere cannot be, and no start is refused.
+    void lockPlaceTaken_data()
+    {
+        QTest::addColumn<QString>("taker");
+        QTest::addColumn<int>("second");
+        QTest::newRow("a folder") << "folder" << int(StartUp::InstanceClaim::HeldElsewhere);
+        QTest::newRow("a read-only file") << "read-only" << int(StartUp::InstanceClaim::HeldElsewhere);
+        QTest::newRow("a link to nowhere") << "dangling" << int(StartUp::InstanceClaim::NoLock);
+    }
+    void lockPlaceTaken()
+    {
+        QFETCH(QString, taker);
+        QFETCH(int, second);
+        const QString path = InstanceLock::userLockPath();
+        QVERIFY(!path.isEmpty());
+        const auto clean = qScopeGuard([path] {
+            if (!QFile::remove(path))
+                QDir(path).removeRecursively();
+        });
+        QFile::remove(path);
+        if (taker == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (taker == "read-only")
+            QVERIFY(TestFiles::write(path, "x") && QFile::setPermissions(path, QFile::ReadOwner));
+        else
+            QVERIFY(QFile::link(path + ".nowhere", path));
+
+        InstanceLock first(path);
+        const int claim = int(StartUp::claimInstance(first));
+        QCOMPARE(claim, second == int(StartUp::InstanceClaim::NoLock) ? second : int(StartUp::InstanceClaim::Claimed));
+        InstanceLock next(path);
+        QCOMPARE(int(StartUp::claimInstance(next)), second);
+        QCOMPARE(QFileInfo(path).isSymLink(), taker == "dangling");
+        QVERIFY(!QFileInfo::exists(path + ".nowhere"));
+    }
+
+    // Nothing can be written there, root included: the program runs without the lock, and says that settings
+    // cannot be kept.
     void unwritableFolderStillRuns_data()
     {
         QTest::addColumn<QString>("folder");
         QTest::newRow("below a file") << "file/Vorn Vuzoza Mouse";
         QTest::newRow("in /proc") << "/proc/vvm-no-such-folder";
+        QTest::newRow("on a read-only disk") << "<read-only disk>";
     }
     void unwritableFolderStillRuns()
     {
         QFETCH(QString, folder);
         QTemporaryDir dir;
         QVERIFY(TestFiles::write(dir.filePath("file"), "x"));
-        QLockFile lock(QDir(dir.path()).filePath(folder) + "/instance.lock");
+        std::unique_ptr<FullDisk> disk;
+        QString target = QDir(dir.path()).filePath(folder);
+        if (folder == "<read-only disk>") {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->available())
+                QSKIP(qPrintable(disk->reason()));
+            target = disk->path();
+            QVERIFY(QDir(target).mkpath("Vorn Vuzoza Mouse"));
+            QVERIFY(disk->makeReadOnly());
+        }
+        const auto restore = runtimeFolderSetTo(QFile::encodeName(target));
+        InstanceLock lock(InstanceLock::userLockPath());
         QCOMPARE(int(StartUp::claimInstance(lock)), int(StartUp::InstanceClaim::NoLock));
         QVERIFY(!lock.isLocked());
+
+        QVERIFY(StartUp::userFolderWritable());
+        const DataHome home(target);
+        QVERIFY(!StartUp::userFolderWritable());
     }
 };
 

@@ -1,11 +1,15 @@
-#include "core/StartUp.h"
+#include "platform/InstanceLock.h"
 #include "platform/Paths.h"
+#include "tests/support/DataHome.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
-#include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
+
+#include <memory>
 
 // Starts the built program from outside, as a user would, offscreen and in the test's own home.
 class TestSingleInstance : public QObject
@@ -20,11 +24,7 @@ private:
 
     static qint64 lockOwner()
     {
-        QLockFile lock(StartUp::instanceLockPath());
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        return lock.getLockInfo(&pid, &host, &application) ? pid : 0;
+        return TestFiles::lockHolder(InstanceLock::userLockPath());
     }
 
     static void start(QProcess& process, bool answerNotice = false)
@@ -72,6 +72,71 @@ private Q_SLOTS:
         QCOMPARE(third.state(), QProcess::Running);
         third.kill();
         QVERIFY(third.waitForFinished());
+    }
+
+    // What lies at the per-user folder's instance.lock, or a folder that cannot be written, neither turns a start
+    // away nor lets a second one run beside the first; the old lock is left as it is.
+    void perUserFolderDecidesNothing_data()
+    {
+        QTest::addColumn<QString>("oldLock"); // "": none, "file": a stale lock file, "folder", "dangling": a link
+        QTest::addColumn<bool>("readOnly");   // the per-user folder's disk, once the old lock is in place
+        QTest::newRow("stale lock, disk read-only since") << "file" << true;
+        QTest::newRow("instance.lock a folder") << "folder" << false;
+        QTest::newRow("instance.lock a link to nowhere") << "dangling" << false;
+        QTest::newRow("read-only from the start") << "" << true;
+    }
+    void perUserFolderDecidesNothing()
+    {
+        QFETCH(QString, oldLock);
+        QFETCH(bool, readOnly);
+        std::unique_ptr<FullDisk> disk;
+        std::unique_ptr<DataHome> home;
+        if (readOnly) {
+            // Programs started from this thread see its mounts.
+            disk = std::make_unique<FullDisk>();
+            if (!disk->available())
+                QSKIP(qPrintable(disk->reason()));
+            home = std::make_unique<DataHome>(disk->path());
+        }
+        const QDir userFolder(AppDataFolder());
+        QVERIFY(userFolder.mkpath("."));
+        const QString old = userFolder.filePath("instance.lock");
+        if (!QFile::remove(old))
+            QDir(old).removeRecursively(); // the row before's
+        if (oldLock == "file") {
+            // As the earlier lock left it when its holder was killed: a process id nothing runs under.
+            QProcess gone;
+            gone.start("true", QStringList());
+            QVERIFY(gone.waitForFinished());
+            QVERIFY(TestFiles::write(old, QByteArray::number(gone.processId()) + "\nVornVuzozaMouse\n"
+                                              + QSysInfo::machineHostName().toUtf8() + "\n"));
+        } else if (oldLock == "folder") {
+            QVERIFY(userFolder.mkpath("instance.lock"));
+        } else if (oldLock == "dangling") {
+            QVERIFY(QFile::link(userFolder.filePath("gone.lock"), old));
+        }
+        if (readOnly)
+            QVERIFY(disk->makeReadOnly());
+        const QMap<QString, QByteArray> before = TestFiles::contentsUnder(userFolder.path());
+
+        QProcess first;
+        start(first);
+        const auto stop = qScopeGuard([&first] {
+            first.kill();
+            first.waitForFinished();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(lockOwner(), first.processId(), 30000);
+        QProcess second;
+        start(second, true);
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(lockOwner(), first.processId());
+
+        QCOMPARE(TestFiles::contentsUnder(userFolder.path()), before);
+        QCOMPARE(QFileInfo(old).isDir(), oldLock == "folder");
+        QCOMPARE(QFileInfo(old).isSymLink(), oldLock == "dangling");
     }
 };
 

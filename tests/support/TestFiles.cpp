@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 bool TestFiles::write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -34,6 +37,23 @@ bool TestFiles::makeUnreadable(const QString& path)
         return false;
     QFile file(path);
     return !file.open(QIODevice::ReadOnly);
+}
+
+qint64 TestFiles::lockHolder(const QString& path)
+{
+    struct stat status = {};
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 4321 fd:01:1234 0 EOF"; a waiter's line starts with "->".
+    const QByteArray file = QByteArray::number(major(status.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(minor(status.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(quint64(status.st_ino));
+    for (const QByteArray& line : read(QStringLiteral("/proc/locks")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == file)
+            return fields.at(4).toLongLong();
+    }
+    return 0;
 }
 
 QStringList TestFiles::filesUnder(const QString& folder)

@@ -18,6 +18,9 @@ namespace TestFiles
     // Makes path a file that is listed as one but that no user can open for reading, root included (chmod
     // does not stop root): a link to the kernel's write-only sysctl file. False when that cannot be made.
     bool makeUnreadable(const QString& path);
+    // The process that holds a whole-file lock (flock) on path, from the kernel's list of locks; 0 when none
+    // does. Reading it takes no lock, so it never turns a starting program away.
+    qint64 lockHolder(const QString& path);
     // Every file below folder, hidden ones included, relative to it and sorted: a write in the wrong
     // place shows.
     QStringList filesUnder(const QString& folder);

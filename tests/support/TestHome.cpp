@@ -43,9 +43,13 @@ TestHome::TestHome()
     const QByteArray root = QFile::encodeName(m_dir.path());
     QDir(m_dir.path()).mkpath(".local/share");
     QDir(m_dir.path()).mkpath(".config");
+    // The single-instance lock, also when a test program runs outside CTest beside the user's own instance.
+    QDir(m_dir.path()).mkpath("runtime");
+    QFile::setPermissions(m_dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", root);
     qputenv("XDG_DATA_HOME", root + "/.local/share");
     qputenv("XDG_CONFIG_HOME", root + "/.config");
+    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
     // Tests read what reached the simulated devices from its call log and its sent records; the program
     // keeps neither. Programs the tests start inherit it.
     qputenv("VVM_SIM_RECORD", "1");

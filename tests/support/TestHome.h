@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary HOME, XDG_DATA_HOME and XDG_CONFIG_HOME for one test process, whose simulated library
+// A temporary HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR for one test process, whose simulated library
 // records its calls and the records sent (VVM_SIM_RECORD), and a temporary folder (TMPDIR) beside it for the
 // test and the processes it starts: what they leave there, a crashed child's home included, goes with it.
 class TestHome
