@@ -8,8 +8,9 @@
 #include <cstdio>
 
 // Writes <folder>/devices.ini for VVM_SIM_DEVICES and the record it names: the built-in devices, the cable
-// mouse holding a macro on every button in every profile (bench1 .. bench16, ten key presses and releases
-// each). scripts/bench-delay.sh opens that mouse and switches its profile with nothing edited.
+// mouse holding a macro on every button but the left one, which keeps its click, in every profile (bench2 ..
+// bench16, ten key presses and releases each). scripts/bench-delay.sh opens that mouse, switches its profile
+// and imports its configuration, nothing edited.
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -19,7 +20,7 @@ int main(int argc, char* argv[])
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     FlashDataMap record = HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid);
-    for (int button = 0; button < 16; ++button) {
+    for (int button = 1; button < 16; ++button) {
         record.keyFunctions[button] = KeyFunction{KeyMacro, uint8_t(button), 1};
         MacroBlock block{};
         SetMacroBlockName(block, QStringLiteral("bench%1").arg(button + 1));

@@ -310,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(recordBytes(mouse().profiles[0]), before);
     }
 
-    // A macro on every button, the same in every profile: switches on the mouse and openings with nothing
+    // A macro on every button but the left one, the same in every profile: switches on the mouse and openings with nothing
     // edited leave every macro file and the device cache as they were, not written again; a block the mouse
     // changed still reaches its file, and only its file.
     void unchangedFillsWriteNothing()
@@ -319,7 +319,7 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(MacroFolderPath() + "/" + file));
         QVERIFY(HIDUsbSim::modify(handle, [](HIDUsbSim::Device& device) {
             for (FlashDataMap& record : device.profiles) {
-                for (int button = 0; button < 16; ++button) {
+                for (int button = 1; button < 16; ++button) {
                     record.keyFunctions[button] = KeyFunction{KeyMacro, uint8_t(button), 1};
                     record.macroBlocks[button] = keyBlock(QStringLiteral("k%1").arg(button), uint16_t(0x04 + button));
                 }
