@@ -77,7 +77,7 @@ namespace
 
     FileStamp stampOf(const QString& path)
     {
-        struct stat info{};
+        struct stat info = {};
         if (::stat(QFile::encodeName(path).constData(), &info) != 0)
             return {};
         return {qint64(info.st_ino), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
@@ -310,9 +310,9 @@ private Q_SLOTS:
         QCOMPARE(recordBytes(mouse().profiles[0]), before);
     }
 
-    // A macro on every button but the left one, the same in every profile: switches on the mouse and openings with nothing
-    // edited leave every macro file and the device cache as they were, not written again; a block the mouse
-    // changed still reaches its file, and only its file.
+    // A macro on every button but the left one, the same in every profile: switches on the mouse and openings
+    // with nothing edited leave every macro file and the device cache as they were, not written again; a block
+    // the mouse changed still reaches its file, and only its file.
     void unchangedFillsWriteNothing()
     {
         for (const QString& file : macroFiles())
