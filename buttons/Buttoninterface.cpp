@@ -1278,7 +1278,11 @@ void Buttoninterface::ShowButtonFunction(int index, int type, int value1, int va
             QTimer::singleShot(0, this, &Buttoninterface::tellKeptMacros);
         keptMacros << kept;
     }
-    WriteMacroFile(name, QString::number(value2));
+    // A file already holding what the fill leaves, the repeat line and the block's events, is not written
+    // again: the macro page then finds it complete and adds nothing either.
+    const QString repeat = QString::number(value2);
+    if (!MacroFileHolds(name, FilledMacroFileBytes(repeat, record.macroBlocks[index])))
+        WriteMacroFile(name, repeat);
     PostMsg::Instance()->EmitButtonToMacro(record, index);
 }
 

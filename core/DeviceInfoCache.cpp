@@ -18,11 +18,16 @@ QString DeviceCacheFile(const QString& name)
 
 void WriteDeviceInfoFile(QString name, FlashDataMap record)
 {
-    WholeFile::write(DeviceCacheFile(name), [&record](QIODevice& file) {
-        QDataStream stream(&file);
-        stream.writeBytes(reinterpret_cast<const char*>(&record), sizeof record);
-        return stream.status() == QDataStream::Ok;
-    });
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.writeBytes(reinterpret_cast<const char*>(&record), sizeof record);
+    const QString path = DeviceCacheFile(name);
+    // A file that holds this record already is left as it is.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.read(bytes.size() + 1) == bytes)
+        return;
+    file.close();
+    WholeFile::write(path, bytes);
 }
 
 bool ReadDeviceInfoFile(QString name, FlashDataMap& record)

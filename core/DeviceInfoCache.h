@@ -13,7 +13,8 @@
 QString DeviceCacheName(uint16_t ids);
 QString DeviceCacheFile(const QString& name);
 
-// Replaces the file atomically; a file that cannot be written is dropped without a word.
+// Replaces the file atomically, unless it holds these bytes already; a file that cannot be written is dropped
+// without a word.
 void WriteDeviceInfoFile(QString name, FlashDataMap record);
 // True only when a whole record was read; a missing, short or damaged file leaves record untouched.
 // A longer block yields its first 10,428 bytes.

@@ -51,6 +51,23 @@ bool WriteMacroFile(const QString& name, const QString& text)
     return WholeFile::write(path, text.toUtf8() + "\r\n");
 }
 
+QByteArray FilledMacroFileBytes(const QString& repeatText, const MacroBlock& block)
+{
+    return repeatText.toUtf8() + "\r\n" + MacroFile::ItemLines(MacroFile::BlockItems(block), "\n");
+}
+
+bool MacroFileHolds(const QString& name, const QByteArray& bytes)
+{
+    const QString path = MacroFilePath(name);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    // The size first: a file of another length is not read.
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    return file.read(bytes.size() + 1) == bytes;
+}
+
 void NoteDeviceMacros(const FlashDataMap& record)
 {
     for (int button = 0; button < 16; ++button) {

@@ -19,6 +19,11 @@ QString MacroFilePath(const QString& name);
 // Replaces the macro's file, written whole, by the one line text in UTF-8 with CR LF; a missing file is
 // created. False, with nothing written, when the file cannot be written or the name names none.
 bool WriteMacroFile(const QString& name, const QString& text);
+// What a fill from a device block leaves in a macro's file: the repeat text's line ended by CR LF, then the
+// block's event rows (MacroFile::BlockItems), each ended by LF.
+QByteArray FilledMacroFileBytes(const QString& repeatText, const MacroBlock& block);
+// True when the macro's file exists and holds exactly these bytes; false for a name that names no file.
+bool MacroFileHolds(const QString& name, const QByteArray& bytes);
 // The macro blocks the mouse holds or held, by name: those of every button with a macro function in a record
 // it was read with or took. A file holding the events of one of them is no edit the mouse missed.
 // Kept for the process; GUI thread.

@@ -313,8 +313,14 @@ void Macro::AppendDeviceMacroToFile(QString name)
         return;
     const QByteArray head = file.readAll();
     file.close();
+    const QByteArray lines = MacroFile::ItemLines(eventItems(), "\n");
+    // A file holding its first line and these events already is the device's copy the button page left
+    // alone: nothing to add.
+    const int firstLineEnd = head.indexOf('\n');
+    if (firstLineEnd >= 0 && head.size() - firstLineEnd - 1 == lines.size() && head.endsWith(lines))
+        return;
     // Rewritten whole rather than appended to: a failed write leaves the file as it was.
-    WholeFile::write(path, head + MacroFile::ItemLines(eventItems(), "\n"));
+    WholeFile::write(path, head + lines);
 }
 
 void Macro::SlotMacroDownLoadData(QString MacroName, int index)

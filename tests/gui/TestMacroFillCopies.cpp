@@ -4,12 +4,15 @@
 #include "buttons/Buttoninterface.h"
 #include "common/mytoolButtonEnter.h"
 #include "core/ButtonMacroFile.h"
+#include "core/DeviceInfoCache.h"
 #include "core/Globals.h"
+#include "core/KeyCodes.h"
 #include "core/MacroFiles.h"
 #include "core/StartUp.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "macro/Macro.h"
+#include "platform/Paths.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
@@ -22,10 +25,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -55,6 +61,33 @@ namespace
         block.events[0] = KeyEvent{0, 1, code, 10};
         block.events[1] = KeyEvent{1, 1, code, 0};
         return block;
+    }
+
+    // The file itself and its last change: a write, whole through a new file or in place, changes one.
+    struct FileStamp
+    {
+        qint64 inode = -1;
+        qint64 seconds = 0;
+        qint64 nanoseconds = 0;
+        bool operator==(const FileStamp& other) const
+        {
+            return inode == other.inode && seconds == other.seconds && nanoseconds == other.nanoseconds;
+        }
+    };
+
+    FileStamp stampOf(const QString& path)
+    {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return {};
+        return {qint64(info.st_ino), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+    }
+
+    // What a fill leaves for keyBlock(name, code) with a repeat count of 1.
+    QByteArray filledKeyMacro(uint16_t code)
+    {
+        const QByteArray key = MacroText(code).toUtf8();
+        return "1\r\n" + key + " 1 0\n10ms\n" + key + " 1 1\n";
     }
 } // namespace
 
@@ -145,6 +178,39 @@ private:
     QStringList macroFiles() const
     {
         return QDir(MacroFolderPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    // The mouse's own switch (its button), as a status change; waits for the re-read it brings to end.
+    void switchOnMouse(int profile)
+    {
+        QTRY_VERIFY(!ReReadThrottle.isValid() || ReReadThrottle.elapsed() > Timing::scaled(3000));
+        const int ended = waitsEnded;
+        HIDUsbSim::switchProfile(handle, uint8_t(profile));
+        QTRY_VERIFY_WITH_TIMEOUT(waitsEnded > ended && !TheWorker->isRunning(), 10000);
+        QCOMPARE(int(mouse().activeProfile), profile);
+        QVERIFY(HIDUsbSim::waitIdle());
+    }
+
+    QHash<QString, FileStamp> macroStamps() const
+    {
+        QHash<QString, FileStamp> stamps;
+        for (const QString& file : macroFiles())
+            stamps.insert(file, stampOf(MacroFolderPath() + "/" + file));
+        return stamps;
+    }
+
+    // Each macro file of the mouse's buttons holds its block of button b: "k<b>", key code 0x04 + b, unless
+    // codes names another.
+    void verifyFilled(const QHash<int, uint16_t>& codes = {})
+    {
+        const QStringList files = macroFiles();
+        QVERIFY(files.size() > 1);
+        for (const QString& file : files) {
+            const int button = file.mid(1, file.size() - 5).toInt();
+            QCOMPARE(file, QStringLiteral("k%1.ini").arg(button));
+            QCOMPARE(TestFiles::read(MacroFolderPath() + "/" + file),
+                     filledKeyMacro(codes.value(button, uint16_t(0x04 + button))));
+        }
     }
 
 private Q_SLOTS:
@@ -242,6 +308,58 @@ private Q_SLOTS:
         }
         QCOMPARE(notices, QStringList());
         QCOMPARE(recordBytes(mouse().profiles[0]), before);
+    }
+
+    // A macro on every button but the left one, the same in every profile: switches on the mouse and openings
+    // with nothing edited leave every macro file and the device cache as they were, not written again; a block
+    // the mouse changed still reaches its file, and only its file.
+    void unchangedFillsWriteNothing()
+    {
+        for (const QString& file : macroFiles())
+            QVERIFY(QFile::remove(MacroFolderPath() + "/" + file));
+        QVERIFY(HIDUsbSim::modify(handle, [](HIDUsbSim::Device& device) {
+            for (FlashDataMap& record : device.profiles) {
+                for (int button = 1; button < 16; ++button) {
+                    record.keyFunctions[button] = KeyFunction{KeyMacro, uint8_t(button), 1};
+                    record.macroBlocks[button] = keyBlock(QStringLiteral("k%1").arg(button), uint16_t(0x04 + button));
+                }
+            }
+        }));
+        notices.clear();
+        openMouse();
+        verifyFilled();
+        const QHash<QString, FileStamp> filled = macroStamps();
+        for (int profile : {1, 2, 0}) {
+            switchOnMouse(profile);
+            verifyFilled();
+            QCOMPARE(macroStamps(), filled);
+        }
+
+        // Button 1's macro in profile 1 changed on the mouse: its file alone is written.
+        QVERIFY(HIDUsbSim::modify(handle, [](HIDUsbSim::Device& device) {
+            device.profiles[1].macroBlocks[1] = keyBlock(QStringLiteral("k1"), 0x1D);
+        }));
+        switchOnMouse(1);
+        verifyFilled({{1, 0x1D}});
+        QHash<QString, FileStamp> changed = filled;
+        changed.remove(QStringLiteral("k1.ini"));
+        QHash<QString, FileStamp> now = macroStamps();
+        QVERIFY(!(now.take(QStringLiteral("k1.ini")) == filled.value(QStringLiteral("k1.ini"))));
+        QCOMPARE(now, changed);
+
+        // Leaving writes the device cache; leaving again after an opening with nothing edited does not.
+        backToSelection();
+        const QStringList caches = QDir(AppDataFolder() + "/Device_Info").entryList(QDir::Files);
+        QCOMPARE(caches.size(), 1);
+        const QString cache = AppDataFolder() + "/Device_Info/" + caches.first();
+        const FileStamp cached = stampOf(cache);
+        const QHash<QString, FileStamp> left = macroStamps();
+        openMouse();
+        verifyFilled({{1, 0x1D}});
+        backToSelection();
+        QCOMPARE(stampOf(cache), cached);
+        QCOMPARE(macroStamps(), left);
+        QCOMPARE(notices, QStringList());
     }
 };
 
