@@ -94,6 +94,21 @@ private:
         emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->currentItem()).center());
         QCOMPARE(menus.picked, QStringList{"Export"});
     }
+    // Exports the shown macro, then deletes it from the page: its file goes.
+    void exportThenDelete()
+    {
+        const QString name = macros()->currentItem()->text();
+        {
+            PickerAnswer picker(exportPath());
+            exportCurrent();
+        }
+        ModalRecorder modal;
+        modal.answer("DeleteConfirm", "NewHong");
+        MenuRecorder menus;
+        menus.choose("Delete");
+        emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->currentItem()).center());
+        QVERIFY(!QFile::exists(file(name)));
+    }
     void importFile()
     {
         MenuRecorder menus;
@@ -197,18 +212,9 @@ private Q_SLOTS:
         QList<QImage> pictures;
         for (int i = 0; i < events()->count(); ++i)
             pictures << events()->item(i)->icon().pixmap(16, 16).toImage();
-        {
-            PickerAnswer picker(exportPath());
-            exportCurrent();
-        }
-        {
-            ModalRecorder modal;
-            modal.answer("DeleteConfirm", "NewHong");
-            MenuRecorder menus;
-            menus.choose("Delete");
-            emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->currentItem()).center());
-            QVERIFY(!QFile::exists(file("m")));
-        }
+        exportThenDelete();
+        if (QTest::currentTestFailed())
+            return;
         child<QCheckBox>("ReUntil")->click(); // the import leaves the repeat controls alone
         page->EventsChanged = false;
         page->RepeatChanged = true;
@@ -280,18 +286,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), pasted ? 7 : 3);
         const QByteArray saved = TestFiles::read(file(name));
         QVERIFY(saved.contains("\r\n0x04 1 0\r\n"));
-        {
-            PickerAnswer picker(exportPath());
-            exportCurrent();
-        }
-        {
-            ModalRecorder modal;
-            modal.answer("DeleteConfirm", "NewHong");
-            MenuRecorder menus;
-            menus.choose("Delete");
-            emit macros()->customContextMenuRequested(macros()->visualItemRect(macros()->currentItem()).center());
-            QVERIFY(!QFile::exists(file(name)));
-        }
+        exportThenDelete();
+        if (QTest::currentTestFailed())
+            return;
         PickerAnswer picker(exportPath());
         ModalRecorder modal;
         importFile();

@@ -38,6 +38,16 @@ namespace
         return record;
     }
 
+    // Gives the image's header this used length, with the checksum over it.
+    void setUsedLength(QByteArray& image, int used)
+    {
+        image[6] = char(used & 0xFF);
+        image[7] = char(used >> 8);
+        const uint32_t crc = FirmwareImageFormat::crc32(reinterpret_cast<const uint8_t*>(image.constData()) + 12, used);
+        for (int i = 0; i < 4; ++i)
+            image[8 + i] = char(crc >> (8 * i));
+    }
+
     bool sameBytes(const FlashDataMap& a, const FlashDataMap& b)
     {
         return std::memcmp(&a, &b, sizeof(FlashDataMap)) == 0;
@@ -174,11 +184,7 @@ void TestFlashImage::blockClaimingTooManyEventsRefused()
     image.insert(eventsEnd, "\x01\x01\x04\x00\x0A\x00\x00\x00", int(sizeof(KeyEvent)));
     image.chop(int(sizeof(KeyEvent)));
     const int used = eventsEnd + int(sizeof(KeyEvent)) - 12;
-    image[6] = char(used & 0xFF);
-    image[7] = char(used >> 8);
-    const uint32_t crc = FirmwareImageFormat::crc32(reinterpret_cast<const uint8_t*>(image.constData()) + 12, used);
-    for (int i = 0; i < 4; ++i)
-        image[8 + i] = char(crc >> (8 * i));
+    setUsedLength(image, used);
 
     std::memset(parsed.get(), 0x5A, sizeof(FlashDataMap));
     const auto untouched = std::make_unique<FlashDataMap>(*parsed);
@@ -211,11 +217,7 @@ void TestFlashImage::usedLengthOffTheBlocksRefused()
     const int used = int(uint8_t(image[6])) | int(uint8_t(image[7])) << 8;
     QCOMPARE(image.at(12 + used), '\0'); // what a longer length takes in is zero, as the image's rest
     const int claimed = used + change;
-    image[6] = char(claimed & 0xFF);
-    image[7] = char(claimed >> 8);
-    const uint32_t crc = FirmwareImageFormat::crc32(reinterpret_cast<const uint8_t*>(image.constData()) + 12, claimed);
-    for (int i = 0; i < 4; ++i)
-        image[8 + i] = char(crc >> (8 * i));
+    setUsedLength(image, claimed);
 
     std::memset(parsed.get(), 0x5A, sizeof(FlashDataMap));
     const auto untouched = std::make_unique<FlashDataMap>(*parsed);
