@@ -3,11 +3,14 @@
 #include "common/PicturePreload.h"
 #include "common/WindowLook.h"
 #include "core/BindingAllowances.h"
+#include "core/MacroIni.h"
 #include "core/StartUp.h"
 #include "core/Worker.h"
 #include "platform/DesktopWidth.h"
 #include "platform/FontConfigPreload.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/SettingsFile.h"
 #include "platform/SignalQuit.h"
 #include "platform/StartUpMemory.h"
 
@@ -43,6 +46,9 @@ int main(int argc, char* argv[])
     const StartUp::InstanceClaim claim = StartUp::claimInstance(instanceLock);
     if (claim == StartUp::InstanceClaim::HeldElsewhere)
         return StartUpWindow::runSecondInstanceNotice();
+    // What a killed run left of its settings changes; with the claim no other instance is changing them.
+    if (claim == StartUp::InstanceClaim::Claimed)
+        SettingsFile::removeLeftovers({MacroIni::Instance()->Path(), Registry::filePath()});
 
     auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
     StartUpWindow::ScaleWidgetFonts(window, fontFactor);

@@ -1,6 +1,7 @@
 #include "ExeIsRun.h"
 #include "ui_ExeIsRun.h"
 
+#include "common/ModalRunner.h"
 #include "common/NoticeFrame.h"
 #include "common/WindowLook.h"
 #include "core/MacroIni.h"
@@ -72,6 +73,18 @@ void ExeIsRun::SetRenameFailText(const QString& reason)
     ui->label->setText(withReason(RenameFailText, reason));
 }
 
+void ExeIsRun::SetSetAsideText(const QString& aside)
+{
+    ui->label->setText(withReason(SetAsideText, aside));
+}
+
+void ExeIsRun::TellSaveFailed(const QWidget* anchor, const QString& reason, QPoint shift)
+{
+    ExeIsRun notice(nullptr);
+    notice.SetSaveFailText(reason);
+    ModalRunner::exec(notice, anchor, shift);
+}
+
 QString ExeIsRun::LanguageFile(int index)
 {
     switch (index) {
@@ -121,4 +134,5 @@ void ExeIsRun::SlotChangeLanguage(int index)
     NotKeptText = texts.notKept.value_or(NotKeptText);
     SaveFailText = texts.saveFail.value_or(SaveFailText);
     RenameFailText = texts.renameFail.value_or(RenameFailText);
+    SetAsideText = texts.setAside.value_or(SetAsideText);
 }

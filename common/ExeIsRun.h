@@ -28,6 +28,10 @@ public:
     // A file the user saved, exported or renamed was left as it was; reason is the system's, on a line of its own.
     void SetSaveFailText(const QString& reason);
     void SetRenameFailText(const QString& reason);
+    // A settings file that could not be read was moved to aside and begun afresh.
+    void SetSetAsideText(const QString& aside);
+    // The save-failed notice over anchor, run modally: a change the user asked for was not kept.
+    static void TellSaveFailed(const QWidget* anchor, const QString& reason, QPoint shift = {});
 
     // The language file of a language index, relative to the program folder; English for any index without one.
     static QString LanguageFile(int index);
@@ -47,4 +51,5 @@ private:
     QString NotKeptText;
     QString SaveFailText = QStringLiteral("The file could not be saved");
     QString RenameFailText = QStringLiteral("The macro could not be renamed");
+    QString SetAsideText = QStringLiteral("A settings file could not be read and was kept aside; the settings begin afresh");
 };

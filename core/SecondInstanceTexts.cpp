@@ -18,6 +18,7 @@ namespace
                                            : name == QLatin1String("NotKept")    ? &texts.notKept
                                            : name == QLatin1String("SaveFail")   ? &texts.saveFail
                                            : name == QLatin1String("RenameFail") ? &texts.renameFail
+                                           : name == QLatin1String("SetAside")   ? &texts.setAside
                                                                                  : nullptr;
             if (!text) {
                 LanguageLoader::SkipElement(reader);

@@ -18,6 +18,7 @@ struct SecondInstanceTexts
     std::optional<QString> notKept;     // NotKept
     std::optional<QString> saveFail;    // SaveFail
     std::optional<QString> renameFail;  // RenameFail
+    std::optional<QString> setAside;    // SetAside
 
     // A reader error ends the reading and keeps the texts read before it.
     static SecondInstanceTexts Read(QIODevice& file);
