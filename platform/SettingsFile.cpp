@@ -97,7 +97,9 @@ namespace
             QSettings settings(copy.fileName(), QSettings::IniFormat);
             if (codec)
                 settings.setIniCodec(codec);
-            // What went wrong in reading stays the status: nothing after it would say whether the change held.
+            // Sections are read when first asked for. What went wrong in reading stays the status: nothing
+            // after it would say whether the change held.
+            settings.allKeys();
             if (settings.status() == QSettings::FormatError)
                 return Outcome::Unreadable;
             if (settings.status() != QSettings::NoError)

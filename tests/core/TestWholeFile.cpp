@@ -253,6 +253,7 @@ private Q_SLOTS:
             break;
         case LinkToFolder:
         case Folder:
+            QVERIFY(QDir().mkpath(target == Folder ? path : end));
             QVERIFY(TestFiles::write((target == Folder ? path : end) + "/inside", "inside"));
             break;
         default:

@@ -601,7 +601,7 @@ void TestNotices::exeIsRunFile()
         while (reader.readNextStartElement())
             expected.insert(reader.name().toString(), reader.readElementText());
     }
-    QCOMPARE(expected.size(), 7);
+    QCOMPARE(expected.size(), 8);
 
     if (saved.isNull())
         MacroIni::Instance()->RemoveKey("Language", "Language");
@@ -622,6 +622,8 @@ void TestNotices::exeIsRunFile()
     QCOMPARE(text(&notice, "label"), expected.value("SaveFail") + "\nNo space left on device");
     notice.SetRenameFailText({});
     QCOMPARE(text(&notice, "label"), expected.value("RenameFail"));
+    notice.SetSetAsideText("/home/u/Macro.ini.damaged-20261216-045500");
+    QCOMPARE(text(&notice, "label"), expected.value("SetAside") + "\n/home/u/Macro.ini.damaged-20261216-045500");
     MacroIni::Instance()->RemoveKey("Language", "Language");
 }
 
