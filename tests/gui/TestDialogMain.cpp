@@ -60,6 +60,16 @@ namespace
         return files;
     }
 
+    // Puts back what a test found at path: its bytes, or nothing.
+    void restoreFile(const QString& path, const QByteArray& saved, bool existed)
+    {
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        if (existed)
+            TestFiles::write(path, saved);
+        MacroIni::Instance()->Reload();
+    }
+
     // Library calls with these names, in order.
     QStringList callsNamed(const QStringList& names)
     {
@@ -633,12 +643,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, registry);
         const QString path = registry ? Registry::filePath() : MacroIni::Instance()->Path();
+        const bool existed = QFile::exists(path);
         const QByteArray saved = TestFiles::read(path);
         const auto restore = qScopeGuard([&] {
             for (const QString& aside : setAsideFiles(path))
                 QFile::remove(aside);
-            TestFiles::write(path, saved);
-            MacroIni::Instance()->Reload();
+            restoreFile(path, saved, existed);
         });
         QByteArray noise;
         for (int i = 0; i < 400; ++i)
@@ -689,16 +699,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         const QString path = MacroIni::Instance()->Path();
+        const bool existed = QFile::exists(path);
         const QByteArray saved = TestFiles::read(path);
         auto* settings = window->DevicePages()->findChild<FormSetting*>();
         QVERIFY(settings);
         const auto restore = qScopeGuard([&] {
-            QDir(path).removeRecursively();
-            TestFiles::write(path, saved);
-            MacroIni::Instance()->Reload();
+            restoreFile(path, saved, existed);
             Autostart::disable();
         });
-        QVERIFY(QFile::remove(path));
+        QFile::remove(path);
         QVERIFY(QDir().mkpath(path + "/kept"));
         MacroIni::Instance()->Reload();
         QStringList labels;
