@@ -51,5 +51,6 @@ private:
     QString NotKeptText;
     QString SaveFailText = QStringLiteral("The file could not be saved");
     QString RenameFailText = QStringLiteral("The macro could not be renamed");
-    QString SetAsideText = QStringLiteral("A settings file could not be read and was kept aside; the settings begin afresh");
+    QString SetAsideText =
+        QStringLiteral("A settings file could not be read and was kept aside; the settings begin afresh");
 };

@@ -230,7 +230,7 @@ bool WriteMouseVersion(int driveIndex, const QString& version)
 bool WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid)
 {
     return Registry::setValue(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo"),
-                       QStringLiteral("%1,%2,%3,%4").arg(kind).arg(receiverClass).arg(cid).arg(mid));
+                              QStringLiteral("%1,%2,%3,%4").arg(kind).arg(receiverClass).arg(cid).arg(mid));
 }
 
 QString ReadUpdateFailInfo()

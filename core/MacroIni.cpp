@@ -64,8 +64,8 @@ bool MacroIni::SetValue(const QString& group, const QString& key, const QString&
     // Written at once (the tray's exit ends the process without returning to the event loop), and whole;
     // m_settings only reads.
     const QString path = keyPath(group, key);
-    if (!SettingsFile::change(m_path, "UTF-8", [&path, &value](QSettings& settings) { settings.setValue(path, value); },
-                              error))
+    if (!SettingsFile::change(
+            m_path, "UTF-8", [&path, &value](QSettings& settings) { settings.setValue(path, value); }, error))
         return false;
     m_settings.sync();
     return true;
@@ -75,7 +75,8 @@ bool MacroIni::RemoveKey(const QString& group, const QString& key, QString* erro
 {
     QMutexLocker lock(&m_lock);
     const QString path = keyPath(group, key);
-    if (!SettingsFile::change(m_path, "UTF-8", [&path](QSettings& settings) { settings.remove(path); }, error))
+    if (!SettingsFile::change(
+            m_path, "UTF-8", [&path](QSettings& settings) { settings.remove(path); }, error))
         return false;
     m_settings.sync();
     return true;

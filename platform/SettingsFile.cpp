@@ -65,8 +65,8 @@ namespace
     // none when it could not be moved.
     QString setAside(const QString& path)
     {
-        const QString stem =
-            path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        const QString stem = path + QStringLiteral(".damaged-")
+                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
         for (int n = 1; n <= 100; ++n) {
             const QString aside = n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
             if (QFile::rename(path, aside)) // never replaces an existing file
@@ -133,8 +133,8 @@ namespace
         const QString name = QRegularExpression::escape(info.fileName());
         // The scratch copies, what QSettings leaves of its own write to one (its lock file, its QSaveFile's
         // file) and what a whole-file write of the file itself leaves.
-        const QRegularExpression leftover(QStringLiteral("^(\\.%1\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6}|\\.lock)?|%1\\.[A-Za-z0-9]{6})$")
-                                              .arg(name));
+        const QRegularExpression leftover(
+            QStringLiteral("^(\\.%1\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6}|\\.lock)?|%1\\.[A-Za-z0-9]{6})$").arg(name));
         const QDir folder = info.absoluteDir();
         const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& entry : entries) {
@@ -146,8 +146,7 @@ namespace
 
 namespace SettingsFile
 {
-    bool change(const QString& path, const char* codec, const std::function<void(QSettings&)>& change,
-                QString* error)
+    bool change(const QString& path, const char* codec, const std::function<void(QSettings&)>& change, QString* error)
     {
         if (error)
             error->clear();

@@ -44,9 +44,7 @@ namespace
                     [] { return ReadUpdateFailInfo().section(',', 0, 0); }};
         default:
             return {Registry::filePath(),
-                    [](const QString& value) {
-                        return Registry::setValue(MouseDriveTestKey(), "MouseVer2B11", value);
-                    },
+                    [](const QString& value) { return Registry::setValue(MouseDriveTestKey(), "MouseVer2B11", value); },
                     [] { return Registry::value(MouseDriveTestKey(), "MouseVer2B11").toString(); }};
         }
     }
@@ -91,7 +89,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(QDir().mkpath(AppDataFolder()));
-        SettingsFile::setSetAsideListener([this](const QString& path, const QString& aside) { told << Told{path, aside}; });
+        SettingsFile::setSetAsideListener([this](const QString& path, const QString& aside) {
+            told << Told{path, aside};
+        });
     }
     void cleanupTestCase()
     {

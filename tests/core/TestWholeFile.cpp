@@ -125,8 +125,7 @@ namespace
     {
         return {
             {"bytes", [] { return qEnvironmentVariable("XDG_DATA_HOME") + "/file.bin"; },
-             [] { return WholeFile::write(qEnvironmentVariable("XDG_DATA_HOME") + "/file.bin", "new bytes"); },
-             false},
+             [] { return WholeFile::write(qEnvironmentVariable("XDG_DATA_HOME") + "/file.bin", "new bytes"); }, false},
             {"device cache", [] { return AppDataFolder() + "/Device_Info/Device_CID2B_MID11.bin"; },
              [] {
                  WriteDeviceInfoFile(QStringLiteral("Device_CID2B_MID11.bin"), patternRecord());
@@ -219,9 +218,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("writer");
         QTest::addColumn<int>("target");
         const QList<QPair<const char*, Target>> targets = {
-            {"link to a pipe", LinkToPipe},         {"link to a folder", LinkToFolder},
-            {"link to a file of ours", LinkToOwnFile}, {"link to another user's file", LinkToOthersFile},
-            {"a pipe", Pipe},                        {"a folder", Folder},
+            {"link to a pipe", LinkToPipe},
+            {"link to a folder", LinkToFolder},
+            {"link to a file of ours", LinkToOwnFile},
+            {"link to another user's file", LinkToOthersFile},
+            {"a pipe", Pipe},
+            {"a folder", Folder},
             {"another user's file", OthersFile},
         };
         const QVector<PathWriter> all = pathWriters();
@@ -258,7 +260,8 @@ private Q_SLOTS:
             break;
         default:
             QVERIFY(TestFiles::write(target == OthersFile ? path : end, "[Software]\nVersion=1.2\n"));
-            if ((target == OthersFile || target == LinkToOthersFile) && !giveToAnotherUser(target == OthersFile ? path : end))
+            if ((target == OthersFile || target == LinkToOthersFile)
+                && !giveToAnotherUser(target == OthersFile ? path : end))
                 QSKIP("files of another user can only be made by root");
         }
         if (target == LinkToPipe || target == LinkToFolder || target == LinkToOwnFile || target == LinkToOthersFile)
