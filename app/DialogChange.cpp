@@ -4,6 +4,7 @@
 #include "app/DeviceOpening.h"
 #include "app/DialogMain.h"
 #include "common/ComboPopupStyle.h"
+#include "common/ExeIsRun.h"
 #include "common/FilePicker.h"
 #include "common/ModalRunner.h"
 #include "common/QuestiondialogB.h"
@@ -721,10 +722,14 @@ void DialogChange::on_Repair_clicked()
 
 void DialogChange::on_comboBox_activated(int index)
 {
-    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
+    QString error;
+    const bool kept = MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"),
+                                                     QString::number(index), &error);
     CurrentLanguage = index;
     PostMsg::Instance()->EmitAllLanguage(index);
     PostMsg::Instance()->EmitLanguageSameB(index);
+    if (!kept)
+        ExeIsRun::TellSaveFailed(this, error);
 }
 
 void DialogChange::SlotSameLanguageA(int index)
@@ -786,8 +791,10 @@ void DialogChange::on_NewHong_clicked()
 
 void DialogChange::on_NoApear_clicked(bool checked)
 {
-    MacroIni::Instance()->SetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"),
-                                   checked ? QStringLiteral("1") : QStringLiteral("0"));
+    QString error;
+    if (!MacroIni::Instance()->SetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"),
+                                        checked ? QStringLiteral("1") : QStringLiteral("0"), &error))
+        ExeIsRun::TellSaveFailed(this, error);
 }
 
 void DialogChange::on_label_linkHovered(QString)

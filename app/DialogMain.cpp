@@ -7,6 +7,7 @@
 #include "app/DialogChange.h"
 #include "app/StartUpWindow.h"
 #include "common/ContainReset.h"
+#include "common/ExeIsRun.h"
 #include "common/MenuRunner.h"
 #include "common/ModalRunner.h"
 #include "common/MouseOffLine.h"
@@ -27,6 +28,7 @@
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Registry.h"
+#include "platform/SettingsFile.h"
 #include "platform/StartUpMemory.h"
 #include "settings/Match.h"
 #include "settings/UpDateRepair.h"
@@ -38,6 +40,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -78,6 +81,17 @@ DialogMain::DialogMain(QWidget* parent)
 {
     ui->setupUi(this);
 
+    // From any thread that changes a settings file; told on this one, once the change is done.
+    SettingsFile::setSetAsideListener([window = QPointer<DialogMain>(this)](const QString&, const QString& aside) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [window, aside] {
+                    if (window)
+                        window->TellSetAside(aside);
+                },
+                Qt::QueuedConnection);
+    });
     LanguageLoader().LoadLanguageFiles();
     MigrateLanguageIndex();
     CurrentLanguage = MacroIni::Instance()->GetValue(QStringLiteral("Language"), QStringLiteral("Language")).toInt();
@@ -235,6 +249,13 @@ bool DialogMain::eventFilter(QObject* watched, QEvent* event)
         });
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void DialogMain::TellSetAside(const QString& aside)
+{
+    ExeIsRun notice(nullptr);
+    notice.SetSetAsideText(aside);
+    ModalRunner::exec(notice, this);
 }
 
 void DialogMain::MigrateLanguageIndex()

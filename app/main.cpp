@@ -3,12 +3,15 @@
 #include "common/PicturePreload.h"
 #include "common/WindowLook.h"
 #include "core/BindingAllowances.h"
+#include "core/MacroIni.h"
 #include "core/StartUp.h"
 #include "core/Worker.h"
 #include "platform/DesktopWidth.h"
 #include "platform/FontConfigPreload.h"
 #include "platform/InstanceLock.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/SettingsFile.h"
 #include "platform/SignalQuit.h"
 #include "platform/StartUpMemory.h"
 
@@ -40,9 +43,13 @@ int main(int argc, char* argv[])
     fontConfig.wait(); // before the first widget
     // Held until the process ends; the system drops it with a crashed or killed process.
     InstanceLock instanceLock(InstanceLock::userLockPath());
-    if (StartUp::claimInstance(instanceLock) == StartUp::InstanceClaim::HeldElsewhere)
+    const StartUp::InstanceClaim claim = StartUp::claimInstance(instanceLock);
+    if (claim == StartUp::InstanceClaim::HeldElsewhere)
         return StartUpWindow::runSecondInstanceNotice();
     const bool userFolderWritable = StartUp::userFolderWritable();
+    // What a killed run left of its settings changes; with the claim no other instance is changing them.
+    if (claim == StartUp::InstanceClaim::Claimed)
+        SettingsFile::removeLeftovers({MacroIni::Instance()->Path(), Registry::filePath()});
 
     auto* window = new DialogMain(nullptr); // the one top window, kept until the process ends
     StartUpWindow::ScaleWidgetFonts(window, fontFactor);

@@ -1,6 +1,7 @@
 #include "ExeIsRun.h"
 #include "ui_ExeIsRun.h"
 
+#include "common/ModalRunner.h"
 #include "common/NoticeFrame.h"
 #include "common/WindowLook.h"
 #include "core/MacroIni.h"
@@ -80,6 +81,16 @@ void ExeIsRun::SetCreateFailText(const QString& reason)
 void ExeIsRun::SetDeleteFailText(const QString& reason)
 {
     ui->label->setText(withReason(DeleteFailText, reason));
+void ExeIsRun::SetSetAsideText(const QString& aside)
+{
+    ui->label->setText(withReason(SetAsideText, aside));
+}
+
+void ExeIsRun::TellSaveFailed(const QWidget* anchor, const QString& reason, QPoint shift)
+{
+    ExeIsRun notice(nullptr);
+    notice.SetSaveFailText(reason);
+    ModalRunner::exec(notice, anchor, shift);
 }
 
 QString ExeIsRun::LanguageFile(int index)
@@ -133,4 +144,5 @@ void ExeIsRun::SlotChangeLanguage(int index)
     RenameFailText = texts.renameFail.value_or(RenameFailText);
     CreateFailText = texts.createFail.value_or(CreateFailText);
     DeleteFailText = texts.deleteFail.value_or(DeleteFailText);
+    SetAsideText = texts.setAside.value_or(SetAsideText);
 }

@@ -31,6 +31,10 @@ public:
     void SetRenameFailText(const QString& reason);
     void SetCreateFailText(const QString& reason);
     void SetDeleteFailText(const QString& reason);
+    // A settings file that could not be read was moved to aside and begun afresh.
+    void SetSetAsideText(const QString& aside);
+    // The save-failed notice over anchor, run modally: a change the user asked for was not kept.
+    static void TellSaveFailed(const QWidget* anchor, const QString& reason, QPoint shift = {});
 
     // The language file of a language index, relative to the program folder; English for any index without one.
     static QString LanguageFile(int index);
@@ -52,4 +56,6 @@ private:
     QString RenameFailText = QStringLiteral("The macro could not be renamed");
     QString CreateFailText = QStringLiteral("The macro could not be created");
     QString DeleteFailText = QStringLiteral("The macro could not be deleted");
+    QString SetAsideText =
+        QStringLiteral("A settings file could not be read and was kept aside; the settings begin afresh");
 };

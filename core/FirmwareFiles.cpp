@@ -222,15 +222,15 @@ QString ReadMouseVersion(int driveIndex)
     return Registry::value(MouseDriveTestKey(), MouseVerValueName(driveIndex)).toString();
 }
 
-void WriteMouseVersion(int driveIndex, const QString& version)
+bool WriteMouseVersion(int driveIndex, const QString& version)
 {
-    Registry::setValue(MouseDriveTestKey(), MouseVerValueName(driveIndex), version);
+    return Registry::setValue(MouseDriveTestKey(), MouseVerValueName(driveIndex), version);
 }
 
-void WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid)
+bool WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid)
 {
-    Registry::setValue(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo"),
-                       QStringLiteral("%1,%2,%3,%4").arg(kind).arg(receiverClass).arg(cid).arg(mid));
+    return Registry::setValue(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo"),
+                              QStringLiteral("%1,%2,%3,%4").arg(kind).arg(receiverClass).arg(cid).arg(mid));
 }
 
 QString ReadUpdateFailInfo()
@@ -238,9 +238,9 @@ QString ReadUpdateFailInfo()
     return Registry::value(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo")).toString();
 }
 
-void RemoveUpdateFailInfo()
+bool RemoveUpdateFailInfo()
 {
-    Registry::remove(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo"));
+    return Registry::remove(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo"));
 }
 
 void WriteUpdateLog(const QStringList& lines)

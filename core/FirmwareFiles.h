@@ -70,10 +70,11 @@ QString MouseDriveTestKey();
 QString MouseVerValueName(int driveIndex);
 // The mouse firmware version last read from a mouse of that catalogue model; empty when none was opened yet.
 QString ReadMouseVersion(int driveIndex);
-void WriteMouseVersion(int driveIndex, const QString& version);
+// Each write and removal: false when the registry file was left as it was.
+bool WriteMouseVersion(int driveIndex, const QString& version);
 // UpdateFailInfo: "kind,receiver class,cid,mid" of a failed update.
-void WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid);
+bool WriteUpdateFailInfo(int kind, int receiverClass, int cid, int mid);
 QString ReadUpdateFailInfo();
-void RemoveUpdateFailInfo();
+bool RemoveUpdateFailInfo();
 // <per-user folder>/Exception/UpDateLog.txt, rewritten with the upgrade log lines, one per line.
 void WriteUpdateLog(const QStringList& lines);

@@ -57,21 +57,27 @@ QStringList MacroIni::GetValueList(const QString& group, const QString& key)
     return m_settings.value(keyPath(group, key)).toStringList();
 }
 
-void MacroIni::SetValue(const QString& group, const QString& key, const QString& value)
+bool MacroIni::SetValue(const QString& group, const QString& key, const QString& value, QString* error)
 {
     QMutexLocker lock(&m_lock);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Written at once (the tray's exit ends the process without returning to the event loop), and whole;
     // m_settings only reads.
     const QString path = keyPath(group, key);
-    if (SettingsFile::change(m_path, "UTF-8", [&path, &value](QSettings& settings) { settings.setValue(path, value); }))
-        m_settings.sync();
+    if (!SettingsFile::change(
+            m_path, "UTF-8", [&path, &value](QSettings& settings) { settings.setValue(path, value); }, error))
+        return false;
+    m_settings.sync();
+    return true;
 }
 
-void MacroIni::RemoveKey(const QString& group, const QString& key)
+bool MacroIni::RemoveKey(const QString& group, const QString& key, QString* error)
 {
     QMutexLocker lock(&m_lock);
     const QString path = keyPath(group, key);
-    if (SettingsFile::change(m_path, "UTF-8", [&path](QSettings& settings) { settings.remove(path); }))
-        m_settings.sync();
+    if (!SettingsFile::change(
+            m_path, "UTF-8", [&path](QSettings& settings) { settings.remove(path); }, error))
+        return false;
+    m_settings.sync();
+    return true;
 }

@@ -14,8 +14,9 @@ public:
 
     QString GetValue(const QString& group, const QString& key);
     QStringList GetValueList(const QString& group, const QString& key);
-    void SetValue(const QString& group, const QString& key, const QString& value);
-    void RemoveKey(const QString& group, const QString& key);
+    // False, with the reason in error when one is given, when the file was left as it was.
+    bool SetValue(const QString& group, const QString& key, const QString& value, QString* error = nullptr);
+    bool RemoveKey(const QString& group, const QString& key, QString* error = nullptr);
 
     QString Path() const;
     // Reads the file again when something else changed it since (another instance of the program).

@@ -20,6 +20,7 @@ namespace
                                            : name == QLatin1String("RenameFail") ? &texts.renameFail
                                            : name == QLatin1String("CreateFail") ? &texts.createFail
                                            : name == QLatin1String("DeleteFail") ? &texts.deleteFail
+                                           : name == QLatin1String("SetAside")   ? &texts.setAside
                                                                                  : nullptr;
             if (!text) {
                 LanguageLoader::SkipElement(reader);

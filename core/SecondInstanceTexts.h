@@ -20,6 +20,7 @@ struct SecondInstanceTexts
     std::optional<QString> renameFail;  // RenameFail
     std::optional<QString> createFail;  // CreateFail
     std::optional<QString> deleteFail;  // DeleteFail
+    std::optional<QString> setAside;    // SetAside
 
     // A reader error ends the reading and keeps the texts read before it.
     static SecondInstanceTexts Read(QIODevice& file);

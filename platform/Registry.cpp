@@ -54,12 +54,12 @@ namespace Registry
                                     [&key, &data](QSettings& settings) { settings.setValue(key, data); });
     }
 
-    void remove(const QString& keyPath, const QString& name)
+    bool remove(const QString& keyPath, const QString& name)
     {
         QMutexLocker lock(&registryMutex);
         const QString key = settingsKey(keyPath, name);
         if (!QSettings(filePath(), QSettings::IniFormat).contains(key))
-            return;
-        SettingsFile::change(filePath(), nullptr, [&key](QSettings& settings) { settings.remove(key); });
+            return true;
+        return SettingsFile::change(filePath(), nullptr, [&key](QSettings& settings) { settings.remove(key); });
     }
 } // namespace Registry

@@ -10,7 +10,9 @@ namespace Registry
 {
     // A missing value gives an invalid QVariant (reads as empty text or 0).
     QVariant value(const QString& keyPath, const QString& name);
+    // False when the file was left as it was.
     bool setValue(const QString& keyPath, const QString& name, const QVariant& data);
-    void remove(const QString& keyPath, const QString& name);
+    // True when the value is gone (or was never there).
+    bool remove(const QString& keyPath, const QString& name);
     QString filePath();
 } // namespace Registry

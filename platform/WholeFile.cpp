@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <limits>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
     constexpr qint64 NoFrozenTime = std::numeric_limits<qint64>::min();
@@ -17,6 +20,31 @@ namespace
 
 namespace WholeFile
 {
+    bool replaceable(const QString& path, QString* error)
+    {
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            return true; // nothing there, or nothing we could replace: the write itself says why
+        QString reason;
+        if (S_ISLNK(status.st_mode)) {
+            // A link to a file of ours is written through, its end replaced; nothing else a link leads to is.
+            struct stat end;
+            if (::stat(QFile::encodeName(path).constData(), &end) == 0 && S_ISREG(end.st_mode)
+                && end.st_uid == ::geteuid())
+                return true;
+            reason = QStringLiteral("%1 is a link to no file of this user; it is not followed").arg(path);
+        }
+        else if (!S_ISREG(status.st_mode))
+            reason = QStringLiteral("%1 is not a regular file").arg(path);
+        else if (status.st_uid != ::geteuid())
+            reason = QStringLiteral("%1 belongs to another user").arg(path);
+        else
+            return true;
+        if (error)
+            *error = reason;
+        return false;
+    }
+
     bool write(const QString& path, const QByteArray& bytes, QString* error)
     {
         return write(
@@ -25,6 +53,9 @@ namespace WholeFile
 
     bool write(const QString& path, const std::function<bool(QIODevice&)>& fill, QString* error)
     {
+        // QSaveFile follows a link and renames over its end, whatever that is.
+        if (!replaceable(path, error))
+            return false;
         QSaveFile file(path);
         const auto fail = [&file, error](const QString& reason) {
             file.cancelWriting();
@@ -41,6 +72,10 @@ namespace WholeFile
         // A write still in the buffer fails only here: commit() alone would put a short file in place.
         if (!file.flush())
             return fail(file.errorString());
+        // Something else may have taken the path's place meanwhile.
+        QString reason;
+        if (!replaceable(path, &reason))
+            return fail(reason);
         if (!file.commit()) {
             if (error)
                 *error = file.errorString();

@@ -10,9 +10,14 @@ class QIODevice;
 
 // Files the program writes whole. The old file stays as it was unless every byte of the new one reached the
 // disk: a full disk or any other write error leaves it untouched and the call returns false, with the
-// system's reason in error when one is given.
+// system's reason in error when one is given. Only a regular file of this user is replaced, at the path or at
+// the end of a link there: a device, a pipe, a folder, another user's file or a link to none of ours fails
+// the write.
 namespace WholeFile
 {
+    // True when path names nothing, a regular file of this user or a link to one, so a write may replace it;
+    // false with the reason in error otherwise.
+    bool replaceable(const QString& path, QString* error = nullptr);
     bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // For writers that stream into the file: fill writes through the device and returns false on any failed
     // write, which cancels the file.

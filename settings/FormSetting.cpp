@@ -3,6 +3,7 @@
 
 #include "HIDUsb.h"
 #include "common/ComboPopupStyle.h"
+#include "common/ExeIsRun.h"
 #include "common/ModalRunner.h"
 #include "common/UpDateWarning.h"
 #include "common/WindowLook.h"
@@ -402,10 +403,14 @@ void FormSetting::SlotLanguageSameB(int index)
 
 void FormSetting::on_comboBox_activated(int index)
 {
-    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
+    QString error;
+    const bool kept = MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"),
+                                                     QString::number(index), &error);
     CurrentLanguage = index;
     PostMsg::Instance()->EmitAllLanguage(index);
     PostMsg::Instance()->EmitLanguageSameA(index);
+    if (!kept)
+        ExeIsRun::TellSaveFailed(this, error, QPoint(-75, -65));
 }
 
 void FormSetting::on_checkBox_clicked(bool checked)
@@ -414,8 +419,10 @@ void FormSetting::on_checkBox_clicked(bool checked)
     const bool changed = checked ? Autostart::enable(QCoreApplication::applicationFilePath()) : Autostart::disable();
     const bool on = changed ? checked : !checked;
     ui->checkBox->setChecked(on);
-    MacroIni::Instance()->SetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable"),
-                                   on ? QStringLiteral("1") : QStringLiteral("0"));
+    QString error;
+    if (!MacroIni::Instance()->SetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable"),
+                                        on ? QStringLiteral("1") : QStringLiteral("0"), &error))
+        ExeIsRun::TellSaveFailed(this, error, QPoint(-75, -65));
     if (changed)
         return;
     UpDateWarning notice(nullptr);

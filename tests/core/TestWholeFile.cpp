@@ -20,6 +20,9 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
     struct Writer
@@ -98,6 +101,62 @@ namespace
              [] { return Autostart::enable(QStringLiteral("/usr/bin/new")); }},
         };
     }
+    // What stands at a path the program writes, other than a regular file of its user.
+    enum Target
+    {
+        LinkToPipe,
+        LinkToFolder,
+        LinkToOwnFile,
+        LinkToOthersFile,
+        Pipe,
+        Folder,
+        OthersFile,
+    };
+
+    struct PathWriter
+    {
+        const char* name;
+        std::function<QString()> path;
+        std::function<bool()> write; // false when the writer says it failed or reports nothing
+        bool readsFirst;             // reads the old file: a pipe would hold it up
+    };
+
+    QVector<PathWriter> pathWriters()
+    {
+        return {
+            {"bytes", [] { return qEnvironmentVariable("XDG_DATA_HOME") + "/file.bin"; },
+             [] { return WholeFile::write(qEnvironmentVariable("XDG_DATA_HOME") + "/file.bin", "new bytes"); }, false},
+            {"device cache", [] { return AppDataFolder() + "/Device_Info/Device_CID2B_MID11.bin"; },
+             [] {
+                 WriteDeviceInfoFile(QStringLiteral("Device_CID2B_MID11.bin"), patternRecord());
+                 return false;
+             },
+             false},
+            {"registry value", [] { return Registry::filePath(); },
+             [] { return Registry::setValue("HKEY_CURRENT_USER\\Software", "Version", "1.3"); }, true},
+        };
+    }
+
+    bool giveToAnotherUser(const QString& path)
+    {
+        return ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    }
+
+    // What a path is, and what it holds or leads to, without following a link.
+    QString describe(const QString& path)
+    {
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            return QStringLiteral("missing");
+        const QString owner = QStringLiteral(" of %1").arg(status.st_uid);
+        if (S_ISLNK(status.st_mode))
+            return QStringLiteral("link to ") + QFile::symLinkTarget(path) + owner;
+        if (S_ISFIFO(status.st_mode))
+            return QStringLiteral("pipe") + owner;
+        if (S_ISDIR(status.st_mode))
+            return QStringLiteral("folder") + owner + ": " + TestFiles::filesUnder(path).join(',');
+        return QStringLiteral("file") + owner + ": " + QString::fromLatin1(TestFiles::read(path).toHex());
+    }
 } // namespace
 
 class TestWholeFile : public QObject
@@ -152,6 +211,80 @@ private Q_SLOTS:
         QCOMPARE(after, files);
     }
 
+    // Only a regular file of this user is replaced: a link at the path is not followed, and a pipe, a folder
+    // or another user's file fails the write as any other failure, leaving everything as it was.
+    void onlyRegularFileReplaced_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<int>("target");
+        const QList<QPair<const char*, Target>> targets = {
+            {"link to a pipe", LinkToPipe},
+            {"link to a folder", LinkToFolder},
+            {"link to a file of ours", LinkToOwnFile},
+            {"link to another user's file", LinkToOthersFile},
+            {"a pipe", Pipe},
+            {"a folder", Folder},
+            {"another user's file", OthersFile},
+        };
+        const QVector<PathWriter> all = pathWriters();
+        for (int n = 0; n < all.size(); ++n) {
+            for (const auto& target : targets) {
+                if (all[n].readsFirst && (target.second == LinkToPipe || target.second == Pipe))
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(all[n].name, target.first)))
+                    << n << int(target.second);
+            }
+        }
+    }
+    void onlyRegularFileReplaced()
+    {
+        QFETCH(int, writer);
+        QFETCH(int, target);
+        const PathWriter row = pathWriters().at(writer);
+        QTemporaryDir folder;
+        const DataHome home(folder.path());
+        const QString path = row.path();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QString outside = folder.filePath("outside");
+        QVERIFY(QDir().mkpath(outside));
+        const QString end = outside + "/end";
+        switch (target) {
+        case LinkToPipe:
+        case Pipe:
+            QCOMPARE(::mkfifo(QFile::encodeName(target == Pipe ? path : end).constData(), 0600), 0);
+            break;
+        case LinkToFolder:
+        case Folder:
+            QVERIFY(QDir().mkpath(target == Folder ? path : end));
+            QVERIFY(TestFiles::write((target == Folder ? path : end) + "/inside", "inside"));
+            break;
+        default:
+            QVERIFY(TestFiles::write(target == OthersFile ? path : end, "[Software]\nVersion=1.2\n"));
+            if ((target == OthersFile || target == LinkToOthersFile)
+                && !giveToAnotherUser(target == OthersFile ? path : end))
+                QSKIP("files of another user can only be made by root");
+        }
+        if (target == LinkToPipe || target == LinkToFolder || target == LinkToOwnFile || target == LinkToOthersFile)
+            QVERIFY(QFile::link(end, path));
+        const QString atPath = describe(path);
+        const QString atEnd = describe(end);
+        const QStringList files = TestFiles::filesUnder(folder.path());
+
+        if (target == LinkToOwnFile) {
+            // Written through, as a user's link to a file kept elsewhere expects.
+            QVERIFY(row.write());
+            QCOMPARE(describe(path), atPath);
+            QVERIFY(describe(end) != atEnd);
+            QVERIFY(describe(end).startsWith(QStringLiteral("file of %1").arg(::geteuid())));
+            QCOMPARE(TestFiles::filesUnder(folder.path()), files);
+            return;
+        }
+        QVERIFY(!row.write());
+        QCOMPARE(describe(path), atPath);
+        QCOMPARE(describe(end), atEnd);
+        QCOMPARE(TestFiles::filesUnder(folder.path()), files);
+    }
+
     // The reason comes with the failure; nothing is left of the new file.
     void failureReason()
     {
@@ -174,6 +307,12 @@ private Q_SLOTS:
         QVERIFY(TestFiles::filesUnder(folder.path()).isEmpty());
         QVERIFY(WholeFile::write(path, "bytes", &error));
         QCOMPARE(TestFiles::read(path), QByteArray("bytes"));
+        // A path it will not replace says so.
+        QVERIFY(QFile::link(folder.filePath("gone.bin"), folder.filePath("link.bin")));
+        error.clear();
+        QVERIFY(!WholeFile::write(folder.filePath("link.bin"), "other", &error));
+        QVERIFY(error.contains(folder.filePath("link.bin")));
+        QVERIFY(!QFile::exists(folder.filePath("gone.bin")));
     }
 };
 

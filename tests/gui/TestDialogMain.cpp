@@ -12,9 +12,12 @@
 #include "core/ProcessState.h"
 #include "core/Timing.h"
 #include "core/Worker.h"
+#include "platform/Autostart.h"
 #include "platform/Registry.h"
 #include "platform/SignalQuit.h"
+#include "settings/FormSetting.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/MenuRecorder.h"
 #include "tests/support/gui/ModalRecorder.h"
@@ -22,16 +25,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
+
+#include <thread>
 
 #include <algorithm>
 #include <csignal>
@@ -39,6 +46,29 @@
 namespace
 {
     const char* const mainKey = "HKEY_CURRENT_USER\\Software\\Vorn Vuzoza Mouse\\Vorn Vuzoza Mouse";
+
+    const QString SetAsideText =
+        QStringLiteral("A settings file could not be read and was kept aside; the settings begin afresh");
+
+    QStringList setAsideFiles(const QString& path)
+    {
+        const QFileInfo info(path);
+        QStringList files;
+        for (const QString& name :
+             info.absoluteDir().entryList({info.fileName() + ".damaged-*"}, QDir::Files | QDir::Hidden))
+            files << info.absoluteDir().filePath(name);
+        return files;
+    }
+
+    // Puts back what a test found at path: its bytes, or nothing.
+    void restoreFile(const QString& path, const QByteArray& saved, bool existed)
+    {
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        if (existed)
+            TestFiles::write(path, saved);
+        MacroIni::Instance()->Reload();
+    }
 
     // Library calls with these names, in order.
     QStringList callsNamed(const QStringList& names)
@@ -599,6 +629,101 @@ private Q_SLOTS:
         QCOMPARE(MacroIni::Instance()->GetValue("Language", "Language"), language);
         QVERIFY(!Registry::value(mainKey, "LanguageIndex").isValid());
         MacroIni::Instance()->SetValue("Language", "Language", "0");
+    }
+
+    // A settings file that cannot be read is kept aside and begun afresh: the user is told once, over the
+    // window, whether the change came from a page or from the device thread, and later changes are kept.
+    void damagedSettingsFileSetAside_data()
+    {
+        QTest::addColumn<bool>("registry");
+        QTest::newRow("Macro.ini, language chosen on the selection page") << false;
+        QTest::newRow("registry.ini, a failed update's record from another thread") << true;
+    }
+    void damagedSettingsFileSetAside()
+    {
+        QFETCH(bool, registry);
+        const QString path = registry ? Registry::filePath() : MacroIni::Instance()->Path();
+        const bool existed = QFile::exists(path);
+        const QByteArray saved = TestFiles::read(path);
+        const auto restore = qScopeGuard([&] {
+            for (const QString& aside : setAsideFiles(path))
+                QFile::remove(aside);
+            restoreFile(path, saved, existed);
+        });
+        QByteArray noise;
+        for (int i = 0; i < 400; ++i)
+            noise.append(char((i * 167 + 13) % 256));
+        QVERIFY(TestFiles::write(path, noise));
+        MacroIni::Instance()->Reload();
+        QStringList labels;
+        ModalRecorder modal;
+        modal.inspect = [&labels](QDialog& dialog) { labels << dialog.findChild<QLabel*>("label")->text(); };
+        const auto change = [&](int value) {
+            if (registry) {
+                std::thread device([value] { WriteUpdateFailInfo(211, value, 43, 17); });
+                device.join();
+            } else {
+                emit SelectionPage->findChild<QComboBox*>("comboBox")->activated(0);
+                MacroIni::Instance()->SetValue("FindNew", "IsShow", QString::number(value));
+            }
+        };
+
+        change(4);
+        QTRY_COMPARE(modal.classNames(), QStringList{"ExeIsRun"});
+        const QStringList asides = setAsideFiles(path);
+        QCOMPARE(asides.size(), 1);
+        QCOMPARE(TestFiles::read(asides.first()), noise);
+        QCOMPARE(labels, QStringList{SetAsideText + "\n" + asides.first()});
+        QCOMPARE(registry ? ReadUpdateFailInfo() : MacroIni::Instance()->GetValue("FindNew", "IsShow"),
+                 registry ? QStringLiteral("211,4,43,17") : QStringLiteral("4"));
+
+        change(8);
+        QCoreApplication::processEvents();
+        QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
+        QCOMPARE(setAsideFiles(path), asides);
+        QCOMPARE(registry ? ReadUpdateFailInfo() : MacroIni::Instance()->GetValue("FindNew", "IsShow"),
+                 registry ? QStringLiteral("211,8,43,17") : QStringLiteral("8"));
+    }
+
+    // A change the user asked for that cannot be kept (something other than a file stands at Macro.ini's
+    // place) is said where it was asked, with the reason.
+    void changeNotKeptIsTold_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("language on the selection page") << "selection language";
+        QTest::newRow("language on the settings page") << "settings language";
+        QTest::newRow("start with the session") << "autostart";
+        QTest::newRow("new version notice shown no more") << "no more";
+    }
+    void changeNotKeptIsTold()
+    {
+        QFETCH(QString, change);
+        const QString path = MacroIni::Instance()->Path();
+        const bool existed = QFile::exists(path);
+        const QByteArray saved = TestFiles::read(path);
+        auto* settings = window->DevicePages()->findChild<FormSetting*>();
+        QVERIFY(settings);
+        const auto restore = qScopeGuard([&] {
+            restoreFile(path, saved, existed);
+            Autostart::disable();
+        });
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path + "/kept"));
+        MacroIni::Instance()->Reload();
+        QStringList labels;
+        ModalRecorder modal;
+        modal.inspect = [&labels](QDialog& dialog) { labels << dialog.findChild<QLabel*>("label")->text(); };
+        if (change == "selection language")
+            emit SelectionPage->findChild<QComboBox*>("comboBox")->activated(0);
+        else if (change == "settings language")
+            emit settings->findChild<QComboBox*>("comboBox")->activated(0);
+        else if (change == "autostart")
+            emit settings->findChild<QCheckBox*>("checkBox")->clicked(true);
+        else
+            emit SelectionPage->findChild<QCheckBox*>("NoApear")->clicked(true);
+        QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
+        QCOMPARE(labels, QStringList{"The file could not be saved\n" + path + " is not a regular file"});
+        QVERIFY(QFileInfo(path + "/kept").isDir());
     }
 };
 

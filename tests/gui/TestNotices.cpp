@@ -601,7 +601,7 @@ void TestNotices::exeIsRunFile()
         while (reader.readNextStartElement())
             expected.insert(reader.name().toString(), reader.readElementText());
     }
-    QCOMPARE(expected.size(), 9);
+    QCOMPARE(expected.size(), 10);
 
     if (saved.isNull())
         MacroIni::Instance()->RemoveKey("Language", "Language");
@@ -626,6 +626,8 @@ void TestNotices::exeIsRunFile()
     QCOMPARE(text(&notice, "label"), expected.value("CreateFail") + "\nRead-only file system");
     notice.SetDeleteFailText("Is a directory");
     QCOMPARE(text(&notice, "label"), expected.value("DeleteFail") + "\nIs a directory");
+    notice.SetSetAsideText("/home/u/Macro.ini.damaged-20261216-045500");
+    QCOMPARE(text(&notice, "label"), expected.value("SetAside") + "\n/home/u/Macro.ini.damaged-20261216-045500");
     MacroIni::Instance()->RemoveKey("Language", "Language");
 }
 
