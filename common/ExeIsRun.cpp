@@ -81,6 +81,8 @@ void ExeIsRun::SetCreateFailText(const QString& reason)
 void ExeIsRun::SetDeleteFailText(const QString& reason)
 {
     ui->label->setText(withReason(DeleteFailText, reason));
+}
+
 void ExeIsRun::SetSetAsideText(const QString& aside)
 {
     ui->label->setText(withReason(SetAsideText, aside));

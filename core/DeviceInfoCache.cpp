@@ -23,11 +23,8 @@ void WriteDeviceInfoFile(QString name, FlashDataMap record)
     stream.writeBytes(reinterpret_cast<const char*>(&record), sizeof record);
     const QString path = DeviceCacheFile(name);
     // A file that holds this record already is left as it is.
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.read(bytes.size() + 1) == bytes)
-        return;
-    file.close();
-    WholeFile::write(path, bytes);
+    if (!WholeFile::holds(path, bytes))
+        WholeFile::write(path, bytes);
 }
 
 bool ReadDeviceInfoFile(QString name, FlashDataMap& record)

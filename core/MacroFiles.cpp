@@ -59,13 +59,7 @@ QByteArray FilledMacroFileBytes(const QString& repeatText, const MacroBlock& blo
 bool MacroFileHolds(const QString& name, const QByteArray& bytes)
 {
     const QString path = MacroFilePath(name);
-    if (path.isEmpty())
-        return false;
-    QFile file(path);
-    // The size first: a file of another length is not read.
-    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
-        return false;
-    return file.read(bytes.size() + 1) == bytes;
+    return !path.isEmpty() && WholeFile::holds(path, bytes);
 }
 
 void NoteDeviceMacros(const FlashDataMap& record)

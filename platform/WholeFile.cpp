@@ -45,6 +45,16 @@ namespace WholeFile
         return false;
     }
 
+    bool holds(const QString& path, const QByteArray& bytes)
+    {
+        struct stat status;
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+            || status.st_size != bytes.size())
+            return false;
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.read(bytes.size() + 1) == bytes;
+    }
+
     bool write(const QString& path, const QByteArray& bytes, QString* error)
     {
         return write(

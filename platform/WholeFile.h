@@ -19,6 +19,9 @@ namespace WholeFile
     // false with the reason in error otherwise.
     bool replaceable(const QString& path, QString* error = nullptr);
     bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+    // True when path names a regular file (a link's end included) holding exactly these bytes: a write of
+    // them would change nothing. Nothing else at the path is opened, so a pipe holds nothing up.
+    bool holds(const QString& path, const QByteArray& bytes);
     // For writers that stream into the file: fill writes through the device and returns false on any failed
     // write, which cancels the file.
     bool write(const QString& path, const std::function<bool(QIODevice&)>& fill, QString* error = nullptr);
