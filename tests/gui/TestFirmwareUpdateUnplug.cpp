@@ -331,7 +331,8 @@ void TestFirmwareUpdateUnplug::deviceLeaves()
     for (const QList<QVariant>& value : barValues)
         shown << value.at(0).toInt();
     QVERIFY2(std::is_sorted(shown.cbegin(), shown.cend()), "the bar went back");
-    QVERIFY2(shown.isEmpty() || shown.last() <= ceiling, qPrintable(QString::number(shown.last())));
+    const int highest = shown.isEmpty() ? 0 : shown.last();
+    QVERIFY2(highest <= ceiling, qPrintable(QString::number(highest)));
     if (verdict == 2)
         QCOMPARE(shown.last(), 100);
     QCOMPARE(Registry::value(FailKey, QStringLiteral("UpdateFailInfo")).toString(), record);
