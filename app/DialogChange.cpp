@@ -729,7 +729,7 @@ void DialogChange::on_comboBox_activated(int index)
     PostMsg::Instance()->EmitAllLanguage(index);
     PostMsg::Instance()->EmitLanguageSameB(index);
     if (!kept)
-        ExeIsRun::TellSaveFailed(this, error);
+        ExeIsRun::Tell(this, &ExeIsRun::SetSaveFailText, error);
 }
 
 void DialogChange::SlotSameLanguageA(int index)
@@ -794,7 +794,7 @@ void DialogChange::on_NoApear_clicked(bool checked)
     QString error;
     if (!MacroIni::Instance()->SetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"),
                                         checked ? QStringLiteral("1") : QStringLiteral("0"), &error))
-        ExeIsRun::TellSaveFailed(this, error);
+        ExeIsRun::Tell(this, &ExeIsRun::SetSaveFailText, error);
 }
 
 void DialogChange::on_label_linkHovered(QString)

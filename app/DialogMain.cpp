@@ -88,7 +88,7 @@ DialogMain::DialogMain(QWidget* parent)
                 app,
                 [window, aside] {
                     if (window)
-                        window->TellSetAside(aside);
+                        ExeIsRun::Tell(window, &ExeIsRun::SetSetAsideText, aside);
                 },
                 Qt::QueuedConnection);
     });
@@ -249,13 +249,6 @@ bool DialogMain::eventFilter(QObject* watched, QEvent* event)
         });
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void DialogMain::TellSetAside(const QString& aside)
-{
-    ExeIsRun notice(nullptr);
-    notice.SetSetAsideText(aside);
-    ModalRunner::exec(notice, this);
 }
 
 void DialogMain::MigrateLanguageIndex()

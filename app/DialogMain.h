@@ -76,8 +76,6 @@ private slots:
     void on_pushButton_clicked();
 
 private:
-    // A settings file that could not be read was set aside: said once, over the window.
-    void TellSetAside(const QString& aside);
     void HideToTray();
     void QuitInOrder();
     // The end of leaving the device pages: the selection page and its hot-plug callback.

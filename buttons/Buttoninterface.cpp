@@ -1169,9 +1169,7 @@ void Buttoninterface::ExportFlashData(QString path, FlashDataMap record)
     QString error;
     if (WriteConfigExportFile(path, deviceModel().sensor, record, &error))
         return;
-    ExeIsRun notice(nullptr);
-    notice.SetSaveFailText(error);
-    ModalRunner::exec(notice, this, QPoint(-50, -70));
+    ExeIsRun::Tell(this, &ExeIsRun::SetSaveFailText, error, QPoint(-50, -70));
 }
 
 void Buttoninterface::on_OutputData_clicked()

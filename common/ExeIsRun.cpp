@@ -88,10 +88,11 @@ void ExeIsRun::SetSetAsideText(const QString& aside)
     ui->label->setText(withReason(SetAsideText, aside));
 }
 
-void ExeIsRun::TellSaveFailed(const QWidget* anchor, const QString& reason, QPoint shift)
+void ExeIsRun::Tell(const QWidget* anchor, void (ExeIsRun::*setText)(const QString&), const QString& text,
+                    QPoint shift)
 {
     ExeIsRun notice(nullptr);
-    notice.SetSaveFailText(reason);
+    (notice.*setText)(text);
     ModalRunner::exec(notice, anchor, shift);
 }
 

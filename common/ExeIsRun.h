@@ -33,8 +33,9 @@ public:
     void SetDeleteFailText(const QString& reason);
     // A settings file that could not be read was moved to aside and begun afresh.
     void SetSetAsideText(const QString& aside);
-    // The save-failed notice over anchor, run modally: a change the user asked for was not kept.
-    static void TellSaveFailed(const QWidget* anchor, const QString& reason, QPoint shift = {});
+    // A notice over anchor, its text set by setText (one of the setters above), run modally.
+    static void Tell(const QWidget* anchor, void (ExeIsRun::*setText)(const QString&), const QString& text,
+                     QPoint shift = {});
 
     // The language file of a language index, relative to the program folder; English for any index without one.
     static QString LanguageFile(int index);

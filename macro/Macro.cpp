@@ -219,9 +219,7 @@ void Macro::DisableSave()
 
 void Macro::tellFileFailed(void (ExeIsRun::*setText)(const QString&), const QString& reason)
 {
-    ExeIsRun notice(nullptr);
-    (notice.*setText)(reason);
-    ModalRunner::exec(notice, this, dialogShift());
+    ExeIsRun::Tell(this, setText, reason, dialogShift());
 }
 
 bool Macro::refuseWhileRecording()

@@ -410,7 +410,7 @@ void FormSetting::on_comboBox_activated(int index)
     PostMsg::Instance()->EmitAllLanguage(index);
     PostMsg::Instance()->EmitLanguageSameA(index);
     if (!kept)
-        ExeIsRun::TellSaveFailed(this, error, QPoint(-75, -65));
+        ExeIsRun::Tell(this, &ExeIsRun::SetSaveFailText, error, QPoint(-75, -65));
 }
 
 void FormSetting::on_checkBox_clicked(bool checked)
@@ -422,7 +422,7 @@ void FormSetting::on_checkBox_clicked(bool checked)
     QString error;
     if (!MacroIni::Instance()->SetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable"),
                                         on ? QStringLiteral("1") : QStringLiteral("0"), &error))
-        ExeIsRun::TellSaveFailed(this, error, QPoint(-75, -65));
+        ExeIsRun::Tell(this, &ExeIsRun::SetSaveFailText, error, QPoint(-75, -65));
     if (changed)
         return;
     UpDateWarning notice(nullptr);
