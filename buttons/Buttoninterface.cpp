@@ -931,12 +931,30 @@ void Buttoninterface::showButtons(const FlashDataMap& record)
     FlashDataMap cached;
     if (ReadDeviceInfoFile(SelectedCacheName(), cached))
         NoteDeviceMacros(cached);
+    bool macroFiles = false;
     for (int i = 0; i < keyNumber; ++i) {
         // A function no option names shows no text rather than the label of what the button had before.
         if (QAbstractButton* selector = selectorOf(i))
             selector->setText(QString());
         ShowButtonFunction(i, ButtonType.at(i), ButtonValue1.at(i), ButtonValue2.at(i), record);
+        macroFiles = macroFiles
+                     || (ButtonType.at(i) == KeyMacro && i < 12
+                         && !MacroFilePath(MacroBlockName(record.macroBlocks[i])).isEmpty());
     }
+    // Said once: a fill that fails as the one before it did (a profile switch, a language change) tells
+    // nothing new; one after a fill that wrote its macros tells again.
+    const QStringList failures = TakeMacroFillFailures();
+    if (!failures.isEmpty() && !fillWritesFailed)
+        QTimer::singleShot(0, this, [this, failures] { tellFillFailed(failures); });
+    if (!failures.isEmpty() || macroFiles)
+        fillWritesFailed = !failures.isEmpty();
+}
+
+void Buttoninterface::tellFillFailed(const QStringList& reasons)
+{
+    QStringList told = reasons;
+    told.removeAll(QString());
+    ExeIsRun::Tell(this, &ExeIsRun::SetSaveFailText, told.join(QLatin1Char('\n')), QPoint(-50, -70));
 }
 
 void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap DataMap)
@@ -1269,8 +1287,12 @@ void Buttoninterface::ShowButtonFunction(int index, int type, int value1, int va
     const QString name = MacroBlockName(record.macroBlocks[index]);
     NoteDeviceMacros(record); // another button's block of that name is no edit either
     QString kept;
-    if (!KeepUserMacroFile(name, record.macroBlocks[index], kept))
+    QString error;
+    if (!KeepUserMacroFile(name, record.macroBlocks[index], kept, &error)) {
+        if (!error.isEmpty()) // no free name left is no failed write
+            NoteMacroFillFailure(error);
         return;
+    }
     if (!kept.isEmpty()) {
         if (keptMacros.isEmpty())
             QTimer::singleShot(0, this, &Buttoninterface::tellKeptMacros);
@@ -1279,8 +1301,9 @@ void Buttoninterface::ShowButtonFunction(int index, int type, int value1, int va
     // A file already holding what the fill leaves, the repeat line and the block's events, is not written
     // again: the macro page then finds it complete and adds nothing either.
     const QString repeat = QString::number(value2);
-    if (!MacroFileHolds(name, FilledMacroFileBytes(repeat, record.macroBlocks[index])))
-        WriteMacroFile(name, repeat);
+    if (!MacroFileHolds(name, FilledMacroFileBytes(repeat, record.macroBlocks[index]))
+        && !WriteMacroFile(name, repeat, &error) && !MacroFilePath(name).isEmpty())
+        NoteMacroFillFailure(error);
     PostMsg::Instance()->EmitButtonToMacro(record, index);
 }
 
@@ -1294,9 +1317,9 @@ void Buttoninterface::tellKeptMacros()
     ModalRunner::exec(notice, this, QPoint(-50, -70));
 }
 
-void Buttoninterface::WriteMacroFile(QString name, QString text)
+bool Buttoninterface::WriteMacroFile(QString name, QString text, QString* error)
 {
-    ::WriteMacroFile(name, text);
+    return ::WriteMacroFile(name, text, error);
 }
 
 void Buttoninterface::on_StartPause_clicked()

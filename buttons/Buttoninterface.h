@@ -45,8 +45,8 @@ public:
     // Puts the text of button index's function (0 to 11) on its selector. For a macro it also rebuilds the
     // user's file of that macro from the record's block, with the macro page, before it returns.
     void ShowButtonFunction(int index, int type, int value1, int value2, FlashDataMap record);
-    // Replaces the macro's file by the one line text.
-    void WriteMacroFile(QString name, QString text);
+    // Replaces the macro's file by the one line text; false, with the system's reason in error, when it cannot.
+    bool WriteMacroFile(QString name, QString text, QString* error = nullptr);
     // The block of the macro's file for a button; ok false, and a zero block, while UiMaySend is clear or
     // without the file. At most 30 name bytes and 70 events.
     MacroBlock ReadMacroBlock(QString name, bool& ok);
@@ -251,6 +251,9 @@ private:
     // The names of user macros kept by the last fill, said once when the fill is over.
     QStringList keptMacros;
     void tellKeptMacros();
+    // The last fill that wrote macro files failed to: told then, not again until a fill writes them.
+    bool fillWritesFailed = false;
+    void tellFillFailed(const QStringList& reasons);
     // SetKeyMacro; a block the mouse refuses (more than its image holds) is said with the macro limit notice.
     bool sendMacro(int button, const KeyFunction& function, const MacroBlock& block);
 

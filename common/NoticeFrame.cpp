@@ -1,5 +1,6 @@
 #include "NoticeFrame.h"
 
+#include "common/NoticeFit.h"
 #include "common/WindowLook.h"
 #include "common/WindowShape.h"
 #include "core/Catalogue.h"
@@ -37,4 +38,9 @@ void NoticeFrame::dress(QDialog& dialog, const QString& folder, QLabel* label, Q
         folder, QStringLiteral("Close.png"), QStringLiteral("CloseHover.png"), QStringLiteral("CloseClick.png")));
     background->setStyleSheet(WindowLook::centredPicture(background->objectName(), folder,
                                                          QStringLiteral("BackGround.png"), backgroundAfter));
+    // Taller than the picture, the frame stretches it between its rounded corners.
+    const QString grown =
+        QStringLiteral("#%1{border:0px;border-image: url(%2BackGround.png) 10 10 10 10 stretch stretch;}")
+            .arg(background->objectName(), folder);
+    new NoticeFit(dialog, *label, *background, grown);
 }

@@ -10,7 +10,8 @@ class QToolButton;
 class QWidget;
 
 // The frame every notice and confirmation dialog shares: flags, pictures, colours and fonts.
-// Each dialog still derives directly from QDialog and calls these from its own constructor.
+// Each dialog still derives directly from QDialog and calls these from its own constructor. A dressed notice
+// grows to show its whole message (NoticeFit).
 namespace NoticeFrame
 {
     QString pictureFolder(); // <program folder>/Picture/WarningDialog/

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -23,6 +24,13 @@ namespace
         return blocks;
     }
     [[maybe_unused]] const bool deviceMacrosReset = RegisterProcessStateReset([] { deviceMacros().clear(); });
+
+    QStringList& fillFailures()
+    {
+        static QStringList reasons;
+        return reasons;
+    }
+    [[maybe_unused]] const bool fillFailuresReset = RegisterProcessStateReset([] { fillFailures().clear(); });
 } // namespace
 
 QString MacroFolderPath()
@@ -43,12 +51,12 @@ QString MacroFilePath(const QString& name)
     return MacroFolderPath() + QLatin1Char('/') + name + QStringLiteral(".ini");
 }
 
-bool WriteMacroFile(const QString& name, const QString& text)
+bool WriteMacroFile(const QString& name, const QString& text, QString* error)
 {
     const QString path = MacroFilePath(name);
     if (path.isEmpty())
         return false;
-    return WholeFile::write(path, text.toUtf8() + "\r\n");
+    return WholeFile::write(path, text.toUtf8() + "\r\n", error);
 }
 
 QByteArray FilledMacroFileBytes(const QString& repeatText, const MacroBlock& block)
@@ -75,7 +83,7 @@ void NoteDeviceMacros(const FlashDataMap& record)
     }
 }
 
-bool KeepUserMacroFile(const QString& name, const MacroBlock& block, QString& kept)
+bool KeepUserMacroFile(const QString& name, const MacroBlock& block, QString& kept, QString* error)
 {
     kept.clear();
     const QString path = MacroFilePath(name);
@@ -98,12 +106,23 @@ bool KeepUserMacroFile(const QString& name, const MacroBlock& block, QString& ke
         const QString keptPath = MacroFilePath(candidate);
         if (QFileInfo::exists(keptPath))
             continue;
-        if (!WholeFile::write(keptPath, bytes))
+        if (!WholeFile::write(keptPath, bytes, error))
             return false;
         kept = candidate;
         return true;
     }
     return false;
+}
+
+void NoteMacroFillFailure(const QString& reason)
+{
+    if (!fillFailures().contains(reason))
+        fillFailures() << reason;
+}
+
+QStringList TakeMacroFillFailures()
+{
+    return std::exchange(fillFailures(), {});
 }
 
 QString MacroBlockName(const MacroBlock& block)

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 // The user's macros, one file each: <AppDataFolder>/usersetting/MacroPage/<name>.ini. Every file operation
 // on a macro takes its path from MacroFilePath, whatever the name's source (typed, imported, a device block).
@@ -17,8 +18,9 @@ QFileInfoList MacroFolderEntries();
 // and the empty name (the file ".ini") are ordinary.
 QString MacroFilePath(const QString& name);
 // Replaces the macro's file, written whole, by the one line text in UTF-8 with CR LF; a missing file is
-// created. False, with nothing written, when the file cannot be written or the name names none.
-bool WriteMacroFile(const QString& name, const QString& text);
+// created. False, with nothing written, when the file cannot be written (the system's reason in error) or the
+// name names none.
+bool WriteMacroFile(const QString& name, const QString& text, QString* error = nullptr);
 // What a fill from a device block leaves in a macro's file: the repeat text's line ended by CR LF, then the
 // block's event rows (MacroFile::BlockItems), each ended by LF.
 QByteArray FilledMacroFileBytes(const QString& repeatText, const MacroBlock& block);
@@ -33,8 +35,12 @@ void NoteDeviceMacros(const FlashDataMap& record);
 // whole to a free name the macro page lists, the name with "-1" (or "-2" ...) after it, cut to the name
 // field, and kept is that name; kept is empty when nothing needed keeping (the file missing, unreadable,
 // holding no events or the mouse's). False when an edit could not be kept (no free name left, the copy
-// failed): the file must not be replaced then.
-bool KeepUserMacroFile(const QString& name, const MacroBlock& block, QString& kept);
+// failed, with the system's reason in error): the file must not be replaced then.
+bool KeepUserMacroFile(const QString& name, const MacroBlock& block, QString& kept, QString* error = nullptr);
+// A fill from a device record writes the macro files from two pages: the reasons its writes failed, noted as
+// they fail and taken, each once, when the fill ends. GUI thread.
+void NoteMacroFillFailure(const QString& reason);
+QStringList TakeMacroFillFailures();
 // The name in a block's 30-byte field up to its first zero byte (all 30 bytes without one), as UTF-8.
 // The block's length byte is not read.
 QString MacroBlockName(const MacroBlock& block);

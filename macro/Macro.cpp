@@ -43,6 +43,36 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace
+{
+    // Makes path and the folders above it that are missing; false, with the system's reason, when one cannot be.
+    bool makeFolder(const QString& path, QString& error)
+    {
+        if (QFileInfo(path).isDir())
+            return true;
+        const QByteArray native = QFile::encodeName(path);
+        if (::mkdir(native.constData(), 0777) == 0)
+            return true;
+        int code = errno;
+        const QString parent = QFileInfo(path).path();
+        if (code == ENOENT && parent != path) {
+            if (!makeFolder(parent, error))
+                return false;
+            if (::mkdir(native.constData(), 0777) == 0)
+                return true;
+            code = errno;
+        }
+        if (code == EEXIST && QFileInfo(path).isDir())
+            return true;
+        error = qt_error_string(code);
+        return false;
+    }
+} // namespace
+
 Macro::Macro(QWidget* parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::Macro>())
@@ -317,8 +347,10 @@ void Macro::AppendDeviceMacroToFile(QString name)
     const int firstLineEnd = head.indexOf('\n');
     if (firstLineEnd >= 0 && head.size() - firstLineEnd - 1 == lines.size() && head.endsWith(lines))
         return;
-    // Rewritten whole rather than appended to: a failed write leaves the file as it was.
-    WholeFile::write(path, head + lines);
+    // Rewritten whole rather than appended to: a failed write leaves the file as it was, and the fill says so.
+    QString error;
+    if (!WholeFile::write(path, head + lines, &error))
+        NoteMacroFillFailure(error);
 }
 
 void Macro::SlotMacroDownLoadData(QString MacroName, int index)
@@ -369,9 +401,10 @@ void Macro::on_NewHong_clicked()
         ModalRunner::exec(notice, this, dialogShift());
         return;
     }
-    // The empty file first: a macro is listed only with its file.
+    // The empty file first: a macro is listed only with its file. Its folder is made when missing, as at
+    // start-up; when it cannot be, that is the reason.
     QString error;
-    if (!ClearMacroFile(MacroFilePath(name), &error)) {
+    if (!makeFolder(MacroFolderPath(), error) || !ClearMacroFile(MacroFilePath(name), &error)) {
         tellFileFailed(&ExeIsRun::SetCreateFailText, error);
         return;
     }

@@ -73,22 +73,30 @@ namespace WholeFile
                 *error = reason;
             return false;
         };
+        // The system's reason for the failed step: Qt has none after a write that took only part of the bytes
+        // (a disk that fills up midway) and says "Unknown error" then, or words its own for a file it finds
+        // unwritable, while errno still tells why.
+        const auto reasonOf = [&file](int code) { return code != 0 ? qt_error_string(code) : file.errorString(); };
+        errno = 0;
         if (!file.open(QIODevice::WriteOnly))
-            return fail(file.errorString());
+            return fail(reasonOf(errno));
+        errno = 0;
         if (!fill(file) || file.error() != QFileDevice::NoError)
-            return fail(file.errorString());
+            return fail(reasonOf(errno));
         if (failingWrites.load() > 0)
             return fail(qt_error_string(ENOSPC));
         // A write still in the buffer fails only here: commit() alone would put a short file in place.
+        errno = 0;
         if (!file.flush())
-            return fail(file.errorString());
+            return fail(reasonOf(errno));
         // Something else may have taken the path's place meanwhile.
         QString reason;
         if (!replaceable(path, &reason))
             return fail(reason);
+        errno = 0;
         if (!file.commit()) {
             if (error)
-                *error = file.errorString();
+                *error = reasonOf(errno);
             return false;
         }
         const qint64 frozen = frozenFileTime.load();

@@ -2,7 +2,8 @@
 """Writes the designer forms of the notice and confirmation dialogs from one template.
 
 Usage: tools/noticeforms.py [forms folder]   (default: forms/ beside tools/)
-Every dialog shares one frameless 300 x 140 frame; the table below holds how each one differs.
+Every dialog shares one frameless 300 x 140 frame; the table below holds how each one differs. The message is a
+NoticeLabel, which breaks a word too long for a line (a path), so the notice can grow to show all of it.
 """
 from uiwriter import UiWriter, write_forms
 
@@ -101,7 +102,7 @@ PROGRESS_SHEET = ("QProgressBar {\n   border: 2px solid grey;\n   border-radius:
 
 
 def child(w, kind, name, geometry, extra):
-    cls = {"label": "QLabel", "close": "QToolButton", "button": "QToolButton", "progress": "QProgressBar",
+    cls = {"label": "NoticeLabel", "close": "QToolButton", "button": "QToolButton", "progress": "QProgressBar",
            "edit": "QLineEdit", "spin": "QSpinBox"}[kind]
     w.widget(cls, name)
     w.geometry(*geometry)
@@ -176,7 +177,7 @@ def form(name, d):
         child(w, kind, child_name, geometry, extra)
     w.end_widget()
     w.end_widget()
-    w.end_form()
+    w.end_form(custom=[("NoticeLabel", "QLabel", "common/NoticeLabel.h")])
     return w
 
 

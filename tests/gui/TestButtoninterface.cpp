@@ -5,6 +5,7 @@
 #include "core/ConfigExportFile.h"
 #include "core/DeviceSetters.h"
 #include "core/Globals.h"
+#include "core/MacroFiles.h"
 #include "core/PostMsg.h"
 #include "core/ProcessState.h"
 #include "core/Timing.h"
@@ -202,8 +203,8 @@ private Q_SLOTS:
         ModalRecorder modal;
         click("OutputData");
         QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
-        QVERIFY2(modal.shown.first().label.startsWith("The file could not be saved\n"),
-                 qPrintable(modal.shown.first().label));
+        // With the system's reason.
+        QCOMPARE(modal.shown.first().label, QString("The file could not be saved\nNo space left on device"));
         QCOMPARE(TestFiles::read(nextFile), QByteArray("an older export"));
         QStringList files = TestFiles::filesUnder(folder);
         files.removeAll(".filler");
@@ -337,6 +338,8 @@ private Q_SLOTS:
         const QByteArray path = HIDUsbSim::path(cableHandle);
         QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
         HIDUsbSim::clearSentRecords();
+        // The macro folder as start-up leaves it: the fill writes the blocks' files into it.
+        QVERIFY(QDir().mkpath(MacroFolderPath()));
         ModalRecorder modal;
         modal.runForReal("UpDataParam");
 

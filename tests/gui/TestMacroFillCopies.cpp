@@ -13,6 +13,8 @@
 #include "core/Worker.h"
 #include "macro/Macro.h"
 #include "platform/Paths.h"
+#include "tests/support/DataHome.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
@@ -23,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QHash>
@@ -360,6 +363,64 @@ private Q_SLOTS:
         QCOMPARE(stampOf(cache), cached);
         QCOMPARE(macroStamps(), left);
         QCOMPARE(notices, QStringList());
+    }
+
+    // Fills that cannot write the macro files (a read-only macro folder) say so with the system's reason: once
+    // for the failing fills in a row, again for a failing fill after one that wrote them.
+    void failedFillIsToldOnce()
+    {
+        FullDisk disk;
+        if (!disk.available())
+            QSKIP(qPrintable(disk.reason()));
+        const DataHome home(disk.path());
+        StartUp::prepareUserFolders();
+        // Buttons 2 and 3 hold macros f2 and f3, the only ones: key A + b in profile 0, key Z in profile 1.
+        QVERIFY(HIDUsbSim::modify(handle, [](HIDUsbSim::Device& device) {
+            for (int profile : {0, 1}) {
+                FlashDataMap& record = device.profiles[profile];
+                record = HIDUsbSim::factoryRecord(HIDUsbSim::Model1Mid);
+                for (int button : {2, 3}) {
+                    record.keyFunctions[button] = KeyFunction{KeyMacro, uint8_t(button), 1};
+                    record.macroBlocks[button] = keyBlock(QStringLiteral("f%1").arg(button),
+                                                          profile == 0 ? uint16_t(0x04 + button) : uint16_t(0x1D));
+                }
+            }
+            device.activeProfile = 0;
+        }));
+        const auto told = [this] {
+            QStringList texts;
+            for (const ModalRecorder::Shown& shown : qAsConst(modal.shown)) {
+                if (shown.className == QLatin1String("ExeIsRun"))
+                    texts << shown.label;
+            }
+            return texts;
+        };
+        const QString failed = QStringLiteral("The file could not be saved\nRead-only file system");
+        modal.clear();
+        QVERIFY(disk.makeReadOnly());
+        openMouse();
+        QTRY_COMPARE(told(), QStringList{failed});
+        QCOMPARE(macroFiles(), QStringList());
+        for (int profile : {1, 0}) {
+            switchOnMouse(profile);
+            QCoreApplication::processEvents(); // a notice the fill left to tell
+            QCOMPARE(told(), QStringList{failed});
+        }
+
+        QVERIFY(disk.makeWritable());
+        switchOnMouse(1);
+        QCOMPARE(macroFiles(), (QStringList{"f2.ini", "f3.ini"}));
+        QCOMPARE(TestFiles::read(macroFile("f2")), filledKeyMacro(0x1D));
+        QCoreApplication::processEvents();
+        QCOMPARE(told(), QStringList{failed});
+
+        QVERIFY(disk.makeReadOnly());
+        switchOnMouse(0);
+        QTRY_COMPARE(told(), (QStringList{failed, failed}));
+        QCOMPARE(TestFiles::read(macroFile("f2")), filledKeyMacro(0x1D));
+        QCOMPARE(TestFiles::read(macroFile("f3")), filledKeyMacro(0x1D));
+        backToSelection();
+        QVERIFY(disk.makeWritable());
     }
 };
 

@@ -38,6 +38,7 @@ namespace
         FullDisk,
         ReadOnlyFolder,
         FolderInPlace, // a folder with a file in it where the macro's file was: no one removes it, root included
+        MissingFolder, // no macro folder, and the per-user folder read-only: the folder cannot be made
     };
 
     enum class Action
@@ -311,27 +312,32 @@ private Q_SLOTS:
         QTest::addColumn<Action>("action");
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason"); // the system's, when the row fixes it
         const QString saveFail = "The file could not be saved\n";
         const QString deleteFail = "The macro could not be deleted\n";
         const QString createFail = "The macro could not be created\n";
-        QTest::newRow("save, failing write") << Action::Save << Fault::FailingWrite << saveFail;
-        QTest::newRow("save, full disk") << Action::Save << Fault::FullDisk << saveFail;
-        QTest::newRow("save, read-only folder") << Action::Save << Fault::ReadOnlyFolder << saveFail;
+        QTest::newRow("save, failing write") << Action::Save << Fault::FailingWrite << saveFail << QString();
+        QTest::newRow("save, full disk") << Action::Save << Fault::FullDisk << saveFail << QString();
+        QTest::newRow("save, read-only folder") << Action::Save << Fault::ReadOnlyFolder << saveFail << QString();
         QTest::newRow("rename, read-only folder")
-            << Action::Rename << Fault::ReadOnlyFolder << QString("The macro could not be renamed\n");
-        QTest::newRow("delete, read-only folder") << Action::Delete << Fault::ReadOnlyFolder << deleteFail;
-        QTest::newRow("delete, a folder in the file's place") << Action::Delete << Fault::FolderInPlace << deleteFail;
-        QTest::newRow("new, failing write") << Action::New << Fault::FailingWrite << createFail;
-        QTest::newRow("new, read-only folder") << Action::New << Fault::ReadOnlyFolder << createFail;
+            << Action::Rename << Fault::ReadOnlyFolder << QString("The macro could not be renamed\n") << QString();
+        QTest::newRow("delete, read-only folder") << Action::Delete << Fault::ReadOnlyFolder << deleteFail << QString();
+        QTest::newRow("delete, a folder in the file's place")
+            << Action::Delete << Fault::FolderInPlace << deleteFail << QString();
+        QTest::newRow("new, failing write") << Action::New << Fault::FailingWrite << createFail << QString();
+        QTest::newRow("new, read-only folder") << Action::New << Fault::ReadOnlyFolder << createFail << QString();
+        QTest::newRow("new, no folder in a read-only per-user folder")
+            << Action::New << Fault::MissingFolder << createFail << QString("Read-only file system");
     }
     void fileFailureIsTold()
     {
         QFETCH(Action, action);
         QFETCH(Fault, fault);
         QFETCH(QString, text);
+        QFETCH(QString, reason);
         std::unique_ptr<FullDisk> disk;
         std::unique_ptr<DataHome> home;
-        if (fault == Fault::FullDisk || fault == Fault::ReadOnlyFolder) {
+        if (fault == Fault::FullDisk || fault == Fault::ReadOnlyFolder || fault == Fault::MissingFolder) {
             disk = std::make_unique<FullDisk>();
             if (!disk->available())
                 QSKIP(qPrintable(disk->reason()));
@@ -349,13 +355,15 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(file("b")));
             QVERIFY(TestFiles::write(file("b") + "/inside", "kept\r\n"));
         }
+        if (fault == Fault::MissingFolder)
+            QVERIFY(QDir(MacroFolderPath()).removeRecursively());
         const QMap<QString, QByteArray> before = TestFiles::contentsUnder(AppDataFolder());
         std::unique_ptr<WholeFile::FailingWrites> failing;
         if (fault == Fault::FailingWrite)
             failing = std::make_unique<WholeFile::FailingWrites>();
         else if (fault == Fault::FullDisk)
             QVERIFY(disk->fill());
-        else if (fault == Fault::ReadOnlyFolder)
+        else if (fault == Fault::ReadOnlyFolder || fault == Fault::MissingFolder)
             QVERIFY(disk->makeReadOnly());
         ModalRecorder modal;
         QStringList notices{"ExeIsRun"};
@@ -377,6 +385,8 @@ private Q_SLOTS:
         QCOMPARE(modal.classNames(), notices);
         const QString shown = modal.shown.last().label;
         QVERIFY2(shown.startsWith(text) && shown.size() > text.size(), qPrintable(shown)); // with the reason
+        if (!reason.isEmpty())
+            QCOMPARE(shown, text + reason);
         QCOMPARE(TestFiles::contentsUnder(AppDataFolder()), before);
         QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "b", "c"}));
         QCOMPARE(macros()->currentItem()->text(), "b");
