@@ -177,12 +177,15 @@ private Q_SLOTS:
     void exportFailureIsTold_data()
     {
         QTest::addColumn<bool>("fullDisk");
-        QTest::newRow("failing write") << false;
-        QTest::newRow("full disk") << true;
+        QTest::addColumn<qint64>("spare"); // bytes the disk still takes
+        QTest::newRow("failing write") << false << qint64(0);
+        QTest::newRow("full disk") << true << qint64(0);
+        QTest::newRow("disk full midway") << true << qint64(4096);
     }
     void exportFailureIsTold()
     {
         QFETCH(bool, fullDisk);
+        QFETCH(qint64, spare);
         QTemporaryDir dir;
         std::unique_ptr<FullDisk> disk;
         QString folder = dir.path();
@@ -196,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(TestFiles::write(nextFile, "an older export"));
         std::unique_ptr<WholeFile::FailingWrites> failing;
         if (fullDisk)
-            QVERIFY(disk->fill());
+            QVERIFY(disk->fill(spare));
         else
             failing = std::make_unique<WholeFile::FailingWrites>();
         HIDUsbSim::clearSentRecords();
