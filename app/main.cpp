@@ -30,8 +30,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, false);
     StartUp::applyScaleFactor(DesktopWidthPx());
     const QDir userFolder(AppDataFolder());
-    StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Log")));
-    StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Exception")));
+    StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Log")), StartUp::OldFiles::Logs);
+    StartUp::RemoveOldFiles(userFolder.filePath(QStringLiteral("Exception")), StartUp::OldFiles::Dumps);
 
     QApplication app(argc, argv);
     auto* signalQuit = new SignalQuit(&app); // a session's end or Ctrl+C quits through the loop below

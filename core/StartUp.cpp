@@ -7,14 +7,44 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
     const qint64 secondsPerDay = 86400;
     const qint64 keepDays = 7;
     const int scaleStep = 1920;
+
+    // The names the program gives the files of that kind: the logs StartUp::WriteLogMessage writes, the dumps
+    // of the crash handler (a number before ".dmp" when the name was taken) and the firmware-update log.
+    bool isOwnFileName(const QString& name, StartUp::OldFiles kinds)
+    {
+        if (kinds == StartUp::OldFiles::Logs) {
+            static const QRegularExpression log(
+                QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4}-[0-9]{2}-[0-9]{2})\\.txt")));
+            const QRegularExpressionMatch match = log.match(name);
+            return match.hasMatch() && QDate::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd")).isValid();
+        }
+        if (name == QLatin1String("UpDateLog.txt"))
+            return true;
+        static const QRegularExpression dump(QRegularExpression::anchoredPattern(
+            QStringLiteral("(?:([0-9]{4}_[0-9]{2}_[0-9]{2})_([0-9]{2}_[0-9]{2}_[0-9]{2})(?:Test)?|[0-9]{1,20}_core)"
+                           "(?:-[1-9][0-9]?)?\\.dmp")));
+        const QRegularExpressionMatch match = dump.match(name);
+        if (!match.hasMatch())
+            return false;
+        // A core dump is named by its seconds alone.
+        if (match.captured(1).isEmpty())
+            return true;
+        return QDate::fromString(match.captured(1), QStringLiteral("yyyy_MM_dd")).isValid()
+               && QTime::fromString(match.captured(2), QStringLiteral("hh_mm_ss")).isValid();
+    }
 } // namespace
 
 void StartUp::prepareUserFolders()
@@ -62,18 +92,32 @@ qint64 StartUp::ageInDays(const QDateTime& lastModified, const QDateTime& now)
     return seconds >= 0 ? seconds / secondsPerDay : -((-seconds + secondsPerDay - 1) / secondsPerDay);
 }
 
-void StartUp::RemoveOldFiles(const QString& folder)
+void StartUp::RemoveOldFiles(const QString& folder, OldFiles kinds)
 {
-    // QDir takes an empty name for the working folder, whose files are not ours to delete.
-    if (folder.isEmpty())
+    // The folder itself is not followed when it is a link: it may lead anywhere outside our files.
+    const int dir = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
         return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files);
-    for (const QFileInfo& entry : entries) {
-        if (ageInDays(entry.lastModified(), now) > keepDays)
-            QFile::remove(entry.absoluteFilePath());
+    DIR* listing = fdopendir(dir);
+    if (!listing) {
+        close(dir);
+        return;
     }
+    // Listed whole first, so a removal never makes the listing skip an entry.
+    std::vector<QByteArray> names;
+    while (const dirent* entry = readdir(listing)) {
+        if (isOwnFileName(QFile::decodeName(entry->d_name), kinds))
+            names.emplace_back(entry->d_name);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QByteArray& name : names) {
+        struct stat status;
+        if (fstatat(dir, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        if (ageInDays(QDateTime::fromSecsSinceEpoch(status.st_mtime), now) > keepDays)
+            unlinkat(dir, name.constData(), 0);
+    }
+    closedir(listing);
 }
 
 StartUp::InstanceClaim StartUp::claimInstance(InstanceLock& lock)

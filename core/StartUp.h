@@ -20,8 +20,16 @@ namespace StartUp
 
     // Whole days from lastModified to now; negative for a file dated in the future.
     qint64 ageInDays(const QDateTime& lastModified, const QDateTime& now);
-    // Deletes the files of one folder older than 7 whole days; sub-folders are left alone.
-    void RemoveOldFiles(const QString& folder);
+    // The files the program writes in a folder that start-up ages out.
+    enum class OldFiles
+    {
+        Logs,  // Log: the dated logs, <yyyy-MM-dd>.txt
+        Dumps, // Exception: the crash, test and core dumps and UpDateLog.txt
+    };
+    // Deletes the program's own files of that kind in one folder that are older than 7 whole days. Only
+    // regular files directly in the folder go: a link at the folder's place or in it, a sub-folder and any
+    // other name are left alone.
+    void RemoveOldFiles(const QString& folder, OldFiles kinds);
 
     // The one running instance per user.
     enum class InstanceClaim

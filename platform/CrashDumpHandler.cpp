@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -143,7 +144,7 @@ namespace
     };
 
     // "yyyy_MM_dd_hh_mm_ss" and the ending of a moment, in the local time of the zone table.
-    void putDumpName(Text& out, int64_t utc, const char* ending = ".dmp")
+    void putDumpName(Text& out, int64_t utc, const char* ending)
     {
         const int64_t local = utc + zoneOffset(utc);
         int64_t days = local / 86400;
@@ -250,19 +251,45 @@ namespace
         backtrace_symbols_fd(frames, count, fd);
     }
 
+    constexpr int maxDumpNames = 100;
+
+    // A new file of the dump's own in the folder: <base>.dmp, else <base>-1.dmp up to <base>-99.dmp. Whatever
+    // lies at a name already (a file, a link, a fifo, a folder) is neither opened nor followed, so a dump never
+    // writes through a link nor waits on a fifo. -1 when the folder is not a folder of its own (a link there
+    // leads out of our files) or no new name could be made.
+    int createDumpFile(const char* folder, const char* base, int access)
+    {
+        const int dir = open(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir < 0)
+            return -1;
+        int fd = -1;
+        for (int attempt = 0; attempt < maxDumpNames && fd < 0; ++attempt) {
+            Text name;
+            name.put(base);
+            if (attempt > 0) {
+                name.putChar('-');
+                name.putUnsigned(static_cast<uint64_t>(attempt), 10, 1);
+            }
+            name.put(".dmp");
+            fd = openat(dir, name.data, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        close(dir);
+        return fd;
+    }
+
     // The dump of a crash now, in folder, named by the local time and the ending.
     void WriteMiniDumpFile(const char* folder, const char* ending, int sig, const siginfo_t* info, long thread)
     {
         struct timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
 
-        Text path;
-        path.put(folder);
+        Text base;
+        putDumpName(base, static_cast<int64_t>(now.tv_sec), ending);
+        // Made when missing, one level; a link at its place is left as it is and no dump is written.
         mkdir(folder, 0755);
-        path.putChar('/');
-        putDumpName(path, static_cast<int64_t>(now.tv_sec), ending);
-
-        const int fd = open(path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd = createDumpFile(folder, base.data, O_WRONLY);
         if (fd < 0)
             return;
         writeDumpHead(fd, sig, info, thread, static_cast<int64_t>(now.tv_sec));
@@ -287,7 +314,7 @@ namespace
             endWithSignal(sig); // no usable folder: a dump must not land in the file system's root
             return;
         }
-        WriteMiniDumpFile(exceptionFolder, ".dmp", sig, info, thread);
+        WriteMiniDumpFile(exceptionFolder, "", sig, info, thread);
         endWithSignal(sig);
     }
 
@@ -465,14 +492,14 @@ void CrashDumpHandler::InstallFilter()
 QByteArray CrashDumpHandler::DumpFileName(int64_t utcSeconds)
 {
     Text name;
-    putDumpName(name, utcSeconds);
+    putDumpName(name, utcSeconds, ".dmp");
     return QByteArray(name.data, static_cast<int>(name.length));
 }
 
 void WriteTestDump(int sig, siginfo_t* info, void*)
 {
     if (exceptionFolder[0] != '\0')
-        WriteMiniDumpFile(exceptionFolder, "Test.dmp", sig, info, syscall(SYS_gettid));
+        WriteMiniDumpFile(exceptionFolder, "Test", sig, info, syscall(SYS_gettid));
     const char message[] = "*** Unhandled Exception ***\n";
     writeAll(STDERR_FILENO, message, sizeof(message) - 1);
     _exit(1);
@@ -490,13 +517,11 @@ bool WriteCoreDump(int sig, siginfo_t* info)
         return false;
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    Text path;
-    path.put(coreDumpFolder);
-    path.putChar('/');
-    path.putSigned(static_cast<int64_t>(now.tv_sec));
-    path.put("_core.dmp");
+    Text base;
+    base.putSigned(static_cast<int64_t>(now.tv_sec));
+    base.put("_core");
     // The folder is not made here: without it there is no dump.
-    const int fd = open(path.data, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = createDumpFile(coreDumpFolder, base.data, O_RDWR);
     if (fd < 0)
         return false;
     const long thread = syscall(SYS_gettid);

@@ -7,7 +7,8 @@
 
 // Writes <per-user folder>/Exception/<yyyy_MM_dd_hh_mm_ss>.dmp when the process dies of SIGSEGV, SIGBUS,
 // SIGILL, SIGFPE or SIGABRT, then lets the signal end the process. The dump is text: signal, code, fault
-// address, process and thread ids and a backtrace.
+// address, process and thread ids and a backtrace. Every dump is a new file: when its name is taken by anything,
+// the name gets "-1" up to "-99" before ".dmp"; a link at the folder's place gets no dump.
 class CrashDumpHandler
 {
 public:

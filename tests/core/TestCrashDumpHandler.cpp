@@ -1,5 +1,6 @@
 #include "platform/CrashDumpHandler.h"
 #include "platform/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -51,7 +53,8 @@ class TestCrashDumpHandler : public QObject
 
 private:
     // Starts this test binary as a child that installs the handler and crashes or writes a test dump.
-    ChildEnd runChild(const QByteArray& mode, const QString& dataHome, QDateTime& before, QDateTime& after)
+    ChildEnd runChild(const QByteArray& mode, const QString& dataHome, QDateTime& before, QDateTime& after,
+                      int timeoutMs = 60000)
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -61,7 +64,7 @@ private:
         before = QDateTime::currentDateTime().addMSecs(-1000);
         child.start(QCoreApplication::applicationFilePath(), {"crashChild"});
         ChildEnd end;
-        end.finished = child.waitForFinished(60000);
+        end.finished = child.waitForFinished(timeoutMs);
         after = QDateTime::currentDateTime().addMSecs(1000);
         end.crashed = child.exitStatus() == QProcess::CrashExit;
         end.exitCode = end.crashed ? -1 : child.exitCode();
@@ -168,6 +171,95 @@ private Q_SLOTS:
         QVERIFY2(text.count('\n') > 8, qPrintable(text)); // the frames follow
     }
 
+    // A dump is a new file of its own: whatever lies at its name is neither written through nor waited on, and
+    // the dump takes the next free name; a link at the Exception folder's place gets no dump at all.
+    void dumpNeverUsesWhatLiesAtItsName_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("a link to the user's file at the name") << QByteArray("segv") << "link"
+                                                               << ".dmp";
+        QTest::newRow("a fifo at the name") << QByteArray("segv") << "fifo"
+                                            << ".dmp";
+        QTest::newRow("a folder at the name") << QByteArray("segv") << "folder"
+                                              << ".dmp";
+        QTest::newRow("test dump: a link at the name") << QByteArray("testdump") << "link"
+                                                       << "Test.dmp";
+        QTest::newRow("Exception is a link to the user's folder") << QByteArray("segv") << "folderLink"
+                                                                  << ".dmp";
+    }
+    void dumpNeverUsesWhatLiesAtItsName()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, obstacle);
+        QFETCH(QString, ending);
+        QTemporaryDir data;
+        const QString userFolder = data.path() + "/Vorn Vuzoza Mouse";
+        const QString exceptionFolder = userFolder + "/Exception";
+        const QString documents = data.path() + "/Documents";
+        const QString thesis = documents + "/thesis.txt";
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(QDir().mkpath(userFolder));
+        QVERIFY(TestFiles::write(thesis, "my thesis\n"));
+
+        // The dump's name is its second: every name the crash may take is planted, up to well past the child's
+        // time limit.
+        const int timeLimitMs = 20000;
+        QStringList planted;
+        if (obstacle == "folderLink") {
+            QVERIFY(QFile::link(documents, exceptionFolder));
+        } else {
+            QVERIFY(QDir().mkpath(exceptionFolder));
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            for (qint64 t = now - 2; t <= now + 2 * timeLimitMs / 1000; ++t) {
+                const QString name = QDateTime::fromSecsSinceEpoch(t).toString("yyyy_MM_dd_hh_mm_ss") + ending;
+                const QString path = exceptionFolder + "/" + name;
+                if (obstacle == "link")
+                    QVERIFY(QFile::link(thesis, path));
+                else if (obstacle == "fifo")
+                    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                else
+                    QVERIFY(QDir().mkpath(path));
+                planted << name;
+            }
+        }
+
+        QDateTime before;
+        QDateTime after;
+        // A dump that waits on a fifo would hold the crashing process for good.
+        const ChildEnd end = runChild(mode, data.path(), before, after, timeLimitMs);
+        QVERIFY(end.finished);
+        QCOMPARE(end.crashed, mode != "testdump");
+
+        QCOMPARE(TestFiles::read(thesis), QByteArray("my thesis\n"));
+        QCOMPARE(QDir(documents).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"thesis.txt"});
+        if (obstacle == "folderLink") {
+            QVERIFY(QFileInfo(exceptionFolder).isSymLink());
+            return;
+        }
+        QStringList dumps =
+            QDir(exceptionFolder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        const mode_t kept = obstacle == "link" ? S_IFLNK : obstacle == "folder" ? S_IFDIR : S_IFIFO;
+        for (const QString& name : planted) {
+            struct stat status = {};
+            QVERIFY2(lstat(QFile::encodeName(exceptionFolder + "/" + name).constData(), &status) == 0
+                         && (status.st_mode & S_IFMT) == kept,
+                     qPrintable(name));
+            dumps.removeOne(name);
+        }
+        QCOMPARE(dumps.size(), 1);
+        const QString name = dumps.first();
+        const QString numbered = ending.chopped(4) + "-1.dmp";
+        QVERIFY2(name.endsWith(numbered), qPrintable(name));
+        const QDateTime at = QDateTime::fromString(name.chopped(numbered.size()), "yyyy_MM_dd_hh_mm_ss");
+        QVERIFY2(at.isValid() && at >= before && at <= after, qPrintable(name));
+        const QFileInfo dump(exceptionFolder + "/" + name);
+        QVERIFY(dump.isFile() && !dump.isSymLink());
+        QVERIFY(TestFiles::read(dump.filePath()).startsWith("Signal: 11 (SIGSEGV)\n"));
+    }
+
     // A folder name the handler cannot hold writes no dump at all, not one beside the root or cut short.
     void folderNameTooLongWritesNothing()
     {
@@ -256,6 +348,35 @@ private Q_SLOTS:
         }
         dataOf.removeDuplicates();
         QCOMPARE(dataOf, QStringList{ntdllLine});
+    }
+
+    // The core dump too is a new file: a link at its name is left as it is, and the dump takes the next name.
+    void coreDumpNeverWritesThroughALink()
+    {
+        const QString folder = CoreDumpFolder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QTemporaryDir documents;
+        const QString thesis = documents.filePath("thesis.txt");
+        QVERIFY(TestFiles::write(thesis, "my thesis\n"));
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (qint64 t = now - 2; t <= now + 60; ++t)
+            QVERIFY(QFile::link(thesis, QStringLiteral("%1/%2_core.dmp").arg(folder).arg(t)));
+        CrashDumpHandler handler;
+        handler.InstallFilter();
+
+        siginfo_t info = faultAt0x1234();
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        QCOMPARE(CoreDumpFilter(SIGSEGV, &info, nullptr), 1L);
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+
+        QCOMPARE(TestFiles::read(thesis), QByteArray("my thesis\n"));
+        const QStringList dumps = QDir(folder).entryList({"*_core-1.dmp"}, QDir::Files | QDir::NoSymLinks);
+        QCOMPARE(dumps.size(), 1);
+        const qint64 at = dumps.first().chopped(11).toLongLong();
+        QVERIFY2(at >= before && at <= after, qPrintable(dumps.first()));
+        QVERIFY(TestFiles::read(folder + "/" + dumps.first()).startsWith("Signal: 11 (SIGSEGV)\n"));
+        QDir(folder).removeRecursively();
     }
 
     void callbackLetsIn_data()

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <condition_variable>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -183,7 +184,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("2026-01-01.txt");
         touch(path, QDateTime::currentDateTime().addSecs(-ageSeconds));
-        StartUp::RemoveOldFiles(dir.path());
+        StartUp::RemoveOldFiles(dir.path(), StartUp::OldFiles::Logs);
         QCOMPARE(QFile::exists(path), kept);
     }
 
@@ -191,19 +192,20 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QDateTime old = QDateTime::currentDateTime().addDays(-9);
-        const QStringList oldFiles{"a.dmp", "b.dmp", "c.dmp"};
+        const QStringList oldFiles{"2026_01_01_10_00_00.dmp", "2026_01_01_10_00_01.dmp", "2026_01_01_10_00_02.dmp"};
         for (const QString& name : oldFiles)
             touch(dir.filePath(name), old);
-        touch(dir.filePath("new.dmp"), QDateTime::currentDateTime());
+        const QString young = "2026_01_09_10_00_00.dmp";
+        touch(dir.filePath(young), QDateTime::currentDateTime());
         QVERIFY(QDir(dir.path()).mkpath("sub"));
-        touch(dir.filePath("sub/inner.dmp"), old);
+        touch(dir.filePath("sub/2026_01_01_10_00_03.dmp"), old);
 
-        StartUp::RemoveOldFiles(dir.path());
+        StartUp::RemoveOldFiles(dir.path(), StartUp::OldFiles::Dumps);
 
         for (const QString& name : oldFiles)
             QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
-        QVERIFY(QFile::exists(dir.filePath("new.dmp")));
-        QVERIFY(QFile::exists(dir.filePath("sub/inner.dmp")));
+        QVERIFY(QFile::exists(dir.filePath(young)));
+        QVERIFY(QFile::exists(dir.filePath("sub/2026_01_01_10_00_03.dmp")));
     }
 
     // A folder that is not there removes nothing, least of all the old files of the working folder, which
@@ -219,14 +221,117 @@ private Q_SLOTS:
     {
         QFETCH(QString, folder);
         QTemporaryDir dir;
-        const QString old = dir.filePath("old.txt");
+        // Named as a log, so only the folder decides.
+        const QString old = dir.filePath("2020-01-01.txt");
         touch(old, QDateTime::currentDateTime().addDays(-30));
         const QString working = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
-        StartUp::RemoveOldFiles(folder.isEmpty() ? folder : dir.filePath(folder));
+        StartUp::RemoveOldFiles(folder.isEmpty() ? folder : dir.filePath(folder), StartUp::OldFiles::Logs);
         QVERIFY(QDir::setCurrent(working));
         QVERIFY(QFile::exists(old));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"old.txt"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"2020-01-01.txt"});
+    }
+
+    // Only the program's own old files go: the dated logs in Log, the dumps and the update log in Exception.
+    // Nothing is reached through a link, at the folder's place or in it, and nothing but a regular file goes.
+    void removeOldFilesTakesOnlyItsOwn_data()
+    {
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<bool>("folderIsLink");   // the folder is a link to the user's documents
+        QTest::addColumn<QStringList>("entries"); // "<old|young|link|folder|fifo> <name>", in the folder
+        QTest::addColumn<QStringList>("removed");
+        const int logs = int(StartUp::OldFiles::Logs);
+        const int dumps = int(StartUp::OldFiles::Dumps);
+        QTest::newRow("Log is a link to the user's documents")
+            << logs << true << QStringList{"old 2020-01-01.txt", "old notes.txt"} << QStringList{};
+        QTest::newRow("Exception is a link to the user's documents")
+            << dumps << true << QStringList{"old 2020_01_01_10_00_00.dmp", "old UpDateLog.txt", "old notes.dmp"}
+            << QStringList{};
+        QTest::newRow("Log: other names stay")
+            << logs << false << QStringList{"old notes.txt",      "old 2020-01-01.txt.bak",      "old 2020-13-01.txt",
+                                            "old 2020-01-01.TXT", "old 2020_01_01_10_00_00.dmp", "old UpDateLog.txt"}
+            << QStringList{};
+        QTest::newRow("Exception: other names stay") << dumps << false
+                                                     << QStringList{"old notes.txt",
+                                                                    "old crash.dmp",
+                                                                    "old 2020-01-01.txt",
+                                                                    "old 2020_13_01_10_00_00.dmp",
+                                                                    "old 2020_01_01_10_00_00.dmp.txt",
+                                                                    "old updatelog.txt",
+                                                                    "old core.dmp"}
+                                                     << QStringList{};
+        QTest::newRow("Log: old dated logs go")
+            << logs << false << QStringList{"old 2020-01-01.txt", "old 2024-02-29.txt", "young 2026-01-01.txt"}
+            << QStringList{"2020-01-01.txt", "2024-02-29.txt"};
+        QTest::newRow("Exception: old dumps and the update log go")
+            << dumps << false << QStringList{"old 2020_01_01_10_00_00.dmp",     "old 2020_01_01_10_00_00-1.dmp",
+                                             "old 2020_01_01_10_00_00Test.dmp", "old 2020_01_01_10_00_00Test-2.dmp",
+                                             "old 1577872800_core.dmp",         "old UpDateLog.txt",
+                                             "young 2026_01_01_10_00_00.dmp"}
+            << QStringList{"2020_01_01_10_00_00.dmp",       "2020_01_01_10_00_00-1.dmp", "2020_01_01_10_00_00Test.dmp",
+                           "2020_01_01_10_00_00Test-2.dmp", "1577872800_core.dmp",       "UpDateLog.txt"};
+        QTest::newRow("Log: an old link to an old file elsewhere stays")
+            << logs << false << QStringList{"link 2020-01-01.txt"} << QStringList{};
+        QTest::newRow("Exception: old links to an old file elsewhere stay")
+            << dumps << false << QStringList{"link 2020_01_01_10_00_00.dmp", "link UpDateLog.txt"} << QStringList{};
+        QTest::newRow("a sub-folder and a fifo stay")
+            << dumps << false << QStringList{"folder 2020_01_01_10_00_00.dmp", "fifo 2020_01_01_10_00_01.dmp"}
+            << QStringList{};
+    }
+    void removeOldFilesTakesOnlyItsOwn()
+    {
+        QFETCH(int, kinds);
+        QFETCH(bool, folderIsLink);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, removed);
+        QTemporaryDir home;
+        const QString documents = home.filePath("Documents");
+        const QString folder = home.filePath("Vorn Vuzoza Mouse/Folder");
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        if (folderIsLink)
+            QVERIFY(QFile::link(documents, folder));
+        else
+            QVERIFY(QDir().mkpath(folder));
+        const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+        const QString thesis = documents + "/thesis.txt";
+        touch(thesis, old);
+
+        // Each entry's own time, not its target's: a link or a folder is as old as the files.
+        const auto stamp = [](const QString& path, const QDateTime& at) {
+            const struct timespec times[2] = {{at.toSecsSinceEpoch(), 0}, {at.toSecsSinceEpoch(), 0}};
+            return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+        };
+        QMap<QString, QString> planted; // name: kind
+        for (const QString& entry : entries) {
+            const QString kind = entry.section(' ', 0, 0);
+            const QString name = entry.section(' ', 1);
+            const QString path = folder + "/" + name;
+            if (kind == "old" || kind == "young")
+                touch(path, kind == "old" ? old : QDateTime::currentDateTime());
+            else if (kind == "link")
+                QVERIFY(QFile::link(thesis, path));
+            else if (kind == "folder")
+                QVERIFY(QDir().mkpath(path));
+            else
+                QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            if (kind != "young")
+                QVERIFY(stamp(path, old));
+            planted.insert(name, kind);
+        }
+        QVERIFY(stamp(thesis, old));
+
+        StartUp::RemoveOldFiles(folder, StartUp::OldFiles(kinds));
+
+        QCOMPARE(TestFiles::read(thesis), QByteArray("x"));
+        QCOMPARE(QFileInfo(folder).isSymLink(), folderIsLink);
+        for (auto it = planted.cbegin(); it != planted.cend(); ++it) {
+            const QFileInfo entry(folder + "/" + it.key());
+            const bool gone = !entry.exists() && !entry.isSymLink();
+            QVERIFY2(gone == removed.contains(it.key()), qPrintable(it.key()));
+            if (!gone)
+                QVERIFY2(entry.isSymLink() == (it.value() == "link"), qPrintable(it.key()));
+        }
     }
 
     void writeLogMessage_data()

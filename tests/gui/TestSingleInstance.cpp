@@ -50,7 +50,8 @@ private Q_SLOTS:
         // The second start still prepares the user folders and cleans old logs before it gives up.
         const QDir userFolder(AppDataFolder());
         QVERIFY(QFile::remove(userFolder.filePath("Macro.ini")) || !userFolder.exists("Macro.ini"));
-        QVERIFY(TestFiles::write(userFolder.filePath("Log/old.txt"), "x", QDateTime::currentDateTime().addDays(-9)));
+        const QString oldLog = userFolder.filePath("Log/2020-01-01.txt"); // named as the program names its logs
+        QVERIFY(TestFiles::write(oldLog, "x", QDateTime::currentDateTime().addDays(-9)));
 
         QProcess second;
         start(second, true);
@@ -58,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(userFolder.exists("Macro.ini"));
-        QVERIFY(!userFolder.exists("Log/old.txt"));
+        QVERIFY(!QFile::exists(oldLog));
 
         QCOMPARE(first.state(), QProcess::Running);
         QCOMPARE(lockOwner(), first.processId());
