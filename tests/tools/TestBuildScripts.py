@@ -194,6 +194,12 @@ class TestCiRun(unittest.TestCase):
         except ProcessLookupError:
             pass
 
+    @staticmethod
+    def as_from_a_terminal():
+        # A test runner may start its tests with SIGINT ignored or blocked, which a shell keeps.
+        signal.signal(signal.SIGINT, signal.SIG_DFL)
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGINT, signal.SIGTERM})
+
     def check_folders(self, home, tmp):
         for folder in (home, tmp):
             self.assertEqual(os.path.dirname(folder), self.given)
@@ -226,7 +232,7 @@ class TestCiRun(unittest.TestCase):
                     os.remove(self.seen)
                 self.fake_tests('touch "$HOME/partial"\nexec sleep 60\n')
                 run = subprocess.Popen([".ci/run"], cwd=self.tree, env=self.env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+                                       stderr=subprocess.DEVNULL, preexec_fn=self.as_from_a_terminal)
                 self.addCleanup(run.kill)
                 deadline = time.monotonic() + 30
                 while not os.path.exists(self.seen) and time.monotonic() < deadline and run.poll() is None:
