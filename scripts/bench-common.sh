@@ -34,14 +34,16 @@ bench_delays() {
         $1 ~ /-ms$/ { printf "%-28s %s\n", $1, $2 }' <<<"$1"
 }
 
-# Prints the resident-memory lines of the program's output ($1) against the empty window's ($2, KiB).
+# Prints the resident-memory lines of the program's output ($1, in KiB) against the empty window's ($2, KiB), in
+# MB: each name says MB for the KiB the program wrote.
 bench_memory() {
     awk -v empty="$2" '
+        { name = $1; sub(/-kib/, "-mb", name) }
         $1 ~ /^rss-.*-kib$/ {
-            printf "%-22s %8.1f MB   empty window %6.1f MB   +%5.1f MB   ratio %.2f\n", $1, $2 / 1024, empty / 1024,
+            printf "%-22s %8.1f MB   empty window %6.1f MB   +%5.1f MB   ratio %.2f\n", name, $2 / 1024, empty / 1024,
                    ($2 - empty) / 1024, $2 / empty
         }
-        $1 ~ /^growth-kib/ { printf "%-30s %+8.2f MB\n", $1, $2 / 1024 }' <<<"$1"
+        $1 ~ /^growth-kib/ { printf "%-30s %+8.2f MB\n", name, $2 / 1024 }' <<<"$1"
 }
 
 bench_load() {

@@ -76,21 +76,85 @@ namespace
         return {};
     }
 
-    // The names of the file's group headers, as QSettings names them: "%XX" decoded, "General" standing for
-    // the keys outside any group.
-    QStringList groupHeaders(const QString& path)
+    // The group a header's text (between "[" and its first "]") names, as QSettings reads it: blanks around it
+    // do not count, "%XX" and "%UXXXX" are one character each, a backslash parts a group within a group
+    // (listed under its first part), "General" in any case is no group and "%General" is the group "General".
+    // Empty when the header names no group.
+    QString groupOfHeader(const QByteArray& header)
     {
-        QFile file(path);
-        QStringList names;
-        if (!file.open(QIODevice::ReadOnly))
-            return names;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine().trimmed();
-            if (line.size() < 3 || !line.startsWith('[') || !line.endsWith(']'))
+        const QByteArray text = header.trimmed();
+        if (text.compare("general", Qt::CaseInsensitive) == 0)
+            return {};
+        if (text.compare("%general", Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(text.mid(1));
+        QString name;
+        for (int i = 0; i < text.size();) {
+            const char c = text.at(i);
+            if (c == '\\') {
+                name += QLatin1Char('/');
+                ++i;
                 continue;
-            const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(1, line.size() - 2)));
-            if (name != QLatin1String("General"))
-                names.append(name);
+            }
+            if (c == '%' && i + 1 < text.size()) {
+                const int digits = text.at(i + 1) == 'U' ? 4 : 2;
+                const int first = i + 1 + (digits == 4 ? 1 : 0);
+                bool ok = first + digits <= text.size();
+                const int code = ok ? text.mid(first, digits).toInt(&ok, 16) : 0;
+                if (ok) {
+                    name += QChar(code);
+                    i = first + digits;
+                    continue;
+                }
+                name += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+            int end = i + 1;
+            while (end < text.size() && text.at(end) != '%' && text.at(end) != '\\')
+                ++end;
+            name += QString::fromLatin1(text.constData() + i, end - i);
+            i = end;
+        }
+        return name.section(QLatin1Char('/'), 0, 0);
+    }
+
+    // The groups the file's headers name, as QSettings reads its lines: blanks before a line are skipped, a line
+    // that starts with ";" is a comment, a ";" outside quotes ends a line, a quote runs on over line ends and
+    // a backslash takes the character after it (a line end too) into the line.
+    QStringList groupHeaders(const QByteArray& data)
+    {
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        const auto lineEnd = [](char c) { return c == '\n' || c == '\r'; };
+        QStringList names;
+        const int size = data.size();
+        int pos = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        while (pos < size) {
+            while (pos < size && blank(data.at(pos)))
+                ++pos;
+            if (pos < size && data.at(pos) == ';') {
+                while (pos < size && !lineEnd(data.at(pos)))
+                    ++pos;
+                continue;
+            }
+            const int start = pos;
+            bool quoted = false;
+            while (pos < size && (quoted || (!lineEnd(data.at(pos)) && data.at(pos) != ';'))) {
+                const char c = data.at(pos++);
+                if (c == '"') {
+                    quoted = !quoted;
+                } else if (c == '\\' && pos < size) {
+                    const char escaped = data.at(pos++);
+                    if (pos < size && lineEnd(escaped) && lineEnd(data.at(pos)) && data.at(pos) != escaped)
+                        ++pos;
+                }
+            }
+            if (pos == start || data.at(start) != '[')
+                continue;
+            const QByteArray line = data.mid(start + 1, pos - start - 1);
+            const int close = line.indexOf(']');
+            const QString group = groupOfHeader(close < 0 ? line : line.left(close));
+            if (!group.isEmpty())
+                names.append(group);
         }
         return names;
     }
@@ -183,7 +247,9 @@ QVector<HIDUsbSim::Device> HIDUsbSim::parseDevicesFile(const QString& path)
     QStringList groups = settings.childGroups();
     // QSettings lists no group without keys; such a group is a device with every default.
     QSet<QString> listed(groups.cbegin(), groups.cend());
-    for (const QString& group : groupHeaders(path)) {
+    QFile file(path);
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    for (const QString& group : groupHeaders(text)) {
         if (!listed.contains(group)) {
             listed.insert(group);
             groups.append(group);

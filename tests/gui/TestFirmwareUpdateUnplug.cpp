@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <algorithm>
@@ -42,6 +43,7 @@ namespace
         BetweenImages, // the receiver's image done, the mouse's not yet handed over
         DuringSecond,  // while the mouse's image flashes, the receiver's done
         AfterFinish,   // the dialog shows the update's end
+        MouseStep,     // the mouse's run has begun, before its first step; back (if it comes back) after that step
     };
 
     // SigProgress states that end an update in the dialog.
@@ -58,7 +60,8 @@ namespace
 } // namespace
 
 // The settings page's update on a cable mouse and its 1 kHz receiver, either or both at 1.2 and the other at
-// the shipped images' 1.3; one of them leaves, or leaves and comes back, at each point of the run.
+// the shipped images' 1.3; one of them leaves, or leaves and comes back, at each point of the run, or the page
+// shows the receiver and its mouse goes out of range during the mouse's run.
 // The page rescans on every hot-plug change as the device pages do; the run's timers tick by hand.
 class TestFirmwareUpdateUnplug : public QObject
 {
@@ -135,7 +138,8 @@ void TestFirmwareUpdateUnplug::settle(int devices)
 void TestFirmwareUpdateUnplug::deviceLeaves_data()
 {
     QTest::addColumn<QString>("due");     // the older firmware: "mouse", "receiver" or "both"
-    QTest::addColumn<QString>("leaving"); // "mouse" or "receiver"
+    // "mouse", "receiver", or "mouse on its receiver": the page shows the receiver, whose mouse goes out of range
+    QTest::addColumn<QString>("leaving");
     QTest::addColumn<int>("when");
     QTest::addColumn<bool>("back");      // plugged in again at once
     QTest::addColumn<int>("starts");     // images handed to the library
@@ -226,6 +230,19 @@ void TestFirmwareUpdateUnplug::deviceLeaves_data()
     QTest::newRow("both images, receiver after the end")
         << "both"
         << "receiver" << int(AfterFinish) << false << 2 << 2 << done << 100 << QString() << false << true;
+
+    // The page shows the receiver; the mouse's image goes over its cable whatever its label shows meanwhile. The
+    // firmware folder also holds the image the mouse runs, after the new one: only the version shown when the run
+    // began tells them apart.
+    QTest::newRow("mouse image, mouse on its receiver out of range in its run")
+        << "mouse"
+        << "mouse on its receiver" << int(MouseStep) << false << 1 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("mouse image, mouse on its receiver back in its run")
+        << "mouse"
+        << "mouse on its receiver" << int(MouseStep) << true << 1 << 2 << done << 100 << QString() << false << true;
+    QTest::newRow("both images, mouse on its receiver out of range in its run")
+        << "both"
+        << "mouse on its receiver" << int(MouseStep) << false << 2 << 2 << done << 100 << QString() << false << true;
 }
 
 void TestFirmwareUpdateUnplug::deviceLeaves()
@@ -241,6 +258,7 @@ void TestFirmwareUpdateUnplug::deviceLeaves()
     QFETCH(QString, record);
     QFETCH(bool, logged);
     QFETCH(bool, mouseNew);
+    const bool onReceiver = leaving == QLatin1String("mouse on its receiver");
 
     HIDUsbSim::Device mouseDevice = HIDUsbSim::cableMouse(HIDUsbSim::Model1Mid);
     const uint16_t shipped = FirmwareImageFormat::ShippedVersion;
@@ -252,20 +270,37 @@ void TestFirmwareUpdateUnplug::deviceLeaves()
     // Its mouse is the one on the cable: an image passed on through it would show here.
     receiverDevice.mouseVersion = mouseBefore;
     int receiver = HIDUsbSim::attach(receiverDevice);
+    QTemporaryDir firmware;
+    if (onReceiver) {
+        // The shipped images, then the one the mouse runs.
+        for (const QFileInfo& image : FirmwareFolderImages())
+            QVERIFY(QFile::copy(image.filePath(), firmware.filePath(image.fileName())));
+        const CatalogueModel model = Catalogue::load().model(0);
+        QFile older(firmware.filePath(QStringLiteral("zz-older-mouse.bin")));
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write(HIDUsbSim::firmwareImage(FirmwareImageFormat::KindMouse, HIDUsbSim::DefaultCid,
+                                             HIDUsbSim::Model1Mid, mouseBefore, model.mouseImage.toUtf8(), 0));
+        older.close();
+        SetFirmwareFolder(firmware.path());
+    }
 
-    // The mouse opened on its cable; the device pages' rescan keeps the list.
+    // The mouse opened on its cable (or on its receiver); the device pages' rescan keeps the list.
     const CatalogueOption option = Catalogue::load().option();
     for (const DeviceAllInfo& found : ScanForSelection(option.vid, option.productIds())) {
-        if (found.wired)
+        if (found.wired != onReceiver)
             SetCurrentDeviceInfo(found);
     }
     DevicePageActive = 1;
     StartUsbChanged(Worker::UsbChangedCallback, 600);
     settle(2);
-    std::thread([] {
-        const uint8_t header[HIDUSB_EVENT_HEADER_LENGTH] = {0, HIDUSB_EVENT_VERSION, 0, 0, 0};
-        DeviceEventCallback(header, HIDUSB_EVENT_HEADER_LENGTH, nullptr, 0);
-    }).join();
+    // The device's version answer, which the page shows.
+    const auto versionAnswer = [] {
+        std::thread([] {
+            const uint8_t header[HIDUSB_EVENT_HEADER_LENGTH] = {0, HIDUSB_EVENT_VERSION, 0, 0, 0};
+            DeviceEventCallback(header, HIDUSB_EVENT_HEADER_LENGTH, nullptr, 0);
+        }).join();
+    };
+    versionAnswer();
     QTRY_VERIFY(UpdateRepairDialog->isVisible());
     QCOMPARE(dialogText(), QStringLiteral("Ready to update"));
     QCOMPARE(PendingUpdateCount, due == QLatin1String("both") ? 2 : 1);
@@ -274,11 +309,25 @@ void TestFirmwareUpdateUnplug::deviceLeaves()
     const HIDUsbSim::Device leaverDevice = leaving == QLatin1String("mouse") ? mouseDevice : receiverDevice;
     bool left = false;
     bool midFlash = false;
+    // The receiver's mouse in or out of range, as the page sees it: a rescan of the devices, then the
+    // receiver's version answer.
+    auto inRange = [&](bool online) {
+        HIDUsbSim::setOnline(receiver, online);
+        Worker::UsbChangedCallback();
+        QVERIFY(HIDUsbSim::waitIdle());
+        QCoreApplication::processEvents();
+        versionAnswer();
+        QTRY_COMPARE(m_page->findChild<QLabel*>(QStringLiteral("label_7"))->text().isEmpty(), !online);
+    };
     auto unplug = [&] {
         if (left)
             return;
         left = true;
         midFlash = HIDUsbSim::upgradeRunning();
+        if (onReceiver) {
+            inRange(false);
+            return;
+        }
         QVERIFY(HIDUsbSim::detach(leaver));
         leaver = back ? HIDUsbSim::attach(leaverDevice) : -1;
     };
@@ -308,18 +357,24 @@ void TestFirmwareUpdateUnplug::deviceLeaves()
         unplug();
         settle(back ? 2 : 1);
     }
-    for (int ticks = 0; DongleCheckTimer->isActive() || MouseCheckTimer->isActive(); ++ticks) {
+    for (int ticks = 0, mouseTicks = 0; DongleCheckTimer->isActive() || MouseCheckTimer->isActive(); ++ticks) {
         QVERIFY2(ticks < 100, "the run never ended");
         QTRY_VERIFY(!HIDUsbSim::upgradeRunning());
         QVERIFY(HIDUsbSim::waitIdle());
         QCoreApplication::processEvents();
-        tick(DongleCheckTimer->isActive() ? 211 : 210);
+        const bool mouseStep = !DongleCheckTimer->isActive();
+        if (when == MouseStep && mouseStep && mouseTicks == 0)
+            unplug();
+        if (when == MouseStep && mouseStep && mouseTicks == 1 && back)
+            inRange(true);
+        mouseTicks += mouseStep ? 1 : 0;
+        tick(mouseStep ? 210 : 211);
     }
     if (when == AfterFinish) {
         QVERIFY(!UpdateRepairDialog->IsBusy());
         unplug();
     }
-    settle(back ? 2 : 1);
+    settle(back || onReceiver ? 2 : 1);
     QVERIFY(left);
     QCOMPARE(midFlash, when == DuringFirst || when == DuringSecond);
 

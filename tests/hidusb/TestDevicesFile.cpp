@@ -248,6 +248,21 @@ void TestDevicesFile::groupsWithoutKeys_data()
     QTest::newRow("every group empty, out of order") << "[Device3]\n[Device1]\n[Device2]\n" << Pids{cable, cable, cable};
     QTest::newRow("one group written twice") << "[Device1]\n[Device1]\ntype=receiver\nkhz=8\n" << Pids{receiver};
     QTest::newRow("a commented header is none") << ";[Device1]\n[Device2]\ntype=receiver\nkhz=8\n" << Pids{receiver};
+    // Groups as QSettings names them: one device each, whatever the header looks like.
+    QTest::newRow("blanks inside the brackets") << "[ Device1 ]\ntype=receiver\nkhz=8\n[\tDevice2 ]\n"
+                                                << Pids{receiver, cable};
+    QTest::newRow("a comment after the header") << "[Device1] ; empty\n[Device2]\ntype=receiver\nkhz=8\n"
+                                                << Pids{cable, receiver};
+    QTest::newRow("%-encoded names") << "[%44evice1]\ntype=receiver\nkhz=8\n[Device%32]\n" << Pids{receiver, cable};
+    QTest::newRow("a %-encoded byte is one character")
+        << "[Device1]\ntype=receiver\nkhz=8\n[Device%C3%A9]\ntype=receiver\nkhz=8\n"
+        << Pids{receiver, receiver};
+    QTest::newRow("[General] holds no device")
+        << "[General]\ntype=receiver\n[Device1]\n[Device2]\ntype=receiver\nkhz=8\n"
+        << Pids{cable, receiver};
+    QTest::newRow("[general] in lower case holds none either")
+        << "[general]\ntype=receiver\n[Device1]\ntype=receiver\nkhz=8\n"
+        << Pids{receiver};
 }
 
 void TestDevicesFile::groupsWithoutKeys()

@@ -4,21 +4,25 @@ has them built, a new folder is configured without them, and a folder is configu
 option it does not hold."""
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# Stands in for cmake: logs each call, and a configuration writes the -D options into the folder's cache as
+# Stands in for cmake: logs each call, a build prints its progress, and a configuration writes the -D options into the folder's cache as
 # cmake does (NAME:TYPE=VALUE), over what it held.
 FAKE_CMAKE = r'''#!/usr/bin/env python3
 import os, sys
 args = sys.argv[1:]
 with open(os.environ["FAKE_LOG"], "a") as log:
     log.write(" ".join(args) + "\n")
+if "--build" in args:
+    print("[1/1] Linking CXX executable program/VornVuzozaMouse")
 if "-B" in args:
     folder = args[args.index("-B") + 1]
     os.makedirs(folder, exist_ok=True)
@@ -45,7 +49,7 @@ class TestBuildScripts(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.tree)
         scripts = os.path.join(self.tree, "scripts")
         os.makedirs(scripts)
-        for name in ("build.sh", "bench-folder.sh"):
+        for name in ("build.sh", "bench-folder.sh", "bench-common.sh", "bench-hotplug.sh"):
             shutil.copy(os.path.join(ROOT, "scripts", name), scripts)
         shutil.copy(os.path.join(ROOT, "run.sh"), self.tree)
         self.write("scripts/install-deps.sh", "#!/bin/sh\nexit 0\n")
@@ -56,8 +60,11 @@ class TestBuildScripts(unittest.TestCase):
         os.makedirs(bin_dir)
         self.write("fake-bin/cmake", FAKE_CMAKE)
         self.log = os.path.join(self.tree, "cmake.log")
+        # The scripts' own temporary folders go here, and must be gone when they end.
+        self.tmp = os.path.join(self.tree, "tmp")
+        os.makedirs(self.tmp)
         self.env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"], FAKE_LOG=self.log,
-                        QT_QPA_PLATFORM="offscreen")
+                        QT_QPA_PLATFORM="offscreen", TMPDIR=self.tmp)
         for name in ("BENCH_DIR", "VVM_JOBS"):
             self.env.pop(name, None)
 
@@ -81,6 +88,7 @@ class TestBuildScripts(unittest.TestCase):
                                 text=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
         calls = self.read(self.log).splitlines() if os.path.exists(self.log) else []
+        self.last_stderr = result.stderr
         return result.stdout, calls
 
     def cache(self, folder):
@@ -131,6 +139,109 @@ class TestBuildScripts(unittest.TestCase):
                 self.assertEqual(len(calls), 2, calls)
                 self.assertTrue(calls[0].endswith(" ".join(options)), calls)
                 self.assertTrue(calls[1].startswith("--build build"), calls)
+
+    def test_benchmark_shows_build_progress_and_memory_in_one_unit(self):
+        # A built folder whose programs print what the real ones do, in KiB.
+        self.configured("build-bench", "CMAKE_BUILD_TYPE:STRING=RelWithDebInfo\nVVM_TESTS:BOOL=OFF\n")
+        self.write("build-bench/bench/vvm_bench_emptywindow",
+                   "#!/bin/sh\necho 'rss-kib 40960'\necho 'idle p50 0.10 p99 0.50 max 1.00 ticks 1000 at 10'\n")
+        self.write("build-bench/program/vvm_bench_gui",
+                   "#!/bin/sh\necho 'rss-selection-kib 51200'\necho 'growth-kib-per-10000-calls 1178'\n")
+        out, calls = self.run_script("./scripts/bench-hotplug.sh")
+        self.assertEqual(calls, ["--build build-bench --parallel " + str(os.cpu_count())])
+        # The build's progress shows while it runs, apart from the figures.
+        self.assertIn("[1/1] Linking", self.last_stderr)
+        self.assertNotIn("[1/1] Linking", out)
+        figures = {line.split()[0]: line.split()[1:] for line in out.splitlines() if line.strip()}
+        self.assertEqual(figures.get("growth-mb-per-10000-calls"), ["+1.15", "MB"], out)
+        self.assertEqual(figures.get("rss-selection-mb", [])[:2], ["50.0", "MB"], out)
+        self.assertFalse([line for line in out.splitlines() if "kib" in line.lower()], out)
+        self.assertEqual(os.listdir(self.tmp), [])
+
+
+class TestCiRun(unittest.TestCase):
+    """.ci/run makes its home and temporary folder inside the TMPDIR it is given and removes both however the
+    run ends; a file left in either still fails the run."""
+
+    def setUp(self):
+        self.tree = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.tree)
+        os.makedirs(os.path.join(self.tree, ".ci"))
+        shutil.copy(os.path.join(ROOT, ".ci", "run"), os.path.join(self.tree, ".ci"))
+        self.given = os.path.join(self.tree, "given-tmp")
+        os.makedirs(self.given)
+        self.seen = os.path.join(self.tree, "seen")
+        self.env = dict(os.environ, TMPDIR=self.given, SEEN=self.seen, HOME=os.path.join(self.tree, "home"))
+
+    def fake_tests(self, body):
+        # Stands in for ./test.sh: says where it runs and its process id, then does what the case asks.
+        path = os.path.join(self.tree, "test.sh")
+        with open(path, "w") as f:
+            f.write('#!/usr/bin/env bash\necho "$HOME $TMPDIR $$" > "$SEEN.part" && mv "$SEEN.part" "$SEEN"\n'
+                    + body)
+        os.chmod(path, 0o755)
+
+    def folders(self):
+        with open(self.seen) as f:
+            home, tmp, pid = f.read().split()
+        self.addCleanup(self.end, int(pid))
+        return home, tmp
+
+    @staticmethod
+    def end(pid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    @staticmethod
+    def as_from_a_terminal():
+        # A test runner may start its tests with SIGINT ignored or blocked, which a shell keeps.
+        signal.signal(signal.SIGINT, signal.SIG_DFL)
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGINT, signal.SIGTERM})
+
+    def check_folders(self, home, tmp):
+        for folder in (home, tmp):
+            self.assertEqual(os.path.dirname(folder), self.given)
+            self.assertFalse(os.path.exists(folder), folder)
+        self.assertEqual(os.listdir(self.given), [])
+
+    def test_folders_removed_however_the_run_ends(self):
+        # (what the tests do, the run's exit status, a message the run prints)
+        cases = [
+            ("exit 0\n", 0, "still empty"),
+            ("exit 3\n", 3, ""),
+            ('touch "$HOME/left"\n', 1, "FAIL: the run left files in the home folder"),
+            ('touch "$TMPDIR/left"\n', 1, "FAIL: the run left files in the temporary folder"),
+        ]
+        for body, status, message in cases:
+            with self.subTest(body.strip()):
+                if os.path.exists(self.seen):
+                    os.remove(self.seen)
+                self.fake_tests(body)
+                result = subprocess.run([".ci/run"], cwd=self.tree, env=self.env, capture_output=True, text=True,
+                                        timeout=60)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn(message, result.stdout + result.stderr)
+                self.check_folders(*self.folders())
+
+    def test_folders_removed_when_stopped(self):
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(sig.name):
+                if os.path.exists(self.seen):
+                    os.remove(self.seen)
+                self.fake_tests('touch "$HOME/partial"\nexec sleep 60\n')
+                run = subprocess.Popen([".ci/run"], cwd=self.tree, env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, preexec_fn=self.as_from_a_terminal)
+                self.addCleanup(run.kill)
+                deadline = time.monotonic() + 30
+                while not os.path.exists(self.seen) and time.monotonic() < deadline and run.poll() is None:
+                    time.sleep(0.05)
+                home, tmp = self.folders()
+                run.send_signal(sig)
+                # Handled at once, not when the tests would have ended.
+                self.assertEqual(run.wait(timeout=30), 128 + sig)
+                self.check_folders(home, tmp)
 
 
 if __name__ == "__main__":
