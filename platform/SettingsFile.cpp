@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QMutex>
-#include <QSettings>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryFile>
 #include <QVariant>
 
@@ -235,7 +235,8 @@ namespace
         runBeforeReplace(path);
         // Something else may have taken the file's place meanwhile.
         bool replaced = WholeFile::replaceable(path, error);
-        if (replaced && ::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
+        if (replaced
+            && ::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(target).constData()) == 0)
             staged.setAutoRemove(false);
         else if (replaced && errno == EXDEV)
             replaced = WholeFile::write(path, bytes, error); // a link's end on another file system
@@ -312,7 +313,8 @@ namespace SettingsFile
         const bool keepOriginal = !readable || (carry && !onlyByteOrderMark(pattern, old, read));
         QByteArray bytes;
         Values after;
-        if (!changeCopy(pattern, carry ? QByteArray() : old, carry ? read : Values(), codec, change, bytes, after, error))
+        if (!changeCopy(pattern, carry ? QByteArray() : old, carry ? read : Values(), codec, change, bytes, after,
+                        error))
             return false;
         // Nothing to write: the same bytes, or the same keys of a file that is best left as it stands.
         if (readable && (carry ? after == read : bytes == old))

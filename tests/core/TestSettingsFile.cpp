@@ -163,7 +163,7 @@ namespace
 
     // Names a person may give copies of the settings files, in every shape a scratch name of the program's
     // could take.
-    const QStringList UserCopies = {"Macro.ini.backup",     ".Macro.ini.mycopy",         "registry.ini.saved1",
+    const QStringList UserCopies = {"Macro.ini.backup",     ".Macro.ini.mycopy",        "registry.ini.saved1",
                                     ".registry.ini.aBcDeF", ".Macro.ini.aBcDeF.GhIjKl", ".registry.ini.aBcDeF.lock",
                                     "Macro.ini.QwErTy"};
 
@@ -599,7 +599,8 @@ private Q_SLOTS:
             QDir(scratchFolder()).removeRecursively();
         });
         // Through a link at the folder's place, the user's own file.
-        const QString entry = scratchFolder() + (kind == QLatin1String("linked folder") ? "/user.ini" : "/Macro.ini.aBcDeF");
+        const QString entry =
+            scratchFolder() + (kind == QLatin1String("linked folder") ? "/user.ini" : "/Macro.ini.aBcDeF");
         if (kind == QLatin1String("linked folder")) {
             QVERIFY(QFile::link(elsewhere.path(), scratchFolder()));
         } else {

@@ -228,7 +228,8 @@ private:
                          .arg(status.st_ino)
                          .arg(status.st_ctim.tv_sec)
                          .arg(status.st_ctim.tv_nsec)
-                         .arg(QString::fromLatin1(QCryptographicHash::hash(TestFiles::read(path), QCryptographicHash::Sha1).toHex()));
+                         .arg(QString::fromLatin1(
+                             QCryptographicHash::hash(TestFiles::read(path), QCryptographicHash::Sha1).toHex()));
         }
         return files;
     }
