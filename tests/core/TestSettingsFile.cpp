@@ -405,27 +405,38 @@ private Q_SLOTS:
 
     // A change that leaves a file as it stands writes nothing, however often it comes (a profile switch writes the
     // mouse's version each time): no file of the user's folder is replaced or touched. A real change is written.
+    // A file with a note QSettings cannot parse is left as it stands, note and all, until a real change.
     void unchangedContentWritesNothing_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("Macro.ini") << int(MacroLanguage);
-        QTest::newRow("registry.ini, a mouse's version") << int(MouseVersion);
-        QTest::newRow("registry.ini, a failed update's record") << int(FailedUpdateRecord);
+        QTest::addColumn<bool>("note");
+        QTest::newRow("Macro.ini") << int(MacroLanguage) << false;
+        QTest::newRow("registry.ini, a mouse's version") << int(MouseVersion) << false;
+        QTest::newRow("registry.ini, a failed update's record") << int(FailedUpdateRecord) << false;
+        QTest::newRow("Macro.ini with a # note") << int(MacroLanguage) << true;
+        QTest::newRow("registry.ini with a # note") << int(MouseVersion) << true;
     }
     void unchangedContentWritesNothing()
     {
         QFETCH(int, kind);
+        QFETCH(bool, note);
         const Store file = store(kind);
         QVERIFY(file.set("7"));
+        if (note) {
+            QVERIFY(TestFiles::write(file.path, "# my settings\n" + TestFiles::read(file.path)));
+            MacroIni::Instance()->Reload();
+        }
         const QStringList before = filesOfUser();
         QVERIFY(!before.filter(QFileInfo(file.path).fileName() + ":").isEmpty());
         for (int i = 0; i < 3; ++i) {
             QVERIFY(file.set("7"));
             QCOMPARE(filesOfUser(), before);
         }
+        QCOMPARE(told.size(), 0);
         QVERIFY(file.set("8"));
         QCOMPARE(file.get(), QStringLiteral("8"));
         QVERIFY(filesOfUser() != before);
+        QCOMPARE(told.size(), note ? 1 : 0);
     }
 
     // Only the final replace fails (another user's file took the place of the file while the change was made):
