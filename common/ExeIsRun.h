@@ -31,7 +31,7 @@ public:
     void SetRenameFailText(const QString& reason);
     void SetCreateFailText(const QString& reason);
     void SetDeleteFailText(const QString& reason);
-    // A settings file that could not be read was moved to aside and begun afresh.
+    // A settings file held what could not be read: the settings read from it were kept, its original as aside.
     void SetSetAsideText(const QString& aside);
     // A notice over anchor, its text set by setText (one of the setters above), run modally.
     static void Tell(const QWidget* anchor, void (ExeIsRun::*setText)(const QString&), const QString& text,
@@ -58,5 +58,6 @@ private:
     QString CreateFailText = QStringLiteral("The macro could not be created");
     QString DeleteFailText = QStringLiteral("The macro could not be deleted");
     QString SetAsideText =
-        QStringLiteral("A settings file could not be read and was kept aside; the settings begin afresh");
+        QStringLiteral("Some lines of a settings file could not be read. Every setting read from it was kept; the "
+                       "original file was kept as:");
 };

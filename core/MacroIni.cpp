@@ -1,6 +1,7 @@
 #include "MacroIni.h"
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsFile.h"
 
 #include <QDir>
@@ -29,9 +30,23 @@ MacroIni* MacroIni::Instance()
 
 MacroIni::MacroIni(const QString& path)
     : m_path(path)
-    , m_settings(path, QSettings::IniFormat)
 {
-    m_settings.setIniCodec("UTF-8");
+    read();
+}
+
+void MacroIni::read()
+{
+    // QSettings opens the file to read it, and would wait for ever on a fifo there.
+    if (!RegularFile::isRegular(m_path)) {
+        m_settings.reset();
+        return;
+    }
+    if (m_settings) {
+        m_settings->sync();
+        return;
+    }
+    m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    m_settings->setIniCodec("UTF-8");
 }
 
 QString MacroIni::Path() const
@@ -42,19 +57,19 @@ QString MacroIni::Path() const
 void MacroIni::Reload()
 {
     QMutexLocker lock(&m_lock);
-    m_settings.sync();
+    read();
 }
 
 QString MacroIni::GetValue(const QString& group, const QString& key)
 {
     QMutexLocker lock(&m_lock);
-    return m_settings.value(keyPath(group, key)).toString();
+    return m_settings ? m_settings->value(keyPath(group, key)).toString() : QString();
 }
 
 QStringList MacroIni::GetValueList(const QString& group, const QString& key)
 {
     QMutexLocker lock(&m_lock);
-    return m_settings.value(keyPath(group, key)).toStringList();
+    return m_settings ? m_settings->value(keyPath(group, key)).toStringList() : QStringList();
 }
 
 bool MacroIni::SetValue(const QString& group, const QString& key, const QString& value, QString* error)
@@ -67,7 +82,7 @@ bool MacroIni::SetValue(const QString& group, const QString& key, const QString&
     if (!SettingsFile::change(
             m_path, "UTF-8", [&path, &value](QSettings& settings) { settings.setValue(path, value); }, error))
         return false;
-    m_settings.sync();
+    read();
     return true;
 }
 
@@ -78,6 +93,6 @@ bool MacroIni::RemoveKey(const QString& group, const QString& key, QString* erro
     if (!SettingsFile::change(
             m_path, "UTF-8", [&path](QSettings& settings) { settings.remove(path); }, error))
         return false;
-    m_settings.sync();
+    read();
     return true;
 }

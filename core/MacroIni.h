@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The user's Macro.ini in the per-user folder: language index, start-with-Windows choice, notice flag.
-// Every write is flushed at once, so it survives the tray's immediate exit.
+// Every write is flushed at once, so it survives the tray's immediate exit. Only a regular file is read: anything
+// else at the path reads as a file without values.
 class MacroIni
 {
 public:
@@ -24,8 +27,10 @@ public:
 
 private:
     explicit MacroIni(const QString& path);
+    // Reads the file again, under m_lock.
+    void read();
 
     QMutex m_lock;
     const QString m_path;
-    QSettings m_settings;
+    std::unique_ptr<QSettings> m_settings; // none while no regular file stands at m_path
 };

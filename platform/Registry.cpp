@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsFile.h"
 
 #include <QDir>
@@ -37,6 +38,9 @@ namespace Registry
     QVariant value(const QString& keyPath, const QString& name)
     {
         QMutexLocker lock(&registryMutex);
+        // QSettings opens the file to read it, and would wait for ever on a fifo there.
+        if (!RegularFile::isRegular(filePath()))
+            return {};
         QSettings settings(filePath(), QSettings::IniFormat);
         const QVariant data = settings.value(settingsKey(keyPath, name));
         // An unquoted "a,b" in the file reads as a list; the value is the whole text.
@@ -58,7 +62,8 @@ namespace Registry
     {
         QMutexLocker lock(&registryMutex);
         const QString key = settingsKey(keyPath, name);
-        if (!QSettings(filePath(), QSettings::IniFormat).contains(key))
+        // Nothing is written through what cannot be read.
+        if (!RegularFile::isRegular(filePath()) || !QSettings(filePath(), QSettings::IniFormat).contains(key))
             return true;
         return SettingsFile::change(filePath(), nullptr, [&key](QSettings& settings) { settings.remove(key); });
     }

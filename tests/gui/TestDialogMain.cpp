@@ -48,7 +48,8 @@ namespace
     const char* const mainKey = "HKEY_CURRENT_USER\\Software\\Vorn Vuzoza Mouse\\Vorn Vuzoza Mouse";
 
     const QString SetAsideText =
-        QStringLiteral("A settings file could not be read and was kept aside; the settings begin afresh");
+        QStringLiteral("Some lines of a settings file could not be read. Every setting read from it was kept; the "
+                       "original file was kept as:");
 
     QStringList setAsideFiles(const QString& path)
     {

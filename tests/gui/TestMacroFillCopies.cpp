@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QHash>
@@ -216,6 +217,26 @@ private:
         }
     }
 
+    // Every file in the per-user folder (settings, macro files, device cache, logs), with what a write of it
+    // would change: its inode, its status change time and its bytes.
+    QStringList userFiles() const
+    {
+        QStringList files;
+        for (const QString& name : TestFiles::filesUnder(AppDataFolder())) {
+            const QString path = AppDataFolder() + "/" + name;
+            struct stat status = {};
+            ::lstat(QFile::encodeName(path).constData(), &status);
+            files << QStringLiteral("%1: inode %2, changed %3.%4, bytes %5")
+                         .arg(name)
+                         .arg(status.st_ino)
+                         .arg(status.st_ctim.tv_sec)
+                         .arg(status.st_ctim.tv_nsec)
+                         .arg(QString::fromLatin1(
+                             QCryptographicHash::hash(TestFiles::read(path), QCryptographicHash::Sha1).toHex()));
+        }
+        return files;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -314,8 +335,8 @@ private Q_SLOTS:
     }
 
     // A macro on every button but the left one, the same in every profile: switches on the mouse and openings
-    // with nothing edited leave every macro file and the device cache as they were, not written again; a block
-    // the mouse changed still reaches its file, and only its file.
+    // with nothing edited leave every file of the user's folder as it was (macro files, the device cache, the
+    // settings files), not written again; a block the mouse changed still reaches its file, and only its file.
     void unchangedFillsWriteNothing()
     {
         for (const QString& file : macroFiles())
@@ -332,10 +353,12 @@ private Q_SLOTS:
         openMouse();
         verifyFilled();
         const QHash<QString, FileStamp> filled = macroStamps();
+        const QStringList everyFile = userFiles();
         for (int profile : {1, 2, 0}) {
             switchOnMouse(profile);
             verifyFilled();
             QCOMPARE(macroStamps(), filled);
+            QCOMPARE(userFiles(), everyFile);
         }
 
         // Button 1's macro in profile 1 changed on the mouse: its file alone is written.
@@ -349,6 +372,13 @@ private Q_SLOTS:
         QHash<QString, FileStamp> now = macroStamps();
         QVERIFY(!(now.take(QStringLiteral("k1.ini")) == filled.value(QStringLiteral("k1.ini"))));
         QCOMPARE(now, changed);
+        const QString k1 = QStringLiteral("usersetting/MacroPage/k1.ini:");
+        QStringList othersNow = userFiles();
+        QStringList othersBefore = everyFile;
+        QCOMPARE(othersNow.filter(k1).size(), 1);
+        othersNow.removeOne(othersNow.filter(k1).first());
+        othersBefore.removeOne(othersBefore.filter(k1).first());
+        QCOMPARE(othersNow, othersBefore);
 
         // Leaving writes the device cache; leaving again after an opening with nothing edited does not.
         backToSelection();
