@@ -286,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(fixture.make(row, Target(target)));
         ChildRead child(row.read);
         QVERIFY(child.started());
-        QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), "the read ends", 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(child.ended(), "the read ends", 3000);
         QCOMPARE(child.answer(), expected);
         if (target == LinkToOwnFile)
             QCOMPARE(TestFiles::read(fixture.folder.filePath("elsewhere/end")), row.content);
