@@ -23,6 +23,7 @@
 #include "core/Rgb565.h"
 #include "core/Worker.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 #include "protocol/ReceiverKinds.h"
 #include "settings/Match.h"
@@ -271,7 +272,7 @@ namespace
     bool ReadXml(QDomDocument& document, const QString& path)
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!RegularFile::open(file))
             return false;
         return document.setContent(&file);
     }
@@ -803,8 +804,9 @@ void DialogChange::on_label_linkHovered(QString)
 
 void DialogChange::on_pushButton_clicked()
 {
+    QByteArray png;
     QPixmap picture;
-    if (!picture.load(TestToolFile(QStringLiteral("12.png"))))
+    if (!RegularFile::read(TestToolFile(QStringLiteral("12.png")), png) || !picture.loadFromData(png))
         return;
     const QByteArray data = Rgb565::fromImage(picture.toImage());
     const QString name = FilePicker::saveFileName(this, QStringLiteral("FileSave"), QStringLiteral("File(*.bin)"));
@@ -816,7 +818,7 @@ void DialogChange::on_pushButton_clicked()
 void DialogChange::on_pushButton_2_clicked()
 {
     QFile file(TestToolFile(QStringLiteral("test2.bin")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!RegularFile::open(file)) {
         qCDebug(vvmLog) << "无法打开bin文件";
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/KeyCodes.h"
 #include "core/MacroFiles.h"
 #include "core/MacroNames.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -37,7 +38,7 @@ MacroBlock ReadMacroFileBlock(const QString& name, bool& ok)
     if (path.isEmpty())
         return block;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Text))
         return block;
     ok = true;
     SetMacroBlockName(block, name);
@@ -70,7 +71,7 @@ QString ReadMacroFileHeadText(const QString& name)
 {
     const QString path = MacroFilePath(name);
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() == 0)
+    if (path.isEmpty() || !RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Text) || file.size() == 0)
         return QStringLiteral("0");
     const QByteArray line = file.readLine();
     if (line.isEmpty())

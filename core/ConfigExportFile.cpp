@@ -11,6 +11,7 @@
 #include "core/MacroFiles.h"
 #include "core/MacroNames.h"
 #include "core/RecordFields.h"
+#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
 #include <QDataStream>
@@ -83,7 +84,7 @@ bool WriteConfigExportFile(const QString& path, const QString& sensor, const Fla
 int ReadConfigExportFile(const QString& path, const QString& sensor, int maxLevels, FlashDataMap& out)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!RegularFile::open(file)) {
         qCDebug(vvmLog) << "failed";
         return ImportUnreadable;
     }

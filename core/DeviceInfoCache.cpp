@@ -1,6 +1,7 @@
 #include "DeviceInfoCache.h"
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
 #include <QDataStream>
@@ -30,7 +31,7 @@ void WriteDeviceInfoFile(QString name, FlashDataMap record)
 bool ReadDeviceInfoFile(QString name, FlashDataMap& record)
 {
     QFile file(DeviceCacheFile(name));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::open(file))
         return false;
     QDataStream stream(&file);
     quint32 length = 0;

@@ -1,5 +1,6 @@
 #include "LevelCountFile.h"
 
+#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -7,7 +8,7 @@
 int ReadLevelCountFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!RegularFile::open(file, QIODevice::ReadOnly | QIODevice::Text))
         return 1;
     const QString line = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n'));
     if (line.isEmpty())

@@ -4,6 +4,7 @@
 #include "core/MacroNames.h"
 #include "core/ProcessState.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -88,7 +89,7 @@ bool KeepUserMacroFile(const QString& name, const MacroBlock& block, QString& ke
     kept.clear();
     const QString path = MacroFilePath(name);
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !RegularFile::open(file))
         return true;
     const QByteArray bytes = file.readAll();
     const QVector<MacroItem> items = MacroFile::Parse(bytes).items;

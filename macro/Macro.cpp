@@ -28,6 +28,7 @@
 #include "macro/MacroExportFile.h"
 #include "macro/QuestionDialog.h"
 #include "macro/addKey.h"
+#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 
 #include <QAction>
@@ -337,7 +338,7 @@ void Macro::AppendDeviceMacroToFile(QString name)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::open(file))
         return;
     const QByteArray head = file.readAll();
     file.close();
@@ -851,7 +852,7 @@ void Macro::LoadMacroFile()
         return;
     CurrentMacroFile = path;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::open(file))
         return;
     const MacroFileContent content = MacroFile::Read(file);
     m_fileOverflow = content.overflow;
@@ -1104,7 +1105,7 @@ void Macro::InPortMacro()
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!RegularFile::open(file))
         return;
     const MacroExportContent content = MacroExportFile::Read(file);
     file.close();

@@ -13,6 +13,7 @@
 #include "HIDUsbSim.h"
 #include "platform/Paths.h"
 #include "platform/WholeFile.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/EventRecorder.h"
@@ -36,6 +37,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -298,6 +300,47 @@ private Q_SLOTS:
         QCOMPARE(HIDUsbSim::device(cableHandle).profiles[0], flash);
         QCOMPARE(CurrentDataMap(), sampleRecord(1));
         QCOMPARE(TestFiles::filesUnder(AppDataFolder()).filter("evil"), QStringList());
+        UsbServer_Exit();
+    }
+
+    // A chosen file is imported only when it is a regular file: a fifo, a device or a folder is a file that
+    // cannot be read, told at once with the import's failure notice, and the mouse keeps its record.
+    void importOfNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("a fifo") << "fifo";
+        QTest::newRow("a link to a fifo") << "link to a fifo";
+        QTest::newRow("a link to /dev/zero") << "link to /dev/zero";
+        QTest::newRow("a folder") << "folder";
+    }
+    void importOfNoRegularFile()
+    {
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        nextFile = dir.filePath("chosen.bin");
+        std::unique_ptr<FifoWatch> fifo;
+        if (chosen.contains("fifo")) {
+            fifo = std::make_unique<FifoWatch>(chosen == "fifo" ? nextFile : dir.filePath("end"));
+            QVERIFY(fifo->made());
+        }
+        if (chosen.startsWith("link"))
+            QVERIFY(QFile::link(chosen.endsWith("zero") ? "/dev/zero" : dir.filePath("end"), nextFile));
+        if (chosen == "folder")
+            QVERIFY(QDir().mkpath(nextFile));
+        const QByteArray path = HIDUsbSim::path(cableHandle);
+        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
+        const FlashDataMap flash = HIDUsbSim::device(cableHandle).profiles[0];
+        HIDUsbSim::clearSentRecords();
+        ModalRecorder modal;
+        modal.runForReal("UpDataParam");
+
+        click("ImportData");
+
+        QVERIFY2(!fifo || !fifo->released(), "the import never waited on the fifo");
+        QCOMPARE(modal.classNames(), (QStringList{"UpDataParam", "InportFail"}));
+        QCOMPARE(HIDUsbSim::sentRecords().size(), 0);
+        QCOMPARE(HIDUsbSim::device(cableHandle).profiles[0], flash);
+        QCOMPARE(CurrentDataMap(), sampleRecord(1));
         UsbServer_Exit();
     }
 

@@ -17,6 +17,7 @@
 #include "HIDUsbSim.h"
 
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/HotPlugScript.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
@@ -214,6 +215,8 @@ private slots:
     void hotPlugDuringDuplicateNoticeRescansAfter();
     void duplicateNoticeWaitsUntilThePageShows();
     void pictureToolSlots();
+    void pictureToolFifos_data();
+    void pictureToolFifos();
     void hotPlugBurstEndsAsEachCallRescanned_data();
     void hotPlugBurstEndsAsEachCallRescanned();
 
@@ -1193,6 +1196,43 @@ void TestDialogChange::pictureToolSlots()
     QVERIFY2(!text.contains(QStringLiteral("你好")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("<15>b</15>")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("    <x/>")));
+}
+
+// The tools' files in the home folder are read only when they are regular files: a fifo there is a file that
+// cannot be read, and nothing is made of it.
+void TestDialogChange::pictureToolFifos_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("slot");
+    QTest::newRow("RGB565 file") << QStringLiteral("test2.bin") << QStringLiteral("on_pushButton_2_clicked");
+    QTest::newRow("picture") << QStringLiteral("12.png") << QStringLiteral("on_pushButton_clicked");
+    QTest::newRow("XML file") << QStringLiteral("test.xml") << QStringLiteral("on_pushButton_4_clicked");
+}
+
+void TestDialogChange::pictureToolFifos()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, slot);
+    attachAll(distinctReceivers(1));
+    DialogChange* page = makePage();
+    const QDir home = QDir::home();
+    QFile::remove(home.filePath(name));
+    const QStringList before = TestFiles::filesUnder(home.path());
+    const FifoWatch fifo(home.filePath(name));
+    QVERIFY(fifo.made());
+    QStringList asked;
+    const auto previous = FilePicker::setAnswer([&](FilePicker::Mode, const QString& caption, const QString&) {
+        asked << caption;
+        return home.filePath(QStringLiteral("out.bin"));
+    });
+    const bool invoked = QMetaObject::invokeMethod(page, slot.toLatin1().constData());
+    FilePicker::setAnswer(previous);
+    QVERIFY(invoked);
+    QVERIFY2(!fifo.released(), "the tool never waited on the fifo");
+    QCOMPARE(asked, QStringList());
+    QStringList after = TestFiles::filesUnder(home.path());
+    after.removeAll(name);
+    QCOMPARE(after, before);
 }
 
 VVM_TEST_MAIN(TestDialogChange)

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/WholeFile.h"
 #include "tests/support/DataHome.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/TestFiles.h"
@@ -403,6 +404,31 @@ private Q_SLOTS:
         QVERIFY(QDir(MacroFolderPath() + "/sub").isEmpty());
         QCOMPARE(TestFiles::read(victim), QByteArray("kept\r\n"));
         QCOMPARE(events()->count(), 0);
+    }
+
+    // A chosen fifo is a file that cannot be read, as a missing one: nothing imported, and no wait.
+    void fifoImportsNothing_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("a fifo") << false;
+        QTest::newRow("a link to a fifo") << true;
+    }
+    void fifoImportsNothing()
+    {
+        QFETCH(bool, linked);
+        const QString end = outside->filePath("fifo");
+        const FifoWatch fifo(linked ? end : exportPath());
+        QVERIFY(fifo.made());
+        if (linked)
+            QVERIFY(QFile::link(end, exportPath()));
+        const QStringList before = QDir(MacroFolderPath()).entryList(QDir::Files);
+        PickerAnswer picker(exportPath());
+        ModalRecorder modal;
+        importFile();
+        QVERIFY2(!fifo.released(), "the import never waited on the fifo");
+        QCOMPARE(modal.classNames(), QStringList());
+        QCOMPARE(MacroRows::texts(macros()), (QStringList{"a", "m"}));
+        QCOMPARE(QDir(MacroFolderPath()).entryList(QDir::Files), before);
     }
 
     // Names and repeat values at the edge of what the page writes are imported: names pasted into the prompt or

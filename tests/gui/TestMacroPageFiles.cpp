@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/WholeFile.h"
 #include "tests/support/DataHome.h"
+#include "tests/support/FifoWatch.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/HubLog.h"
 #include "tests/support/TestFiles.h"
@@ -206,6 +207,29 @@ private Q_SLOTS:
         child<QCheckBox>("ReUntilLoose")->click();
         QVERIFY(page->RepeatChanged);
         QVERIFY(child("Save")->isEnabled());
+    }
+
+    // A listed macro whose file has become a fifo is one whose file cannot be read: no rows, and no wait.
+    void fifoShowsNoRows_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("a fifo") << false;
+        QTest::newRow("a link to a fifo") << true;
+    }
+    void fifoShowsNoRows()
+    {
+        QFETCH(bool, linked);
+        QVERIFY(QFile::remove(file("b")));
+        const QString end = AppDataFolder() + "/fifo";
+        const FifoWatch fifo(linked ? end : file("b"));
+        QVERIFY(fifo.made());
+        if (linked)
+            QVERIFY(QFile::link(end, file("b")));
+        MacroRows::click(macros(), "b");
+        QVERIFY2(!fifo.released(), "the page never waited on the fifo");
+        QCOMPARE(events()->count(), 0);
+        MacroRows::click(macros(), "a");
+        QCOMPARE(events()->count(), 1);
     }
 
     // Save writes the rows as the file format has them and tells the button page what changed, events first.
