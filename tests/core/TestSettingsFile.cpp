@@ -215,25 +215,6 @@ namespace
         std::atomic<bool> m_fired{false};
         std::thread m_thread;
     };
-
-    // Every file in the per-user folder, with what a write of it would change: its inode, its status change time
-    // and its bytes.
-    QStringList filesOfUser()
-    {
-        QStringList files;
-        for (const QString& name : TestFiles::filesUnder(AppDataFolder())) {
-            const QString path = AppDataFolder() + "/" + name;
-            struct stat status = {};
-            ::lstat(QFile::encodeName(path).constData(), &status);
-            files << QStringLiteral("%1: inode %2, changed %3.%4, bytes %5")
-                         .arg(name)
-                         .arg(status.st_ino)
-                         .arg(status.st_ctim.tv_sec)
-                         .arg(status.st_ctim.tv_nsec)
-                         .arg(QString::fromLatin1(TestFiles::read(path).toHex()));
-        }
-        return files;
-    }
 } // namespace
 
 class TestSettingsFile : public QObject
@@ -426,16 +407,16 @@ private Q_SLOTS:
             QVERIFY(TestFiles::write(file.path, "# my settings\n" + TestFiles::read(file.path)));
             MacroIni::Instance()->Reload();
         }
-        const QStringList before = filesOfUser();
+        const QStringList before = TestFiles::writeStampsUnder(AppDataFolder());
         QVERIFY(!before.filter(QFileInfo(file.path).fileName() + ":").isEmpty());
         for (int i = 0; i < 3; ++i) {
             QVERIFY(file.set("7"));
-            QCOMPARE(filesOfUser(), before);
+            QCOMPARE(TestFiles::writeStampsUnder(AppDataFolder()), before);
         }
         QCOMPARE(told.size(), 0);
         QVERIFY(file.set("8"));
         QCOMPARE(file.get(), QStringLiteral("8"));
-        QVERIFY(filesOfUser() != before);
+        QVERIFY(TestFiles::writeStampsUnder(AppDataFolder()) != before);
         QCOMPARE(told.size(), note ? 1 : 0);
     }
 

@@ -26,7 +26,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QHash>
@@ -217,25 +216,6 @@ private:
         }
     }
 
-    // Every file in the per-user folder (settings, macro files, device cache, logs), with what a write of it
-    // would change: its inode, its status change time and its bytes.
-    QStringList userFiles() const
-    {
-        QStringList files;
-        for (const QString& name : TestFiles::filesUnder(AppDataFolder())) {
-            const QString path = AppDataFolder() + "/" + name;
-            struct stat status = {};
-            ::lstat(QFile::encodeName(path).constData(), &status);
-            files << QStringLiteral("%1: inode %2, changed %3.%4, bytes %5")
-                         .arg(name)
-                         .arg(status.st_ino)
-                         .arg(status.st_ctim.tv_sec)
-                         .arg(status.st_ctim.tv_nsec)
-                         .arg(QString::fromLatin1(
-                             QCryptographicHash::hash(TestFiles::read(path), QCryptographicHash::Sha1).toHex()));
-        }
-        return files;
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -353,12 +333,12 @@ private Q_SLOTS:
         openMouse();
         verifyFilled();
         const QHash<QString, FileStamp> filled = macroStamps();
-        const QStringList everyFile = userFiles();
+        const QStringList everyFile = TestFiles::writeStampsUnder(AppDataFolder());
         for (int profile : {1, 2, 0}) {
             switchOnMouse(profile);
             verifyFilled();
             QCOMPARE(macroStamps(), filled);
-            QCOMPARE(userFiles(), everyFile);
+            QCOMPARE(TestFiles::writeStampsUnder(AppDataFolder()), everyFile);
         }
 
         // Button 1's macro in profile 1 changed on the mouse: its file alone is written.
@@ -373,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(!(now.take(QStringLiteral("k1.ini")) == filled.value(QStringLiteral("k1.ini"))));
         QCOMPARE(now, changed);
         const QString k1 = QStringLiteral("usersetting/MacroPage/k1.ini:");
-        QStringList othersNow = userFiles();
+        QStringList othersNow = TestFiles::writeStampsUnder(AppDataFolder());
         QStringList othersBefore = everyFile;
         QCOMPARE(othersNow.filter(k1).size(), 1);
         othersNow.removeOne(othersNow.filter(k1).first());

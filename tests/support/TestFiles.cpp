@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -101,4 +102,21 @@ QMap<QString, QByteArray> TestFiles::contentsUnder(const QString& folder)
     for (const QString& file : filesUnder(folder))
         contents.insert(file, read(folder + QLatin1Char('/') + file));
     return contents;
+}
+
+QStringList TestFiles::writeStampsUnder(const QString& folder)
+{
+    QStringList stamps;
+    for (const QString& name : filesUnder(folder)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        struct stat status = {};
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        stamps << QStringLiteral("%1: inode %2, changed %3.%4, bytes %5")
+                      .arg(name)
+                      .arg(status.st_ino)
+                      .arg(status.st_ctim.tv_sec)
+                      .arg(status.st_ctim.tv_nsec)
+                      .arg(QString::fromLatin1(QCryptographicHash::hash(read(path), QCryptographicHash::Sha1).toHex()));
+    }
+    return stamps;
 }

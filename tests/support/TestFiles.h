@@ -26,6 +26,9 @@ namespace TestFiles
     QStringList filesUnder(const QString& folder);
     // The same files with their bytes: what a failed operation must leave as it was.
     QMap<QString, QByteArray> contentsUnder(const QString& folder);
+    // The same files, each as "<name>: inode <n>, changed <time>, bytes <hash>": what any write of one changes,
+    // the same bytes written again included.
+    QStringList writeStampsUnder(const QString& folder);
     // A file of the source tree by its path from the tree's top; empty when the tree is not found.
     QString sourceFile(const QString& relative);
     // The README's first indented block after the first line that contains lead, without its indent; empty
