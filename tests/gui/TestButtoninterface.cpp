@@ -77,6 +77,26 @@ private:
         QTest::mouseClick(page->findChild<QToolButton*>(name), Qt::LeftButton);
     }
 
+    // The chosen file (nextFile) imported on the cable mouse: refused with the import's failure notice, nothing
+    // sent, and the mouse and the page keep their record.
+    void importRefused()
+    {
+        const QByteArray path = HIDUsbSim::path(cableHandle);
+        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
+        const FlashDataMap flash = HIDUsbSim::device(cableHandle).profiles[0];
+        HIDUsbSim::clearSentRecords();
+        ModalRecorder modal;
+        modal.runForReal("UpDataParam");
+
+        click("ImportData");
+
+        QCOMPARE(modal.classNames(), (QStringList{"UpDataParam", "InportFail"}));
+        QCOMPARE(HIDUsbSim::sentRecords().size(), 0);
+        QCOMPARE(HIDUsbSim::device(cableHandle).profiles[0], flash);
+        QCOMPARE(CurrentDataMap(), sampleRecord(1));
+        UsbServer_Exit();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -286,21 +306,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::Append));
         QCOMPARE(file.write(after), qint64(after.size()));
         file.close();
-        const QByteArray path = HIDUsbSim::path(cableHandle);
-        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
-        const FlashDataMap flash = HIDUsbSim::device(cableHandle).profiles[0];
-        HIDUsbSim::clearSentRecords();
-        ModalRecorder modal;
-        modal.runForReal("UpDataParam");
-
-        click("ImportData");
-
-        QCOMPARE(modal.classNames(), (QStringList{"UpDataParam", "InportFail"}));
-        QCOMPARE(HIDUsbSim::sentRecords().size(), 0);
-        QCOMPARE(HIDUsbSim::device(cableHandle).profiles[0], flash);
-        QCOMPARE(CurrentDataMap(), sampleRecord(1));
+        importRefused();
         QCOMPARE(TestFiles::filesUnder(AppDataFolder()).filter("evil"), QStringList());
-        UsbServer_Exit();
     }
 
     // A chosen file is imported only when it is a regular file: a fifo, a device or a folder is a file that
@@ -327,21 +334,8 @@ private Q_SLOTS:
             QVERIFY(QFile::link(chosen.endsWith("zero") ? "/dev/zero" : dir.filePath("end"), nextFile));
         if (chosen == "folder")
             QVERIFY(QDir().mkpath(nextFile));
-        const QByteArray path = HIDUsbSim::path(cableHandle);
-        QVERIFY(UsbServerC_Start(path.constData(), path.constData(), EventRecorder::ignoreEvent));
-        const FlashDataMap flash = HIDUsbSim::device(cableHandle).profiles[0];
-        HIDUsbSim::clearSentRecords();
-        ModalRecorder modal;
-        modal.runForReal("UpDataParam");
-
-        click("ImportData");
-
+        importRefused();
         QVERIFY2(!fifo || !fifo->released(), "the import never waited on the fifo");
-        QCOMPARE(modal.classNames(), (QStringList{"UpDataParam", "InportFail"}));
-        QCOMPARE(HIDUsbSim::sentRecords().size(), 0);
-        QCOMPARE(HIDUsbSim::device(cableHandle).profiles[0], flash);
-        QCOMPARE(CurrentDataMap(), sampleRecord(1));
-        UsbServer_Exit();
     }
 
     // What the page exports imports again, macros and kept copies included, whatever their names hold (pasted

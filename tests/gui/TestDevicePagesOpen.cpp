@@ -24,6 +24,17 @@ class TestDevicePagesOpen : public QObject
 {
     Q_OBJECT
 
+    // The record the selection page makes of the simulated device.
+    static DeviceAllInfo selected(int handle)
+    {
+        const QByteArray path = HIDUsbSim::path(handle);
+        DeviceAllInfo record;
+        record.path = QString::fromUtf8(path);
+        record.version = UsbVersionText(path.constData());
+        MatchDeviceInfo(record, path.constData());
+        return record;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -51,10 +62,7 @@ private Q_SLOTS:
         const int handle = SimDevices::handleOfPid(HIDUsbSim::CablePidModel1);
         QVERIFY(handle >= 0);
         const QByteArray path = HIDUsbSim::path(handle);
-        DeviceAllInfo record;
-        record.path = QString::fromUtf8(path);
-        record.version = UsbVersionText(path.constData());
-        MatchDeviceInfo(record, path.constData());
+        const DeviceAllInfo record = selected(handle);
         emit PostMsg::Instance()->SigSelectMouseInfo(record);
         StartUsbChanged(Worker::UsbChangedCallback, 600);
         QCOMPARE(CurrentDevicePath(), path);
@@ -90,11 +98,7 @@ private Q_SLOTS:
         QFETCH(bool, linked);
         const int handle = SimDevices::handleOfPid(HIDUsbSim::CablePidModel1);
         QVERIFY(handle >= 0);
-        const QByteArray path = HIDUsbSim::path(handle);
-        DeviceAllInfo record;
-        record.path = QString::fromUtf8(path);
-        record.version = UsbVersionText(path.constData());
-        MatchDeviceInfo(record, path.constData());
+        const DeviceAllInfo record = selected(handle);
         const QString file = cache ? DeviceCacheFile(DeviceCacheName(record.ids))
                                    : AppDataFolder() + "/usersetting/SensorPage/Level.ini";
         const QString elsewhere = AppDataFolder() + "/elsewhere";
