@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
 
     fontConfig.wait(); // before the first widget
     // Held until the process ends; the system drops it with a crashed or killed process.
-    InstanceLock instanceLock(InstanceLock::userLockPath());
+    InstanceLock instanceLock(AppDataFolder());
     const StartUp::InstanceClaim claim = StartUp::claimInstance(instanceLock);
     if (claim == StartUp::InstanceClaim::HeldElsewhere)
         return StartUpWindow::runSecondInstanceNotice();

@@ -49,7 +49,11 @@ namespace
 
 void StartUp::prepareUserFolders()
 {
-    const QDir base(AppDataFolder());
+    const QString folder = AppDataFolder();
+    // Private from the start: no other user can open it, so none can hold its instance lock.
+    QDir().mkpath(QFileInfo(folder).path());
+    mkdir(QFile::encodeName(folder).constData(), 0700);
+    const QDir base(folder);
     static const char* const folders[] = {
         "Log",
         "Device_Info",

@@ -10,7 +10,8 @@ class InstanceLock;
 // The widget-free steps of start-up, in the order main runs them.
 namespace StartUp
 {
-    // Creates the per-user folders and an empty Macro.ini when missing; failures are passed over.
+    // Creates the per-user folders (the top one private) and an empty Macro.ini when missing; failures are
+    // passed over.
     void prepareUserFolders();
 
     // QT_SCALE_FACTOR for a desktop this many pixels wide: the whole multiples of 1920, empty up to 1920.
@@ -31,15 +32,15 @@ namespace StartUp
     // other name are left alone.
     void RemoveOldFiles(const QString& folder, OldFiles kinds);
 
-    // The one running instance per user.
+    // The one running instance per per-user folder.
     enum class InstanceClaim
     {
         Claimed,       // this process holds the lock
         HeldElsewhere, // a running instance holds it
-        NoLock,        // the lock cannot be made (no runtime folder to make it in): we run anyway
+        NoLock,        // the per-user folder cannot be opened to lock: we run anyway, removing nothing
     };
-    // Only a running holder keeps the lock: whatever lies at its place, or at the per-user folder's old
-    // instance.lock, decides nothing.
+    // Only a running holder keeps the lock, taken on the per-user folder itself (lock's folder): whatever lies
+    // in the folder, the runtime folder or the temporary folder decides nothing.
     InstanceClaim claimInstance(InstanceLock& lock);
     // Whether settings and macros can be kept: the per-user folder is there and may be written.
     bool userFolderWritable();

@@ -1,6 +1,5 @@
 #include "InstanceLock.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -9,50 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-    // A 0700 folder of this user's under the temporary folder. Another user may have taken the name first:
-    // such a folder, a link or a file is never used, so nobody else can hold or plant our lock.
-    QString privateRuntimeFolder()
-    {
-        const uid_t user = geteuid();
-        const QByteArray folder =
-            QFile::encodeName(QDir::tempPath() + QStringLiteral("/vorn-vuzoza-mouse-") + QString::number(user));
-        if (mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-            return {};
-        struct stat status = {};
-        if (lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != user)
-            return {};
-        if ((status.st_mode & 077) != 0 && chmod(folder.constData(), 0700) != 0)
-            return {};
-        return QFile::decodeName(folder);
-    }
-
-    QString runtimeFolder()
-    {
-        const QString folder = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-        if (!folder.isEmpty() && QDir::isAbsolutePath(folder))
-            return QDir::cleanPath(folder);
-        return privateRuntimeFolder();
-    }
-} // namespace
-
-InstanceLock::InstanceLock(const QString& path)
-    : m_path(path)
+InstanceLock::InstanceLock(const QString& folder)
+    : m_path(folder)
 {
 }
 
 InstanceLock::~InstanceLock()
 {
     unlock();
-}
-
-QString InstanceLock::userLockPath()
-{
-    const QString folder = runtimeFolder();
-    if (folder.isEmpty())
-        return {};
-    return folder + QStringLiteral("/Vorn Vuzoza Mouse.lock");
 }
 
 bool InstanceLock::tryLock()
@@ -62,16 +25,16 @@ bool InstanceLock::tryLock()
     m_error = Error::Unavailable;
     if (m_path.isEmpty())
         return false;
-    const QByteArray path = QFile::encodeName(m_path);
-    // Close-on-exec: a program we start must not keep the lock after we end. Non-blocking: a pipe in its place
-    // would wait for a writer.
-    int fd = open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0) {
-        // A folder, or a file we may only read: the lock needs neither writing nor the content.
-        fd = open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    }
+    // Close-on-exec: a program we start must not keep the lock after we end. Each open is its own holder, so
+    // two locks in one process exclude each other as two processes do.
+    const int fd = open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    struct stat status = {};
+    // Only this program's settings lie there: nobody else needs to open it, and whoever cannot open it cannot
+    // hold its lock. A read-only disk keeps the rights it has.
+    if (fstat(fd, &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 077) != 0)
+        fchmod(fd, status.st_mode & ~mode_t(077) & 07777);
     int locked = 0;
     do
         locked = flock(fd, LOCK_EX | LOCK_NB);
@@ -88,7 +51,7 @@ bool InstanceLock::tryLock()
 
 void InstanceLock::unlock()
 {
-    // Closing the only descriptor of this open releases the lock; the file stays for the next start.
+    // Closing the only descriptor of this open releases the lock.
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;

@@ -2,30 +2,27 @@
 
 #include <QString>
 
-// One running instance per user: an advisory lock (flock) on an open file in the user's runtime folder. The
-// system drops it when its holder ends, however it ends. The file is never deleted and its content never read,
-// so nothing left on the disk keeps a start out.
+// One running instance per per-user folder: an advisory lock (flock) on the folder itself, opened read-only.
+// The system drops it when its holder ends, however it ends; it needs no file and no right to write, and two
+// paths to one folder (a link) lock the same folder. Nothing is written, deleted or read to decide.
 class InstanceLock
 {
 public:
     enum class Error
     {
         None,
-        Held,        // another open of the file holds the lock: a running instance
-        Unavailable, // no file to lock: no runtime folder, or something at the file's place that cannot be opened
+        Held,        // another open of the folder holds the lock: a running instance
+        Unavailable, // the folder cannot be opened or locked
     };
 
-    explicit InstanceLock(const QString& path);
+    explicit InstanceLock(const QString& folder);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // <runtime folder>/Vorn Vuzoza Mouse.lock, empty without a runtime folder. The runtime folder is
-    // $XDG_RUNTIME_DIR; when that is unset (or relative) a private folder of ours under the temporary folder,
-    // made here, and none when that name is taken by anything but a folder of this user's.
-    static QString userLockPath();
-
-    // Never waits: false when the lock is held elsewhere or cannot be made (error() says which).
+    // Never waits: false when the lock is held elsewhere or cannot be had (error() says which). A folder of
+    // this user's that others may open loses its group and other rights first, so no other user can open it
+    // to hold the lock.
     bool tryLock();
     void unlock();
     bool isLocked() const;

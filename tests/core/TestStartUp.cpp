@@ -15,10 +15,14 @@
 #include <QTemporaryDir>
 
 #include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -395,6 +399,10 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(macroIni));
         QCOMPARE(QFileInfo(macroIni).size(), 0);
         QVERIFY(StartUp::userFolderWritable());
+        QCOMPARE(QFileInfo(AppDataFolder()).permissions()
+                     & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther | QFile::WriteGroup
+                        | QFile::WriteOther),
+                 QFile::Permissions());
 
         // An existing Macro.ini is kept as it is.
         QVERIFY(TestFiles::write(macroIni, "[Language]\nLanguage=3\n"));
@@ -404,29 +412,26 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("[Language]\nLanguage=3\n"));
     }
 
-    // Whatever the lock file holds, only a running instance keeps the next start out.
+    // Whatever lies where earlier versions kept their lock files, only a running instance keeps the next start out.
     void claimInstance_data()
     {
-        QTest::addColumn<int>("owner");          // who the file names, or who holds it
-        QTest::addColumn<QByteArray>("content"); // then written over the file in place; null: left as it is
+        QTest::addColumn<int>("owner");          // who the old lock files name, or who holds the lock
+        QTest::addColumn<QByteArray>("content"); // then written over the old lock files; null: left as they are
         QTest::addColumn<int>("claim");
         const int claimed = int(StartUp::InstanceClaim::Claimed);
         const int refused = int(StartUp::InstanceClaim::HeldElsewhere);
         QByteArray garbage;
         for (int i = 0; i < 300; ++i)
             garbage.append(char((i * 151 + 7) % 256));
-        QTest::newRow("no lock file") << int(NoOwner) << QByteArray() << claimed;
-        // What a power cut or a full disk leaves between creating the file and writing it.
-        QTest::newRow("empty file") << int(NoOwner) << QByteArray("") << claimed;
+        QTest::newRow("nothing there") << int(NoOwner) << QByteArray() << claimed;
+        QTest::newRow("empty files") << int(NoOwner) << QByteArray("") << claimed;
         QTest::newRow("garbage") << int(NoOwner) << garbage << claimed;
-        QTest::newRow("blank lines") << int(NoOwner) << QByteArray("\n\n\n") << claimed;
         QTest::newRow("another machine's name")
             << int(NoOwner) << QByteArray("1\nVornVuzozaMouse\nno-such-host-of-ours\n") << claimed;
         QTest::newRow("a killed instance's process") << int(DeadProcess) << QByteArray() << claimed;
         QTest::newRow("another program's process") << int(OtherProgram) << QByteArray() << claimed;
         QTest::newRow("running instance") << int(RunningInstance) << QByteArray() << refused;
-        QTest::newRow("running instance, its file emptied") << int(RunningInstance) << QByteArray("") << refused;
-        QTest::newRow("running instance, its file garbage") << int(RunningInstance) << garbage << refused;
+        QTest::newRow("running instance, old files garbage") << int(RunningInstance) << garbage << refused;
     }
     void claimInstance()
     {
@@ -434,9 +439,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(int, claim);
         StartUp::prepareUserFolders();
-        const QString path = InstanceLock::userLockPath();
-        QVERIFY(!path.isEmpty());
-        QFile::remove(path);
+        const QString folder = AppDataFolder();
+        const QStringList oldFiles{QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")) + "/Vorn Vuzoza Mouse.lock",
+                                   folder + "/instance.lock"};
+        const auto removeOld = [oldFiles] {
+            for (const QString& old : oldFiles)
+                QFile::remove(old);
+        };
+        removeOld();
+        const auto clean = qScopeGuard(removeOld);
         QProcess process;
         const auto stop = qScopeGuard([&process] {
             process.kill();
@@ -447,7 +458,7 @@ private Q_SLOTS:
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process.start(QCoreApplication::applicationDirPath() + "/VornVuzozaMouse", QStringList());
             QVERIFY(process.waitForStarted());
-            QTRY_COMPARE_WITH_TIMEOUT(TestFiles::lockHolder(path), process.processId(), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(TestFiles::lockHolder(folder), process.processId(), 30000);
         } else if (owner != NoOwner) {
             process.start(QStringLiteral("sleep"), {QStringLiteral("30")});
             QVERIFY(process.waitForStarted());
@@ -456,53 +467,59 @@ private Q_SLOTS:
                 process.kill();
                 QVERIFY(process.waitForFinished());
             }
-            QVERIFY(TestFiles::write(path, QByteArray::number(pid) + "\n"
-                                               + QFile::encodeName(QCoreApplication::applicationFilePath()) + "\n"
-                                               + QSysInfo::machineHostName().toUtf8() + "\n"));
+            for (const QString& old : oldFiles) {
+                QVERIFY(TestFiles::write(old, QByteArray::number(pid) + "\n"
+                                                  + QFile::encodeName(QCoreApplication::applicationFilePath()) + "\n"
+                                                  + QSysInfo::machineHostName().toUtf8() + "\n"));
+            }
         }
-        if (!content.isNull()) {
-            // In place: a running owner keeps its open file.
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(content), qint64(content.size()));
+        for (const QString& old : oldFiles) {
+            if (!content.isNull())
+                QVERIFY(TestFiles::write(old, content));
         }
-        // An empty file made by the claim when there was none.
-        const QByteArray before = QFile::exists(path) ? TestFiles::read(path) : QByteArray();
+        QStringList before;
+        for (const QString& old : oldFiles)
+            before << TestFiles::read(old);
 
-        InstanceLock lock(path);
+        InstanceLock lock(folder);
         QCOMPARE(int(StartUp::claimInstance(lock)), claim);
-        // Neither the claim nor the holder writes to the file.
-        QCOMPARE(TestFiles::read(path), before);
+        // Neither the claim nor the holder touches them.
+        QStringList after;
+        for (const QString& old : oldFiles)
+            after << TestFiles::read(old);
+        QCOMPARE(after, before);
         if (claim != int(StartUp::InstanceClaim::Claimed)) {
             QCOMPARE(process.state(), QProcess::Running);
-            QCOMPARE(TestFiles::lockHolder(path), process.processId());
+            QCOMPARE(TestFiles::lockHolder(folder), process.processId());
             QVERIFY(!lock.isLocked());
             return;
         }
         QVERIFY(lock.isLocked());
-        QCOMPARE(TestFiles::lockHolder(path), QCoreApplication::applicationPid());
+        QCOMPARE(TestFiles::lockHolder(folder), QCoreApplication::applicationPid());
         // A second claim from this process meets a live owner.
-        InstanceLock second(path);
+        InstanceLock second(folder);
         QCOMPARE(int(StartUp::claimInstance(second)), int(StartUp::InstanceClaim::HeldElsewhere));
         lock.unlock();
-        QCOMPARE(TestFiles::lockHolder(path), 0);
+        QCOMPARE(TestFiles::lockHolder(folder), 0);
         QCOMPARE(int(StartUp::claimInstance(second)), int(StartUp::InstanceClaim::Claimed));
     }
 
     // Starts released together: each round exactly one holds the lock and every other is told it is held,
-    // whether the file is made in the round or left by the one before.
+    // whichever path to the folder each start names.
     void manyClaimsAtOnce_data()
     {
-        QTest::addColumn<bool>("fileLeft");
-        QTest::newRow("no lock file yet") << false;
-        QTest::newRow("the last round's file") << true;
+        QTest::addColumn<bool>("throughLink"); // every other claimer names the folder through a link
+        QTest::newRow("one path") << false;
+        QTest::newRow("half through a link") << true;
     }
     void manyClaimsAtOnce()
     {
-        QFETCH(bool, fileLeft);
-        const QString path = InstanceLock::userLockPath();
-        QVERIFY(!path.isEmpty());
-        QFile::remove(path);
+        QFETCH(bool, throughLink);
+        StartUp::prepareUserFolders();
+        const QString folder = AppDataFolder();
+        QTemporaryDir links;
+        const QString link = links.filePath("link");
+        QVERIFY(QFile::link(folder, link));
         const int claimers = 16;
         const int rounds = 200;
         std::vector<int> claims(size_t(claimers * rounds), -1);
@@ -511,7 +528,7 @@ private Q_SLOTS:
         for (int claimer = 0; claimer < claimers; ++claimer) {
             threads.emplace_back([&, claimer] {
                 for (int round = 0; round < rounds; ++round) {
-                    InstanceLock lock(path);
+                    InstanceLock lock(throughLink && claimer % 2 == 1 ? link : folder);
                     gate.pass(); // all at once
                     claims[size_t(round * claimers + claimer)] = int(StartUp::claimInstance(lock));
                     gate.pass(); // every claim made before the holder lets go
@@ -521,9 +538,6 @@ private Q_SLOTS:
         for (int round = 0; round < rounds; ++round) {
             gate.pass();
             gate.pass();
-            // The holder lets go before the next round's claims: a removal by the test takes no one's lock.
-            if (!fileLeft)
-                QFile::remove(path);
         }
         for (std::thread& thread : threads)
             thread.join();
@@ -546,9 +560,9 @@ private Q_SLOTS:
     // The lock goes with its holder, never with a program the holder started and left running.
     void lockGoesWithItsHolder()
     {
-        const QString path = InstanceLock::userLockPath();
-        QVERIFY(!path.isEmpty());
-        auto first = std::make_unique<InstanceLock>(path);
+        StartUp::prepareUserFolders();
+        const QString folder = AppDataFolder();
+        auto first = std::make_unique<InstanceLock>(folder);
         QCOMPARE(int(StartUp::claimInstance(*first)), int(StartUp::InstanceClaim::Claimed));
         QProcess started;
         started.start(QStringLiteral("sleep"), {QStringLiteral("30")});
@@ -557,136 +571,166 @@ private Q_SLOTS:
             started.kill();
             started.waitForFinished();
         });
-        InstanceLock next(path);
+        InstanceLock next(folder);
         QCOMPARE(int(StartUp::claimInstance(next)), int(StartUp::InstanceClaim::HeldElsewhere));
 
         first.reset();
         QCOMPARE(started.state(), QProcess::Running);
         QCOMPARE(int(StartUp::claimInstance(next)), int(StartUp::InstanceClaim::Claimed));
-        QCOMPARE(TestFiles::lockHolder(path), QCoreApplication::applicationPid());
+        QCOMPARE(TestFiles::lockHolder(folder), QCoreApplication::applicationPid());
     }
 
-    // Without a usable XDG_RUNTIME_DIR the lock lies in a folder of ours in the temporary folder, made private.
-    void lockWithoutRuntimeFolder_data()
+    // No other user can open the per-user folder, so none can hold its lock and keep the user's starts out:
+    // the program makes it private, and takes the group and other rights from one an older version left open.
+    // The other user reaches it through its parent, open to all.
+    void otherUsersCannotHoldTheLock_data()
     {
-        QTest::addColumn<QByteArray>("runtime"); // XDG_RUNTIME_DIR; null: unset
-        QTest::addColumn<int>("mode");           // of a folder of ours there before; 0: none
-        QTest::newRow("unset") << QByteArray() << 0;
-        QTest::newRow("empty") << QByteArray("") << 0;
-        QTest::newRow("relative") << QByteArray("run/user") << 0;
-        QTest::newRow("folder of ours open to all") << QByteArray() << 0777;
+        QTest::addColumn<int>("mode"); // of the folder there before; 0: none
+        QTest::newRow("made by the start") << 0;
+        QTest::newRow("left open to read") << 0755;
+        QTest::newRow("left open to all") << 0777;
     }
-    void lockWithoutRuntimeFolder()
+    void otherUsersCannotHoldTheLock()
     {
-        QFETCH(QByteArray, runtime);
         QFETCH(int, mode);
-        const auto restore = runtimeFolderSetTo(runtime);
-        const QString folder = privateRuntimeFolder();
-        const auto clean = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+        if (geteuid() != 0)
+            QSKIP("only root can act as another user");
+        QTemporaryDir dataHome;
+        const DataHome home(dataHome.path());
+        const QString folder = AppDataFolder();
         if (mode != 0) {
             QVERIFY(QDir().mkpath(folder));
             QCOMPARE(chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
         }
-
-        const QString path = InstanceLock::userLockPath();
-        QCOMPARE(path, folder + "/Vorn Vuzoza Mouse.lock");
+        QCOMPARE(chmod(QFile::encodeName(dataHome.path()).constData(), 0711), 0);
+        StartUp::prepareUserFolders();
+        InstanceLock lock(folder);
+        QCOMPARE(int(StartUp::claimInstance(lock)), int(StartUp::InstanceClaim::Claimed));
+        lock.unlock();
         struct stat status = {};
-        QCOMPARE(lstat(QFile::encodeName(folder).constData(), &status), 0);
-        QVERIFY(S_ISDIR(status.st_mode));
-        QCOMPARE(status.st_uid, geteuid());
+        QCOMPARE(stat(QFile::encodeName(folder).constData(), &status), 0);
         QCOMPARE(int(status.st_mode & 0777), 0700);
-        InstanceLock first(path);
-        QCOMPARE(int(StartUp::claimInstance(first)), int(StartUp::InstanceClaim::Claimed));
-        InstanceLock second(InstanceLock::userLockPath());
-        QCOMPARE(int(StartUp::claimInstance(second)), int(StartUp::InstanceClaim::HeldElsewhere));
+
+        // The other user tries to open and lock it, says how far it came, and would keep the lock.
+        const int parent = open(QFile::encodeName(dataHome.path()).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(parent >= 0);
+        int result[2] = {-1, -1};
+        QCOMPARE(pipe(result), 0);
+        const pid_t other = fork();
+        if (other == 0) {
+            char reached = 'u';
+            // Raw calls: this copy of a threaded process has one thread, and the library's would signal the others.
+            if (syscall(SYS_setgroups, 0, nullptr) == 0 && syscall(SYS_setgid, 65534) == 0
+                && syscall(SYS_setuid, 65534) == 0) {
+                const int fd = openat(parent, "Vorn Vuzoza Mouse", O_RDONLY | O_DIRECTORY);
+                reached = fd < 0 ? (errno == EACCES ? 'r' : 'o') : flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'L' : 'f';
+            }
+            if (write(result[1], &reached, 1) == 1 && reached == 'L')
+                pause();
+            _exit(0);
+        }
+        close(parent);
+        close(result[1]);
+        QVERIFY(other > 0);
+        char reached = 0;
+        const bool told = read(result[0], &reached, 1) == 1;
+        close(result[0]);
+        if (reached == 'L')
+            kill(other, SIGKILL);
+        QVERIFY(told);
+        QCOMPARE(reached, 'r'); // refused at the open
+        InstanceLock next(folder);
+        QCOMPARE(int(StartUp::claimInstance(next)), int(StartUp::InstanceClaim::Claimed));
     }
 
-    // Another user took that name first: nothing of theirs is trusted, and the program runs without the lock.
-    void privateFolderTaken_data()
+    // Earlier versions locked a file in the runtime folder, or without one in a folder of theirs in the temporary
+    // folder: whatever lies there, or whatever those folders are, one claim holds the per-user folder and the
+    // next is refused; nothing is made, changed or removed there.
+    void runtimeAndTemporaryFoldersDecideNothing_data()
     {
-        QTest::addColumn<QString>("taker");
-        QTest::newRow("a file") << "file";
-        QTest::newRow("a link to a folder of ours") << "link";
-        QTest::newRow("another user's folder") << "foreign";
+        QTest::addColumn<QByteArray>("runtime"); // XDG_RUNTIME_DIR: "<home>" the test's, "<read-only>"; null: unset
+        QTest::addColumn<QString>("taker");      // what lies at the old lock's place (or the old private folder)
+        QTest::newRow("no runtime folder") << QByteArray() << "";
+        QTest::newRow("runtime folder empty") << QByteArray("") << "";
+        QTest::newRow("runtime folder relative") << QByteArray("run/user") << "";
+        QTest::newRow("old private folder a file") << QByteArray() << "file";
+        QTest::newRow("old private folder a link to a folder of ours") << QByteArray() << "link";
+        QTest::newRow("old private folder another user's") << QByteArray() << "foreign";
+        QTest::newRow("old lock a folder") << QByteArray("<home>") << "folder";
+        QTest::newRow("old lock a read-only file") << QByteArray("<home>") << "read-only";
+        QTest::newRow("old lock a link to nowhere") << QByteArray("<home>") << "dangling";
+        QTest::newRow("runtime folder read-only") << QByteArray("<read-only>") << "";
     }
-    void privateFolderTaken()
+    void runtimeAndTemporaryFoldersDecideNothing()
     {
+        QFETCH(QByteArray, runtime);
         QFETCH(QString, taker);
-        const auto restore = runtimeFolderSetTo(QByteArray());
-        const QString folder = privateRuntimeFolder();
+        const QString homeRuntime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+        std::unique_ptr<FullDisk> disk;
+        if (runtime == "<read-only>") {
+            disk = std::make_unique<FullDisk>();
+            if (!disk->available())
+                QSKIP(qPrintable(disk->reason()));
+            QVERIFY(disk->makeReadOnly());
+            runtime = QFile::encodeName(disk->path());
+        } else if (runtime == "<home>") {
+            runtime = qgetenv("XDG_RUNTIME_DIR");
+        }
+        const auto restore = runtimeFolderSetTo(runtime);
+        const QString old =
+            runtime.isNull() ? privateRuntimeFolder() : QFile::decodeName(runtime) + "/Vorn Vuzoza Mouse.lock";
         QTemporaryDir ours;
-        const auto clean = qScopeGuard([folder] {
-            if (!QFile::remove(folder))
-                QDir(folder).removeRecursively();
+        const auto clean = qScopeGuard([old] {
+            if (!QFile::remove(old))
+                QDir(old).removeRecursively();
         });
         if (taker == "file") {
-            QVERIFY(TestFiles::write(folder, "x"));
+            QVERIFY(TestFiles::write(old, "x"));
         } else if (taker == "link") {
-            QVERIFY(QFile::link(ours.path(), folder));
-        } else {
+            QVERIFY(QFile::link(ours.path(), old));
+        } else if (taker == "foreign") {
             if (geteuid() != 0)
                 QSKIP("only root can give a folder to another user");
-            QVERIFY(QDir().mkpath(folder));
-            QCOMPARE(chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+            QVERIFY(QDir().mkpath(old));
+            QCOMPARE(chown(QFile::encodeName(old).constData(), 65534, 65534), 0);
+        } else if (taker == "folder") {
+            QVERIFY(QDir().mkpath(old));
+        } else if (taker == "read-only") {
+            QVERIFY(TestFiles::write(old, "x") && QFile::setPermissions(old, QFile::ReadOwner));
+        } else if (taker == "dangling") {
+            QVERIFY(QFile::link(old + ".nowhere", old));
         }
+        StartUp::prepareUserFolders();
         const QStringList before = TestFiles::filesUnder(QDir::tempPath());
+        const QStringList runtimeBefore = TestFiles::filesUnder(homeRuntime);
 
-        QCOMPARE(InstanceLock::userLockPath(), QString());
-        InstanceLock lock(InstanceLock::userLockPath());
-        QCOMPARE(int(StartUp::claimInstance(lock)), int(StartUp::InstanceClaim::NoLock));
+        InstanceLock first(AppDataFolder());
+        QCOMPARE(int(StartUp::claimInstance(first)), int(StartUp::InstanceClaim::Claimed));
+        InstanceLock next(AppDataFolder());
+        QCOMPARE(int(StartUp::claimInstance(next)), int(StartUp::InstanceClaim::HeldElsewhere));
         QCOMPARE(TestFiles::filesUnder(QDir::tempPath()), before);
+        QCOMPARE(TestFiles::filesUnder(homeRuntime), runtimeBefore);
         QCOMPARE(TestFiles::filesUnder(ours.path()), QStringList());
+        QCOMPARE(QFileInfo(old).isSymLink(), taker == "dangling" || taker == "link");
     }
 
-    // Something of the user's own where the lock file goes: a folder or a file we may not write is locked all
-    // the same; a link to nowhere cannot be, and no start is refused.
-    void lockPlaceTaken_data()
+    // A per-user folder that cannot be opened has no lock: the program runs anyway. One on a read-only disk is
+    // locked all the same, and settings cannot be kept.
+    void unwritableFolder_data()
     {
-        QTest::addColumn<QString>("taker");
-        QTest::addColumn<int>("second");
-        QTest::newRow("a folder") << "folder" << int(StartUp::InstanceClaim::HeldElsewhere);
-        QTest::newRow("a read-only file") << "read-only" << int(StartUp::InstanceClaim::HeldElsewhere);
-        QTest::newRow("a link to nowhere") << "dangling" << int(StartUp::InstanceClaim::NoLock);
+        QTest::addColumn<QString>("folder"); // XDG_DATA_HOME
+        QTest::addColumn<int>("claim");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("below a file") << "file" << int(StartUp::InstanceClaim::NoLock) << false;
+        QTest::newRow("in /proc") << "/proc/vvm-no-such-folder" << int(StartUp::InstanceClaim::NoLock) << false;
+        QTest::newRow("on a read-only disk") << "<read-only disk>" << int(StartUp::InstanceClaim::Claimed) << false;
+        QTest::newRow("writable") << "data" << int(StartUp::InstanceClaim::Claimed) << true;
     }
-    void lockPlaceTaken()
-    {
-        QFETCH(QString, taker);
-        QFETCH(int, second);
-        const QString path = InstanceLock::userLockPath();
-        QVERIFY(!path.isEmpty());
-        const auto clean = qScopeGuard([path] {
-            if (!QFile::remove(path))
-                QDir(path).removeRecursively();
-        });
-        QFile::remove(path);
-        if (taker == "folder")
-            QVERIFY(QDir().mkpath(path));
-        else if (taker == "read-only")
-            QVERIFY(TestFiles::write(path, "x") && QFile::setPermissions(path, QFile::ReadOwner));
-        else
-            QVERIFY(QFile::link(path + ".nowhere", path));
-
-        InstanceLock first(path);
-        const int claim = int(StartUp::claimInstance(first));
-        QCOMPARE(claim, second == int(StartUp::InstanceClaim::NoLock) ? second : int(StartUp::InstanceClaim::Claimed));
-        InstanceLock next(path);
-        QCOMPARE(int(StartUp::claimInstance(next)), second);
-        QCOMPARE(QFileInfo(path).isSymLink(), taker == "dangling");
-        QVERIFY(!QFileInfo::exists(path + ".nowhere"));
-    }
-
-    // Nothing can be written there, root included: the program runs without the lock, and says that settings
-    // cannot be kept.
-    void unwritableFolderStillRuns_data()
-    {
-        QTest::addColumn<QString>("folder");
-        QTest::newRow("below a file") << "file/Vorn Vuzoza Mouse";
-        QTest::newRow("in /proc") << "/proc/vvm-no-such-folder";
-        QTest::newRow("on a read-only disk") << "<read-only disk>";
-    }
-    void unwritableFolderStillRuns()
+    void unwritableFolder()
     {
         QFETCH(QString, folder);
+        QFETCH(int, claim);
+        QFETCH(bool, writable);
         QTemporaryDir dir;
         QVERIFY(TestFiles::write(dir.filePath("file"), "x"));
         std::unique_ptr<FullDisk> disk;
@@ -699,14 +743,12 @@ private Q_SLOTS:
             QVERIFY(QDir(target).mkpath("Vorn Vuzoza Mouse"));
             QVERIFY(disk->makeReadOnly());
         }
-        const auto restore = runtimeFolderSetTo(QFile::encodeName(target));
-        InstanceLock lock(InstanceLock::userLockPath());
-        QCOMPARE(int(StartUp::claimInstance(lock)), int(StartUp::InstanceClaim::NoLock));
-        QVERIFY(!lock.isLocked());
-
-        QVERIFY(StartUp::userFolderWritable());
         const DataHome home(target);
-        QVERIFY(!StartUp::userFolderWritable());
+        StartUp::prepareUserFolders();
+        InstanceLock lock(AppDataFolder());
+        QCOMPARE(int(StartUp::claimInstance(lock)), claim);
+        QCOMPARE(lock.isLocked(), claim == int(StartUp::InstanceClaim::Claimed));
+        QCOMPARE(StartUp::userFolderWritable(), writable);
     }
 };
 

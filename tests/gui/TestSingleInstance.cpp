@@ -1,15 +1,85 @@
-#include "platform/InstanceLock.h"
 #include "platform/Paths.h"
+#include "platform/SettingsFile.h"
 #include "tests/support/DataHome.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QLibrary>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <memory>
+#include <unistd.h>
+
+namespace
+{
+    // XWindowAttributes as Xlib lays it out; the library is loaded at run time, as the program loads it.
+    struct WindowAttributes
+    {
+        int x, y, width, height, borderWidth, depth;
+        void* visual;
+        unsigned long root;
+        int windowClass, bitGravity, winGravity, backingStore;
+        unsigned long backingPlanes, backingPixel;
+        int saveUnder;
+        unsigned long colormap;
+        int mapInstalled, mapState;
+        long allEventMasks, yourEventMask, doNotPropagateMask;
+        int overrideRedirect;
+        void* screen;
+    };
+    const int IsViewable = 2;
+
+    // The sizes of the top-level windows a display shows, as "<width>x<height>".
+    QStringList shownWindows(const QByteArray& display)
+    {
+        QLibrary x11(QStringLiteral("X11"), 6);
+        using OpenDisplay = void* (*)(const char*);
+        using CloseDisplay = int (*)(void*);
+        using RootWindow = unsigned long (*)(void*);
+        using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
+        using GetAttributes = int (*)(void*, unsigned long, WindowAttributes*);
+        using Free = int (*)(void*);
+        const auto open = reinterpret_cast<OpenDisplay>(x11.resolve("XOpenDisplay"));
+        const auto close = reinterpret_cast<CloseDisplay>(x11.resolve("XCloseDisplay"));
+        const auto rootWindow = reinterpret_cast<RootWindow>(x11.resolve("XDefaultRootWindow"));
+        const auto queryTree = reinterpret_cast<QueryTree>(x11.resolve("XQueryTree"));
+        const auto attributes = reinterpret_cast<GetAttributes>(x11.resolve("XGetWindowAttributes"));
+        const auto xFree = reinterpret_cast<Free>(x11.resolve("XFree"));
+        if (!open || !close || !rootWindow || !queryTree || !attributes || !xFree)
+            return {QStringLiteral("no libX11")};
+        void* connection = open(display.constData());
+        if (!connection)
+            return {QStringLiteral("no display")};
+        QStringList shown;
+        unsigned long root = 0;
+        unsigned long parent = 0;
+        unsigned long* children = nullptr;
+        unsigned count = 0;
+        if (queryTree(connection, rootWindow(connection), &root, &parent, &children, &count) != 0) {
+            for (unsigned i = 0; i < count; ++i) {
+                WindowAttributes window = {};
+                if (attributes(connection, children[i], &window) != 0 && window.mapState == IsViewable)
+                    shown << QStringLiteral("%1x%2").arg(window.width).arg(window.height);
+            }
+            if (children)
+                xFree(children);
+        }
+        close(connection);
+        shown.sort();
+        return shown;
+    }
+
+    // The old lock's private folder in the temporary folder, used when there was no runtime folder.
+    QString oldPrivateFolder()
+    {
+        return QDir::tempPath() + "/vorn-vuzoza-mouse-" + QString::number(geteuid());
+    }
+} // namespace
 
 // Starts the built program from outside, as a user would, offscreen and in the test's own home.
 class TestSingleInstance : public QObject
@@ -22,17 +92,25 @@ private:
         return QCoreApplication::applicationDirPath() + "/VornVuzozaMouse";
     }
 
+    // Who holds the per-user folder's lock.
     static qint64 lockOwner()
     {
-        return TestFiles::lockHolder(InstanceLock::userLockPath());
+        return TestFiles::lockHolder(AppDataFolder());
     }
 
-    static void start(QProcess& process, bool answerNotice = false)
+    // changes: variables set for this start; a null value unsets one.
+    static void start(QProcess& process, bool answerNotice = false, const QMap<QString, QString>& changes = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         if (answerNotice)
             environment.insert("VVM_TEST_CLOSE_NOTICE_MS", "0");
+        for (auto change = changes.begin(); change != changes.end(); ++change) {
+            if (change.value().isNull())
+                environment.remove(change.key());
+            else
+                environment.insert(change.key(), change.value());
+        }
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(program(), QStringList());
@@ -138,6 +216,161 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::contentsUnder(userFolder.path()), before);
         QCOMPARE(QFileInfo(old).isDir(), oldLock == "folder");
         QCOMPARE(QFileInfo(old).isSymLink(), oldLock == "dangling");
+    }
+
+    // One instance per per-user folder, whatever the runtime and temporary folders hold or are, and whichever
+    // path leads to the folder: the second start says so and ends, and removes nothing of a settings change
+    // under way meanwhile. Nothing is made at the old lock's places.
+    void oneInstancePerUserFolder_data()
+    {
+        QTest::addColumn<QString>("firstRuntime");  // XDG_RUNTIME_DIR: "home" the test's, "read-only", "other"
+        QTest::addColumn<QString>("secondRuntime"); // a folder of its own; "": unset
+        QTest::addColumn<QString>("taker");         // what lies at the old lock's place
+        QTest::addColumn<bool>("throughLink");      // the second start's data folder is a link to the first's
+        QTest::newRow("no runtime folder, another user's file in the old private folder's place")
+            << ""
+            << ""
+            << "foreign file" << false;
+        QTest::newRow("no runtime folder, another user's folder in its place") << ""
+                                                                               << ""
+                                                                               << "foreign folder" << false;
+        QTest::newRow("a link to nowhere at the old lock's place") << "home"
+                                                                   << "home"
+                                                                   << "dangling" << false;
+        QTest::newRow("runtime folder read-only") << "read-only"
+                                                  << "read-only"
+                                                  << "" << false;
+        QTest::newRow("one session with a runtime folder, one without") << "home"
+                                                                        << ""
+                                                                        << "" << false;
+        QTest::newRow("the per-user folder through a link, from another session") << "home"
+                                                                                  << "other"
+                                                                                  << "" << true;
+    }
+    void oneInstancePerUserFolder()
+    {
+        QFETCH(QString, firstRuntime);
+        QFETCH(QString, secondRuntime);
+        QFETCH(QString, taker);
+        QFETCH(bool, throughLink);
+        const QString homeRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const QString oldLock = homeRuntime + "/Vorn Vuzoza Mouse.lock";
+        const QString oldFolder = oldPrivateFolder();
+        const auto clean = qScopeGuard([&] {
+            for (const QString& old : {oldLock, oldFolder}) {
+                if (!QFile::remove(old))
+                    QDir(old).removeRecursively();
+            }
+        });
+        std::unique_ptr<FullDisk> disk;
+        QTemporaryDir other;
+        const auto runtimeOf = [&](const QString& kind) {
+            if (kind == "home")
+                return homeRuntime;
+            if (kind == "other")
+                return other.path();
+            if (kind == "read-only")
+                return disk->path();
+            return QString();
+        };
+        if (firstRuntime == "read-only") {
+            // Programs started from this thread see its mounts.
+            disk = std::make_unique<FullDisk>();
+            if (!disk->available())
+                QSKIP(qPrintable(disk->reason()));
+            QVERIFY(disk->makeReadOnly());
+        }
+        if (taker.startsWith("foreign")) {
+            if (geteuid() != 0)
+                QSKIP("only root can act as another user");
+            if (taker == "foreign file")
+                QVERIFY(TestFiles::write(oldFolder, "x"));
+            else
+                QVERIFY(QDir().mkpath(oldFolder));
+            QCOMPARE(chown(QFile::encodeName(oldFolder).constData(), 65534, 65534), 0);
+        } else if (taker == "dangling") {
+            QVERIFY(QFile::link(oldLock + ".nowhere", oldLock));
+        }
+        QTemporaryDir linkHome;
+        const QString dataLink = linkHome.filePath("data");
+        QVERIFY(QFile::link(qEnvironmentVariable("XDG_DATA_HOME"), dataLink));
+        QMap<QString, QString> second{{"XDG_RUNTIME_DIR", runtimeOf(secondRuntime)}};
+        if (throughLink)
+            second.insert("XDG_DATA_HOME", dataLink);
+
+        QProcess first;
+        start(first, false, {{"XDG_RUNTIME_DIR", runtimeOf(firstRuntime)}});
+        const auto stop = qScopeGuard([&first] {
+            first.kill();
+            first.waitForFinished();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(lockOwner(), first.processId(), 30000);
+
+        // A settings change runs in another process while the second start comes and goes.
+        const QDir userFolder(AppDataFolder());
+        QStringList before;
+        QStringList after;
+        QProcess::ProcessState secondState = QProcess::Running;
+        int exitCode = -1;
+        const bool changed = SettingsFile::change(userFolder.filePath("Macro.ini"), "UTF-8", [&](QSettings& settings) {
+            settings.setValue("Test/changed", 1);
+            before = TestFiles::filesUnder(userFolder.path());
+            QProcess process;
+            start(process, true, second);
+            process.waitForFinished(30000);
+            secondState = process.state();
+            exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+            after = TestFiles::filesUnder(userFolder.path());
+            process.kill();
+            process.waitForFinished();
+        });
+        QCOMPARE(secondState, QProcess::NotRunning);
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(after, before);
+        QVERIFY(changed);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(lockOwner(), first.processId());
+
+        QCOMPARE(QFileInfo(oldLock).isSymLink(), taker == "dangling");
+        QCOMPARE(QFileInfo::exists(oldLock), false);
+        QCOMPARE(QFileInfo::exists(oldFolder), taker.startsWith("foreign"));
+        QCOMPARE(TestFiles::filesUnder(other.path()), QStringList());
+    }
+
+    // A start on a per-user folder that cannot be written says, over its window, that settings and macros cannot
+    // be kept, and runs on. Seen on a display of its own.
+    void notKeptNoticeAtStart()
+    {
+        FullDisk disk;
+        if (!disk.available())
+            QSKIP(qPrintable(disk.reason()));
+        const DataHome home(disk.path());
+        QVERIFY(QDir(AppDataFolder()).mkpath("."));
+        QVERIFY(disk.makeReadOnly());
+        QProcess server;
+        server.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1280x1024x24")});
+        if (!server.waitForStarted())
+            QSKIP("Xvfb is not installed");
+        const auto stopServer = qScopeGuard([&server] {
+            server.terminate();
+            server.waitForFinished();
+        });
+        QVERIFY(server.waitForReadyRead(10000)); // the display number, once it accepts clients
+        const QByteArray display = ":" + server.readAllStandardOutput().trimmed();
+
+        QProcess program;
+        start(program, false, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", QString::fromLatin1(display)}});
+        const auto stop = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished();
+        });
+        // The notice's own size beside the main window's.
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(display).contains("300x140") && shownWindows(display).size() == 2, 30000);
+        QCOMPARE(lockOwner(), program.processId());
+        QCOMPARE(program.state(), QProcess::Running);
     }
 };
 

@@ -43,7 +43,7 @@ TestHome::TestHome()
     const QByteArray root = QFile::encodeName(m_dir.path());
     QDir(m_dir.path()).mkpath(".local/share");
     QDir(m_dir.path()).mkpath(".config");
-    // The single-instance lock, also when a test program runs outside CTest beside the user's own instance.
+    // A private runtime folder, as a session has one.
     QDir(m_dir.path()).mkpath("runtime");
     QFile::setPermissions(m_dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", root);
