@@ -10,7 +10,8 @@
 NoticeFit::NoticeFit(QDialog& dialog, QLabel& label, QWidget& background, const QString& grownSheet)
     : QObject(&dialog)
     , m_dialog(dialog)
-    , m_label(label)
+    , m_label(&label)
+    , m_labelParent(label.parentWidget())
     , m_background(background)
     , m_labelGeometry(label.geometry())
     , m_designedSheet(background.styleSheet())
@@ -24,7 +25,7 @@ NoticeFit::NoticeFit(QDialog& dialog, QLabel& label, QWidget& background, const 
         if (parent == &dialog)
             break;
     }
-    if (QWidget* parent = label.parentWidget()) {
+    if (QWidget* parent = m_labelParent) {
         for (QWidget* sibling : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (sibling != &label && sibling->y() >= m_labelGeometry.bottom() + 1)
                 m_below << designed(sibling);
@@ -45,7 +46,9 @@ void NoticeFit::grow(const Designed& designed, int extra) const
 
 void NoticeFit::fit()
 {
-    int extra = std::max(0, m_label.heightForWidth(m_labelGeometry.width()) - m_labelGeometry.height());
+    if (!m_label)
+        return;
+    int extra = std::max(0, m_label->heightForWidth(m_labelGeometry.width()) - m_labelGeometry.height());
     const QScreen* screen = m_dialog.screen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     if (screen)
@@ -57,7 +60,7 @@ void NoticeFit::fit()
     // Outer first: a frame may not grow past a dialog that still has its designed maximum.
     for (auto it = m_growing.crbegin(); it != m_growing.crend(); ++it)
         grow(*it, extra);
-    m_label.resize(m_labelGeometry.width(), m_labelGeometry.height() + extra);
+    m_label->resize(m_labelGeometry.width(), m_labelGeometry.height() + extra);
     for (const Designed& below : qAsConst(m_below))
         below.widget->move(below.geometry.x(), below.geometry.y() + extra);
     m_background.setStyleSheet(extra > 0 ? m_grownSheet : m_designedSheet);
@@ -75,7 +78,7 @@ bool NoticeFit::eventFilter(QObject* watched, QEvent* event)
 {
     const bool shows = watched == &m_dialog && event->type() == QEvent::Show;
     // A label's new text asks its parent for a new layout while the notice shows.
-    const bool textChanged = watched == m_label.parentWidget() && event->type() == QEvent::LayoutRequest;
+    const bool textChanged = watched == m_labelParent && event->type() == QEvent::LayoutRequest;
     if (shows || textChanged)
         fit();
     return QObject::eventFilter(watched, event);

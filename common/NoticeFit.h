@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -37,7 +38,9 @@ private:
     void grow(const Designed& designed, int extra) const;
 
     QDialog& m_dialog;
-    QLabel& m_label;
+    // Watched by pointer alone: the notice's children go before their parents, the label before its frame.
+    const QPointer<QLabel> m_label;
+    QWidget* const m_labelParent;
     QWidget& m_background;
     QRect m_labelGeometry;
     QVector<Designed> m_growing; // the dialog and the label's parents below it

@@ -34,45 +34,68 @@ namespace
     };
     const int IsViewable = 2;
 
-    // The sizes of the top-level windows a display shows, as "<width>x<height>".
-    QStringList shownWindows(const QByteArray& display)
+    // A connection to an X display, held while it lives: Xvfb resets itself whenever its last client leaves, and
+    // a client connecting meanwhile is refused, so the test keeps one open from before the program starts.
+    class XDisplay
     {
-        QLibrary x11(QStringLiteral("X11"), 6);
-        using OpenDisplay = void* (*)(const char*);
-        using CloseDisplay = int (*)(void*);
-        using RootWindow = unsigned long (*)(void*);
-        using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
-        using GetAttributes = int (*)(void*, unsigned long, WindowAttributes*);
-        using Free = int (*)(void*);
-        const auto open = reinterpret_cast<OpenDisplay>(x11.resolve("XOpenDisplay"));
-        const auto close = reinterpret_cast<CloseDisplay>(x11.resolve("XCloseDisplay"));
-        const auto rootWindow = reinterpret_cast<RootWindow>(x11.resolve("XDefaultRootWindow"));
-        const auto queryTree = reinterpret_cast<QueryTree>(x11.resolve("XQueryTree"));
-        const auto attributes = reinterpret_cast<GetAttributes>(x11.resolve("XGetWindowAttributes"));
-        const auto xFree = reinterpret_cast<Free>(x11.resolve("XFree"));
-        if (!open || !close || !rootWindow || !queryTree || !attributes || !xFree)
-            return {QStringLiteral("no libX11")};
-        void* connection = open(display.constData());
-        if (!connection)
-            return {QStringLiteral("no display")};
-        QStringList shown;
-        unsigned long root = 0;
-        unsigned long parent = 0;
-        unsigned long* children = nullptr;
-        unsigned count = 0;
-        if (queryTree(connection, rootWindow(connection), &root, &parent, &children, &count) != 0) {
-            for (unsigned i = 0; i < count; ++i) {
-                WindowAttributes window = {};
-                if (attributes(connection, children[i], &window) != 0 && window.mapState == IsViewable)
-                    shown << QStringLiteral("%1x%2").arg(window.width).arg(window.height);
-            }
-            if (children)
-                xFree(children);
+    public:
+        explicit XDisplay(const QByteArray& display)
+            : m_x11(QStringLiteral("X11"), 6)
+        {
+            const auto open = reinterpret_cast<void* (*)(const char*)>(m_x11.resolve("XOpenDisplay"));
+            m_close = reinterpret_cast<int (*)(void*)>(m_x11.resolve("XCloseDisplay"));
+            m_rootWindow = reinterpret_cast<unsigned long (*)(void*)>(m_x11.resolve("XDefaultRootWindow"));
+            m_queryTree = reinterpret_cast<QueryTree>(m_x11.resolve("XQueryTree"));
+            m_attributes = reinterpret_cast<int (*)(void*, unsigned long, WindowAttributes*)>(
+                m_x11.resolve("XGetWindowAttributes"));
+            m_free = reinterpret_cast<int (*)(void*)>(m_x11.resolve("XFree"));
+            if (open && m_close && m_rootWindow && m_queryTree && m_attributes && m_free)
+                m_connection = open(display.constData());
         }
-        close(connection);
-        shown.sort();
-        return shown;
-    }
+        ~XDisplay()
+        {
+            if (m_connection)
+                m_close(m_connection);
+        }
+        XDisplay(const XDisplay&) = delete;
+        XDisplay& operator=(const XDisplay&) = delete;
+
+        bool connected() const
+        {
+            return m_connection != nullptr;
+        }
+
+        // The sizes of the top-level windows the display shows, as "<width>x<height>".
+        QStringList shownWindows() const
+        {
+            QStringList shown;
+            unsigned long root = 0;
+            unsigned long parent = 0;
+            unsigned long* children = nullptr;
+            unsigned count = 0;
+            if (m_queryTree(m_connection, m_rootWindow(m_connection), &root, &parent, &children, &count) != 0) {
+                for (unsigned i = 0; i < count; ++i) {
+                    WindowAttributes window = {};
+                    if (m_attributes(m_connection, children[i], &window) != 0 && window.mapState == IsViewable)
+                        shown << QStringLiteral("%1x%2").arg(window.width).arg(window.height);
+                }
+                if (children)
+                    m_free(children);
+            }
+            shown.sort();
+            return shown;
+        }
+
+    private:
+        using QueryTree = int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*);
+        QLibrary m_x11;
+        void* m_connection = nullptr;
+        int (*m_close)(void*) = nullptr;
+        unsigned long (*m_rootWindow)(void*) = nullptr;
+        QueryTree m_queryTree = nullptr;
+        int (*m_attributes)(void*, unsigned long, WindowAttributes*) = nullptr;
+        int (*m_free)(void*) = nullptr;
+    };
 
     // The old lock's private folder in the temporary folder, used when there was no runtime folder.
     QString oldPrivateFolder()
@@ -360,6 +383,8 @@ private Q_SLOTS:
         });
         QVERIFY(server.waitForReadyRead(10000)); // the display number, once it accepts clients
         const QByteArray display = ":" + server.readAllStandardOutput().trimmed();
+        const XDisplay shown(display);
+        QVERIFY2(shown.connected(), "libX11 connects to the display");
 
         QProcess program;
         start(program, false, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", QString::fromLatin1(display)}});
@@ -368,7 +393,7 @@ private Q_SLOTS:
             program.waitForFinished();
         });
         // The notice's own size beside the main window's.
-        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(display).contains("300x140") && shownWindows(display).size() == 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.shownWindows().contains("300x140") && shown.shownWindows().size() == 2, 30000);
         QCOMPARE(lockOwner(), program.processId());
         QCOMPARE(program.state(), QProcess::Running);
     }
