@@ -319,6 +319,57 @@ private Q_SLOTS:
         QCOMPARE(status, QSettings::NoError);
     }
 
+    // What the program itself writes, whatever the value holds (a version text the mouse gives, a record), reads
+    // back whole: a later change keeps it, sets nothing aside and tells nothing.
+    void ownWritesReadBack_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("value");
+        const QList<QPair<const char*, QString>> values = {
+            {"plain", "v1.2"},
+            {"commas", "1,4,43,17"},
+            {"a # at the start", "# not a note"},
+            {"a ; at the start", "; not a comment"},
+            {"an equals sign", "x=y"},
+            {"quotes", "\"quoted\""},
+            {"a backslash", "back\\slash"},
+            {"a line break", "two\nlines"},
+            {"a group header", "[Language]"},
+            {"percent signs", "%41%"},
+            {"blanks around", "  padded  "},
+            {"a byte-order mark", QString(QChar(0xFEFF)) + "marked"},
+            {"other scripts", QString::fromUtf8("\xc3\xbcnic\xc3\xb6de \xe4\xb8\xad\xe6\x96\x87")},
+            {"empty", ""},
+        };
+        for (const auto& value : values) {
+            // Qt's UTF-8 reading drops a mark that starts a value; Macro.ini holds numbers and choices only.
+            if (!value.second.startsWith(QChar(0xFEFF)))
+                QTest::newRow(qPrintable(QStringLiteral("Macro.ini, %1").arg(value.first)))
+                    << int(MacroLanguage) << value.second;
+            QTest::newRow(qPrintable(QStringLiteral("registry.ini, %1").arg(value.first)))
+                << int(MouseVersion) << value.second;
+        }
+    }
+    void ownWritesReadBack()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, value);
+        const Store file = store(kind);
+
+        QVERIFY(file.set(value));
+        QCOMPARE(file.get(), value);
+        QVERIFY(SettingsFile::change(file.path, file.codec,
+                                     [](QSettings& settings) { settings.setValue("Other/Key", "1"); }));
+        MacroIni::Instance()->Reload();
+
+        QCOMPARE(file.get(), value);
+        QCOMPARE(told.size(), 0);
+        QCOMPARE(setAsideFiles(file.path), QStringList());
+        QSettings::Status status = QSettings::FormatError;
+        QCOMPARE(valuesIn(file.path, file.codec, &status).value("Other/Key").toString(), QStringLiteral("1"));
+        QCOMPARE(status, QSettings::NoError);
+    }
+
     // A file QSettings reads whole but for a note, a byte-order mark or a stray line keeps every setting it holds;
     // the original is set aside only when it held something the new file does not carry.
     void readSettingsKept_data()
