@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -16,6 +18,28 @@ namespace
     {
         static QTemporaryDir dir;
         return dir;
+    }
+
+    // A QSettings over a copy of the INI file at path under a new name, read whole first: QSettings keeps what
+    // it parsed of a path, and parses a section asked for alone without the codec a byte-order mark gives.
+    void readSettings(const QString& path, const char* codec, const std::function<void(QSettings&)>& read)
+    {
+        static int copies = 0;
+        const QString copy = FuzzInput::scratchPath(QStringLiteral("settings-%1.ini").arg(++copies));
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QFile::remove(copy);
+        if (QFile::exists(path) && !QFile::copy(path, copy)) {
+            std::fprintf(stderr, "fuzz: cannot copy %s\n", qPrintable(path));
+            std::abort();
+        }
+        {
+            QSettings settings(copy, QSettings::IniFormat);
+            if (codec)
+                settings.setIniCodec(codec);
+            settings.allKeys();
+            read(settings);
+        }
+        QFile::remove(copy);
     }
 } // namespace
 
@@ -63,5 +87,34 @@ namespace FuzzInput
         }
         stamp += 1000;
         file.setFileTime(QDateTime::fromMSecsSinceEpoch(stamp, Qt::UTC), QFileDevice::FileModificationTime);
+    }
+
+    QMap<QString, QVariant> settingsValues(const QString& path, const char* codec)
+    {
+        QMap<QString, QVariant> values;
+        readSettings(path, codec, [&values](QSettings& settings) {
+            // No reader can ask for the empty key.
+            for (const QString& key : settings.allKeys()) {
+                if (!key.isEmpty())
+                    values.insert(key, settings.value(key));
+            }
+        });
+        return values;
+    }
+
+    void requireKept(const QMap<QString, QVariant>& before, const QString& path, const char* codec,
+                     const QString& changedKey, const QVariant& value)
+    {
+        readSettings(path, codec, [&](QSettings& after) {
+            for (auto kept = before.cbegin(); kept != before.cend(); ++kept) {
+                const bool changed = kept.key().section(QLatin1Char('/'), -1) == changedKey;
+                // Asked for as a reader asks: a key QSettings spells otherwise ("a//b") is the same key.
+                const QVariant now = after.value(kept.key());
+                if (after.contains(kept.key()) && (now == kept.value() || (changed && now == value)))
+                    continue;
+                std::fprintf(stderr, "fuzz: the change lost the key %s\n", qPrintable(kept.key()));
+                std::abort();
+            }
+        });
     }
 } // namespace FuzzInput

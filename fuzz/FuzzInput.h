@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,4 +20,11 @@ namespace FuzzInput
     // the one before: settings objects cache a file by time and size and would otherwise keep an
     // earlier input of the same length.
     void write(const QString& path, const uint8_t* data, std::size_t size);
+    // Every key QSettings reads of the INI file at path, with its value.
+    QMap<QString, QVariant> settingsValues(const QString& path, const char* codec);
+    // Aborts unless every key of before reads the same from the INI file at path, but for the changed key (the
+    // last part of its path), which may hold the value set instead: a settings change loses no key it could
+    // read. Keys are asked for as a reader asks, so one QSettings spells otherwise ("a//b") still counts.
+    void requireKept(const QMap<QString, QVariant>& before, const QString& path, const char* codec,
+                     const QString& changedKey, const QVariant& value);
 } // namespace FuzzInput

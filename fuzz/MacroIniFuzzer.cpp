@@ -1,5 +1,5 @@
 // Macro.ini: read again after each input, the values the program reads, and a write that makes the
-// settings object write back what it read.
+// settings object write back what it read, losing no key it could read.
 
 #include "core/MacroIni.h"
 #include "fuzz/FuzzInput.h"
@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     macros->GetValueList(QStringLiteral("Language"), QStringLiteral("Language"));
     macros->GetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"));
     macros->GetValue(QStringLiteral("Start"), QStringLiteral("Start"));
+    const QMap<QString, QVariant> before = FuzzInput::settingsValues(macros->Path(), "UTF-8");
     macros->SetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"), QStringLiteral("1"));
+    FuzzInput::requireKept(before, macros->Path(), "UTF-8", QStringLiteral("IsShow"), QStringLiteral("1"));
     macros->Reload();
     return 0;
 }

@@ -1,5 +1,5 @@
 // registry.ini: the values the program reads, by key paths with and without the hive, and a write
-// and a removal that make the settings object write back what it read.
+// and a removal that make the settings object write back what it read, losing no key it could read.
 
 #include "core/FirmwareFiles.h"
 #include "core/FirmwareUpdatePlan.h"
@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Registry::value(key, QStringLiteral("MouseVer4317")).toString();
     Registry::value(QStringLiteral("Software\\Vorn Vuzoza Mouse"), QString()).toInt();
     Registry::value(QStringLiteral("HKEY_CURRENT_USER/Software"), QStringLiteral("a/b")).toString();
+    const QMap<QString, QVariant> before = FuzzInput::settingsValues(Registry::filePath(), nullptr);
     Registry::setValue(key, QStringLiteral("MouseVer4318"), QStringLiteral("v1.2"));
+    FuzzInput::requireKept(before, Registry::filePath(), nullptr, QStringLiteral("MouseVer4318"),
+                           QStringLiteral("v1.2"));
     RemoveUpdateFailInfo();
     return 0;
 }

@@ -127,19 +127,6 @@ namespace
         return true;
     }
 
-    // True when a UTF-8 byte-order mark is all of bytes that QSettings could not read: without it they read
-    // without error, and to the same values.
-    bool onlyByteOrderMark(const QString& pattern, const QByteArray& bytes, const Values& read)
-    {
-        if (!bytes.startsWith("\xEF\xBB\xBF"))
-            return false;
-        Values plain;
-        QSettings::Status status = QSettings::NoError;
-        // The mark says UTF-8 whatever the file's codec.
-        return readValues(pattern, bytes.mid(3), "UTF-8", plain, status, nullptr) && status == QSettings::NoError
-               && plain == read;
-    }
-
     // Applies change to a QSettings over a scratch copy of start, after the carried keys; bytes gets what
     // QSettings wrote and after what it reads back, checked by reading it again under a new name.
     bool changeCopy(const QString& pattern, const QByteArray& start, const Values& carried, const char* codec,
@@ -173,6 +160,19 @@ namespace
         if (status != QSettings::NoError || after.keys() != keys)
             return fail(error, QStringLiteral("the new settings do not read back whole"));
         return true;
+    }
+
+    // True when a UTF-8 byte-order mark is all of bytes that the carried keys do not hold: after it stands what
+    // QSettings itself writes for the values read, byte for byte.
+    bool onlyByteOrderMark(const QString& pattern, const QByteArray& bytes, const Values& read, const char* codec)
+    {
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            return false;
+        QByteArray written;
+        Values after;
+        return changeCopy(
+                   pattern, QByteArray(), read, codec, [](QSettings&) {}, written, after, nullptr)
+               && written == bytes.mid(3);
     }
 
     struct Aside
@@ -310,7 +310,7 @@ namespace SettingsFile
         // A file QSettings read with an error starts afresh with every key it read; the original is kept when it
         // held more than those keys.
         const bool carry = !readable || readStatus != QSettings::NoError;
-        const bool keepOriginal = !readable || (carry && !onlyByteOrderMark(pattern, old, read));
+        const bool keepOriginal = !readable || (carry && !onlyByteOrderMark(pattern, old, read, codec));
         QByteArray bytes;
         Values after;
         if (!changeCopy(pattern, carry ? QByteArray() : old, carry ? read : Values(), codec, change, bytes, after,

@@ -338,7 +338,7 @@ private Q_SLOTS:
             {"percent signs", "%41%"},
             {"blanks around", "  padded  "},
             {"a byte-order mark", QString(QChar(0xFEFF)) + "marked"},
-            {"other scripts", QString::fromUtf8("\xc3\xbcnic\xc3\xb6de \xe4\xb8\xad\xe6\x96\x87")},
+            {"other scripts", QStringLiteral("ünicöde 中文")},
             {"empty", ""},
         };
         for (const auto& value : values) {
@@ -390,6 +390,7 @@ private Q_SLOTS:
             {"a UTF-8 byte-order mark", bom, "", false},
             {"a stray line of text", "", "stray text\n", true},
             {"a byte-order mark and a # note", bom + "# my settings\n", "", true},
+            {"a byte-order mark and a ; comment", bom + "; my settings\n", "", true},
             {"a ; comment, read without error", "; my settings\n", "", false},
         };
         for (const auto& flaw : flaws) {
