@@ -93,9 +93,9 @@ namespace FuzzInput
     {
         QMap<QString, QVariant> values;
         readSettings(path, codec, [&values](QSettings& settings) {
-            // No reader can ask for the empty key.
+            // Only what a reader can ask for: QSettings lists keys it cannot find again (the empty key, "a//b").
             for (const QString& key : settings.allKeys()) {
-                if (!key.isEmpty())
+                if (!key.isEmpty() && settings.contains(key))
                     values.insert(key, settings.value(key));
             }
         });

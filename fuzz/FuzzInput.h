@@ -20,7 +20,7 @@ namespace FuzzInput
     // the one before: settings objects cache a file by time and size and would otherwise keep an
     // earlier input of the same length.
     void write(const QString& path, const uint8_t* data, std::size_t size);
-    // Every key QSettings reads of the INI file at path, with its value.
+    // Every key QSettings reads of the INI file at path that a reader can ask for, with its value.
     QMap<QString, QVariant> settingsValues(const QString& path, const char* codec);
     // Aborts unless every key of before reads the same from the INI file at path, but for the changed key (the
     // last part of its path), which may hold the value set instead: a settings change loses no key it could

@@ -135,7 +135,7 @@ namespace
         QTemporaryFile copy(pattern);
         if (!scratchFile(copy, start, error))
             return false;
-        QStringList keys;
+        Values expected;
         {
             QSettings settings(copy.fileName(), QSettings::IniFormat);
             if (codec)
@@ -149,15 +149,16 @@ namespace
             settings.sync();
             if (settings.status() != QSettings::NoError)
                 return fail(error, QStringLiteral("%1 cannot be written").arg(copy.fileName()));
-            keys = valuesOf(settings).keys();
+            expected = valuesOf(settings);
         }
         if (!RegularFile::read(copy.fileName(), bytes, error))
             return false;
-        // The copy was written by QSettings itself: read back under a new name, it must hold every key.
+        // The copy was written by QSettings itself: read back under a new name, it must hold every key with its value
+        // (a file read with one codec, a byte-order mark's, is written without it).
         QSettings::Status status = QSettings::NoError;
         if (!readValues(pattern, bytes, codec, after, status, error))
             return false;
-        if (status != QSettings::NoError || after.keys() != keys)
+        if (status != QSettings::NoError || after != expected)
             return fail(error, QStringLiteral("the new settings do not read back whole"));
         return true;
     }

@@ -370,6 +370,21 @@ private Q_SLOTS:
         QCOMPARE(status, QSettings::NoError);
     }
 
+    // A file whose values QSettings would not read back as they were once it wrote them (a byte-order mark makes it
+    // read UTF-8, and without a codec it writes no mark): the change fails and says so, and the file keeps its bytes.
+    void changeThatAltersAValueFails()
+    {
+        const Store file = store(MouseVersion);
+        const QByteArray content("\xEF\xBB\xBFName=\"caf\xC3\xA9\"\n");
+        QVERIFY(TestFiles::write(file.path, content));
+        QString error;
+        QVERIFY(!SettingsFile::change(
+            file.path, file.codec, [](QSettings& settings) { settings.setValue("Other/Key", "1"); }, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(TestFiles::read(file.path), content);
+        QCOMPARE(told.size(), 0);
+    }
+
     // A file QSettings reads whole but for a note, a byte-order mark or a stray line keeps every setting it holds;
     // the original is set aside only when it held something the new file does not carry.
     void readSettingsKept_data()
