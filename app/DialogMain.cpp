@@ -82,16 +82,19 @@ DialogMain::DialogMain(QWidget* parent)
     ui->setupUi(this);
 
     // From any thread that changes a settings file; told on this one, once the change is done.
-    SettingsFile::setSetAsideListener([window = QPointer<DialogMain>(this)](const QString&, const QString& aside) {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [window, aside] {
-                    if (window)
-                        ExeIsRun::Tell(window, &ExeIsRun::SetSetAsideText, aside);
-                },
-                Qt::QueuedConnection);
-    });
+    SettingsFile::setSetAsideListener(
+        [window = QPointer<DialogMain>(this)](const QString&, const QString& aside, SettingsFile::Aside why) {
+            const auto text =
+                why == SettingsFile::Aside::Rewritten ? &ExeIsRun::SetSetAsideText : &ExeIsRun::SetLeftOutText;
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app,
+                    [window, aside, text] {
+                        if (window)
+                            ExeIsRun::Tell(window, text, aside);
+                    },
+                    Qt::QueuedConnection);
+        });
     LanguageLoader().LoadLanguageFiles();
     MigrateLanguageIndex();
     CurrentLanguage = MacroIni::Instance()->GetValue(QStringLiteral("Language"), QStringLiteral("Language")).toInt();

@@ -88,6 +88,11 @@ void ExeIsRun::SetSetAsideText(const QString& aside)
     ui->label->setText(withReason(SetAsideText, aside));
 }
 
+void ExeIsRun::SetLeftOutText(const QString& aside)
+{
+    ui->label->setText(withReason(LeftOutText, aside));
+}
+
 void ExeIsRun::Tell(const QWidget* anchor, void (ExeIsRun::*setText)(const QString&), const QString& text,
                     QPoint shift)
 {
@@ -148,4 +153,5 @@ void ExeIsRun::SlotChangeLanguage(int index)
     CreateFailText = texts.createFail.value_or(CreateFailText);
     DeleteFailText = texts.deleteFail.value_or(DeleteFailText);
     SetAsideText = texts.setAside.value_or(SetAsideText);
+    LeftOutText = texts.leftOut.value_or(LeftOutText);
 }

@@ -31,8 +31,11 @@ public:
     void SetRenameFailText(const QString& reason);
     void SetCreateFailText(const QString& reason);
     void SetDeleteFailText(const QString& reason);
-    // A settings file held what could not be read: the settings read from it were kept, its original as aside.
+    // A settings file was rewritten in QSettings' own form with every setting it held; its original as aside.
     void SetSetAsideText(const QString& aside);
+    // Some settings of a settings file could not be written back as they were and were left out of it; its
+    // original as aside.
+    void SetLeftOutText(const QString& aside);
     // A notice over anchor, its text set by setText (one of the setters above), run modally.
     static void Tell(const QWidget* anchor, void (ExeIsRun::*setText)(const QString&), const QString& text,
                      QPoint shift = {});
@@ -57,7 +60,8 @@ private:
     QString RenameFailText = QStringLiteral("The macro could not be renamed");
     QString CreateFailText = QStringLiteral("The macro could not be created");
     QString DeleteFailText = QStringLiteral("The macro could not be deleted");
-    QString SetAsideText =
-        QStringLiteral("Some lines of a settings file could not be read. Every setting read from it was kept; the "
-                       "original file was kept as:");
+    QString SetAsideText = QStringLiteral("A settings file was rewritten in the program's own form, with every "
+                                          "setting it held. The file as it was, with all its lines, is kept as:");
+    QString LeftOutText = QStringLiteral("Some settings of a settings file could not be written back as they were "
+                                         "and were left out of it. The file as it was is kept as:");
 };

@@ -78,9 +78,7 @@ bool MacroIni::SetValue(const QString& group, const QString& key, const QString&
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Written at once (the tray's exit ends the process without returning to the event loop), and whole;
     // m_settings only reads.
-    const QString path = keyPath(group, key);
-    if (!SettingsFile::change(
-            m_path, "UTF-8", [&path, &value](QSettings& settings) { settings.setValue(path, value); }, error))
+    if (!SettingsFile::setValue(m_path, "UTF-8", keyPath(group, key), value, error))
         return false;
     read();
     return true;
@@ -89,9 +87,7 @@ bool MacroIni::SetValue(const QString& group, const QString& key, const QString&
 bool MacroIni::RemoveKey(const QString& group, const QString& key, QString* error)
 {
     QMutexLocker lock(&m_lock);
-    const QString path = keyPath(group, key);
-    if (!SettingsFile::change(
-            m_path, "UTF-8", [&path](QSettings& settings) { settings.remove(path); }, error))
+    if (!SettingsFile::remove(m_path, "UTF-8", keyPath(group, key), error))
         return false;
     read();
     return true;

@@ -21,6 +21,7 @@ namespace
                                            : name == QLatin1String("CreateFail") ? &texts.createFail
                                            : name == QLatin1String("DeleteFail") ? &texts.deleteFail
                                            : name == QLatin1String("SetAside")   ? &texts.setAside
+                                           : name == QLatin1String("LeftOut")    ? &texts.leftOut
                                                                                  : nullptr;
             if (!text) {
                 LanguageLoader::SkipElement(reader);

@@ -21,6 +21,7 @@ struct SecondInstanceTexts
     std::optional<QString> createFail;  // CreateFail
     std::optional<QString> deleteFail;  // DeleteFail
     std::optional<QString> setAside;    // SetAside
+    std::optional<QString> leftOut;     // LeftOut
 
     // A reader error ends the reading and keeps the texts read before it.
     static SecondInstanceTexts Read(QIODevice& file);

@@ -53,18 +53,15 @@ namespace Registry
     {
         QMutexLocker lock(&registryMutex);
         QDir().mkpath(AppDataFolder());
-        const QString key = settingsKey(keyPath, name);
-        return SettingsFile::change(filePath(), nullptr,
-                                    [&key, &data](QSettings& settings) { settings.setValue(key, data); });
+        return SettingsFile::setValue(filePath(), nullptr, settingsKey(keyPath, name), data);
     }
 
     bool remove(const QString& keyPath, const QString& name)
     {
         QMutexLocker lock(&registryMutex);
-        const QString key = settingsKey(keyPath, name);
         // Nothing is written through what cannot be read.
-        if (!RegularFile::isRegular(filePath()) || !QSettings(filePath(), QSettings::IniFormat).contains(key))
+        if (!RegularFile::isRegular(filePath()))
             return true;
-        return SettingsFile::change(filePath(), nullptr, [&key](QSettings& settings) { settings.remove(key); });
+        return SettingsFile::remove(filePath(), nullptr, settingsKey(keyPath, name));
     }
 } // namespace Registry

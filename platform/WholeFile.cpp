@@ -99,13 +99,18 @@ namespace WholeFile
                 *error = reasonOf(errno);
             return false;
         }
-        const qint64 frozen = frozenFileTime.load();
-        if (frozen != NoFrozenTime) {
-            QFile written(path);
-            if (written.open(QIODevice::Append))
-                written.setFileTime(QDateTime::fromMSecsSinceEpoch(frozen), QFileDevice::FileModificationTime);
-        }
+        stampAsWritten(path);
         return true;
+    }
+
+    void stampAsWritten(const QString& path)
+    {
+        const qint64 frozen = frozenFileTime.load();
+        if (frozen == NoFrozenTime)
+            return;
+        QFile written(path);
+        if (written.open(QIODevice::Append))
+            written.setFileTime(QDateTime::fromMSecsSinceEpoch(frozen), QFileDevice::FileModificationTime);
     }
 
     FailingWrites::FailingWrites()

@@ -25,6 +25,8 @@ namespace WholeFile
     // For writers that stream into the file: fill writes through the device and returns false on any failed
     // write, which cancels the file.
     bool write(const QString& path, const std::function<bool(QIODevice&)>& fill, QString* error = nullptr);
+    // Gives a file this process has just written the time a FrozenFileTime holds, if one lives.
+    void stampAsWritten(const QString& path);
 
     // While one lives, every write of this process fails as on a full disk, after the data was handed over.
     class FailingWrites

@@ -3,6 +3,8 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/SettingsFile.h"
+#include "tests/support/FolderEvents.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
@@ -37,6 +39,8 @@ namespace
         std::function<QString()> get;
         // A value of the file by its QSettings key, through the program's own reader.
         std::function<QString(const QString& key)> read;
+        // The last part of the key set changes.
+        QString name;
     };
 
     enum StoreKind
@@ -60,17 +64,26 @@ namespace
     {
         switch (kind) {
         case MacroLanguage:
-            return {MacroIni::Instance()->Path(), "UTF-8",
+            return {MacroIni::Instance()->Path(),
+                    "UTF-8",
                     [](const QString& value) { return MacroIni::Instance()->SetValue("Language", "Language", value); },
-                    [] { return MacroIni::Instance()->GetValue("Language", "Language"); }, readMacroIni};
+                    [] { return MacroIni::Instance()->GetValue("Language", "Language"); },
+                    readMacroIni,
+                    "Language"};
         case FailedUpdateRecord:
-            return {Registry::filePath(), nullptr,
+            return {Registry::filePath(),
+                    nullptr,
                     [](const QString& value) { return WriteUpdateFailInfo(value.toInt(), 4, 43, 17); },
-                    [] { return ReadUpdateFailInfo().section(',', 0, 0); }, readRegistry};
+                    [] { return ReadUpdateFailInfo().section(',', 0, 0); },
+                    readRegistry,
+                    "UpdateFailInfo"};
         default:
-            return {Registry::filePath(), nullptr,
+            return {Registry::filePath(),
+                    nullptr,
                     [](const QString& value) { return Registry::setValue(MouseDriveTestKey(), "MouseVer2B11", value); },
-                    [] { return Registry::value(MouseDriveTestKey(), "MouseVer2B11").toString(); }, readRegistry};
+                    [] { return Registry::value(MouseDriveTestKey(), "MouseVer2B11").toString(); },
+                    readRegistry,
+                    "MouseVer2B11"};
         }
     }
 
@@ -101,17 +114,38 @@ namespace
         return TestFiles::read(file.fileName());
     }
 
+    // What a reader reads of the file: every key it can ask for, read whole from a copy under a name of its own,
+    // as QSettings keeps what it parsed of a name.
     QMap<QString, QVariant> valuesIn(const QString& path, const char* codec, QSettings::Status* status = nullptr)
     {
-        QSettings settings(path, QSettings::IniFormat);
+        QTemporaryFile copy;
+        if (!copy.open() || copy.write(TestFiles::read(path)) < 0 || !copy.flush())
+            return {};
+        QSettings settings(copy.fileName(), QSettings::IniFormat);
         if (codec)
             settings.setIniCodec(codec);
         QMap<QString, QVariant> values;
-        for (const QString& key : settings.allKeys())
-            values.insert(key, settings.value(key));
+        for (const QString& key : settings.allKeys()) {
+            if (!key.isEmpty() && settings.contains(key))
+                values.insert(key, settings.value(key));
+        }
         if (status)
             *status = settings.status();
         return values;
+    }
+
+    // Keys of before the file no longer holds with their value, but for the one its store changes: a key gone as
+    // itself, a key whose value changed as "<key> altered". A change may leave a value out, never alter it.
+    QStringList notKept(const QMap<QString, QVariant>& before, const Store& file)
+    {
+        const QMap<QString, QVariant> now = valuesIn(file.path, file.codec);
+        QStringList missing;
+        for (auto value = before.cbegin(); value != before.cend(); ++value) {
+            if (value.key().section('/', -1) == file.name || now.value(value.key()) == value.value())
+                continue;
+            missing << (now.contains(value.key()) ? value.key() + " altered" : value.key());
+        }
+        return missing;
     }
 
     QByteArray noiseBytes()
@@ -225,6 +259,7 @@ class TestSettingsFile : public QObject
     {
         QString path;
         QString aside;
+        SettingsFile::Aside why;
     };
     QList<Told> told;
 
@@ -235,22 +270,17 @@ private Q_SLOTS:
         const QString step = qEnvironmentVariable("VVM_SETTINGS_KILL");
         if (!step.isEmpty()) {
             const auto kill = [] { ::kill(::getpid(), SIGKILL); };
-            SettingsFile::BeforeReplace atReplace([&](const QString&) {
-                if (step == QLatin1String("replace"))
+            SettingsFile::AtStep atStep([&](SettingsFile::Step at, const QString&) {
+                if (at
+                    == (step == QLatin1String("replace") ? SettingsFile::Step::Replace : SettingsFile::Step::Written))
                     kill();
             });
-            SettingsFile::change(qEnvironmentVariable("VVM_SETTINGS_FILE"), "UTF-8", [&](QSettings& settings) {
-                settings.setValue("Language/Language", "4");
-                if (step == QLatin1String("change")) {
-                    settings.sync(); // QSettings' own write of the scratch copy
-                    kill();
-                }
-            });
+            SettingsFile::setValue(qEnvironmentVariable("VVM_SETTINGS_FILE"), "UTF-8", "Language/Language", "4");
             ::_exit(3); // not killed
         }
         QVERIFY(QDir().mkpath(AppDataFolder()));
-        SettingsFile::setSetAsideListener([this](const QString& path, const QString& aside) {
-            told << Told{path, aside};
+        SettingsFile::setSetAsideListener([this](const QString& path, const QString& aside, SettingsFile::Aside why) {
+            told << Told{path, aside, why};
         });
     }
     void cleanupTestCase()
@@ -273,33 +303,38 @@ private Q_SLOTS:
             QCOMPARE(left, QStringList());
     }
 
-    // A file QSettings reads with an error (noise from a damaged disk) is kept aside with its bytes; the change
-    // is kept with every key QSettings read, and it is told once.
-    void unreadableFileSetAside_data()
+    // A file QSettings reads with an error (noise from a damaged disk) is kept aside with its bytes and told once;
+    // the change is kept, every value read either reads the same or was left out (and then it is told so), and
+    // later changes tell nothing more.
+    void damagedFileKeptAside_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("content");
-        const QList<QPair<const char*, QByteArray>> contents = {
-            {"noise", noiseBytes()},
-            {"a line that is neither key nor section", "[Language]\nLanguage=1\n\x01\x7f garbage line\n"},
-            {"a section never closed", "[Software\nVersion=1\n"},
+        QTest::addColumn<int>("why"); // a SettingsFile::Aside; -1 for either
+        const QList<std::tuple<const char*, QByteArray, int>> contents = {
+            {"noise", noiseBytes(), -1},
+            {"a line that is neither key nor section", "[Language]\nLanguage=1\n\x01\x7f garbage line\n",
+             int(SettingsFile::Aside::Rewritten)},
+            {"a section never closed", "[Software\nVersion=1\n", int(SettingsFile::Aside::Rewritten)},
         };
-        for (const auto& content : contents) {
-            QTest::newRow(qPrintable(QStringLiteral("Macro.ini, %1").arg(content.first)))
-                << int(MacroLanguage) << content.second;
-            QTest::newRow(qPrintable(QStringLiteral("failed-update record, %1").arg(content.first)))
-                << int(FailedUpdateRecord) << content.second;
-            QTest::newRow(qPrintable(QStringLiteral("mouse version, %1").arg(content.first)))
-                << int(MouseVersion) << content.second;
+        for (const auto& [name, content, why] : contents) {
+            QTest::newRow(qPrintable(QStringLiteral("Macro.ini, %1").arg(name)))
+                << int(MacroLanguage) << content << why;
+            QTest::newRow(qPrintable(QStringLiteral("failed-update record, %1").arg(name)))
+                << int(FailedUpdateRecord) << content << why;
+            QTest::newRow(qPrintable(QStringLiteral("mouse version, %1").arg(name)))
+                << int(MouseVersion) << content << why;
         }
     }
-    void unreadableFileSetAside()
+    void damagedFileKeptAside()
     {
         QFETCH(int, kind);
         QFETCH(QByteArray, content);
+        QFETCH(int, why);
         const Store file = store(kind);
         QVERIFY(TestFiles::write(file.path, content));
         MacroIni::Instance()->Reload();
+        const QMap<QString, QVariant> before = valuesIn(file.path, file.codec);
 
         QVERIFY(file.set("3"));
         QCOMPARE(file.get(), QStringLiteral("3"));
@@ -308,6 +343,13 @@ private Q_SLOTS:
         QVERIFY(told.first().aside.startsWith(file.path + ".damaged-"));
         QCOMPARE(TestFiles::read(told.first().aside), content);
         QCOMPARE(setAsideFiles(file.path).size(), 1);
+        if (why >= 0)
+            QCOMPARE(int(told.first().why), why);
+        const QStringList lost = notKept(before, file);
+        for (const QString& key : lost)
+            QVERIFY2(!key.endsWith(" altered"), qPrintable(key));
+        if (!lost.isEmpty())
+            QCOMPARE(told.first().why, SettingsFile::Aside::ValuesLeftOut);
 
         // The new file reads whole: later changes are kept, with nothing more to tell.
         QVERIFY(file.set("5"));
@@ -358,8 +400,7 @@ private Q_SLOTS:
 
         QVERIFY(file.set(value));
         QCOMPARE(file.get(), value);
-        QVERIFY(SettingsFile::change(file.path, file.codec,
-                                     [](QSettings& settings) { settings.setValue("Other/Key", "1"); }));
+        QVERIFY(SettingsFile::setValue(file.path, file.codec, "Other/Key", "1"));
         MacroIni::Instance()->Reload();
 
         QCOMPARE(file.get(), value);
@@ -370,28 +411,68 @@ private Q_SLOTS:
         QCOMPARE(status, QSettings::NoError);
     }
 
-    // A file whose values QSettings would not read back as they were once it wrote them (a byte-order mark makes it
-    // read UTF-8, and without a codec it writes no mark): the change fails and says so, and the file keeps its bytes.
-    void changeThatAltersAValueFails()
+    // A file with a value Qt cannot write back as it read it (a character beyond the Basic Multilingual Plane in
+    // UTF-8, a value read under a byte-order mark's codec, random damage) never blocks a change: the change is
+    // kept, a value that cannot be carried is left out, never altered, the original is kept aside and told once,
+    // and the next change goes through with nothing more to tell.
+    void whatQtCannotWriteBackNeverBlocks_data()
     {
-        const Store file = store(MouseVersion);
-        const QByteArray content("\xEF\xBB\xBFName=\"caf\xC3\xA9\"\n");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::addColumn<int>("why");
+        const QByteArray macros = iniBytes(otherSettings(MacroLanguage), "UTF-8");
+        const QByteArray registry = iniBytes(otherSettings(MouseVersion), nullptr);
+        QTest::newRow("Macro.ini, a value beyond the BMP added in an editor")
+            << int(MacroLanguage) << macros + "\n[Setting]\nText=my mouse \xF0\x9F\x98\x80\n"
+            << QStringList{"Setting/Text"} << int(SettingsFile::Aside::ValuesLeftOut);
+        QTest::newRow("Macro.ini, random damage")
+            << int(MacroLanguage) << macros + "\"\"=\"\"\"\xF0\x9F\x98\x80\n"
+            << QStringList{"FindNew/\"\""} << int(SettingsFile::Aside::ValuesLeftOut);
+        QTest::newRow("registry.ini, a mark, then a top-level key with a value not in ASCII")
+            << int(MouseVersion) << "\xEF\xBB\xBFName=\"caf\xC3\xA9\"\n" + registry << QStringList()
+            << int(SettingsFile::Aside::Rewritten);
+        QTest::newRow("registry.ini, a mark, a failed-update record")
+            << int(FailedUpdateRecord) << "\xEF\xBB\xBFName=\"caf\xC3\xA9\"\n" + registry << QStringList()
+            << int(SettingsFile::Aside::Rewritten);
+    }
+    void whatQtCannotWriteBackNeverBlocks()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, leftOut);
+        QFETCH(int, why);
+        const Store file = store(kind);
         QVERIFY(TestFiles::write(file.path, content));
-        QString error;
-        QVERIFY(!SettingsFile::change(
-            file.path, file.codec, [](QSettings& settings) { settings.setValue("Other/Key", "1"); }, &error));
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(TestFiles::read(file.path), content);
-        QCOMPARE(told.size(), 0);
+        MacroIni::Instance()->Reload();
+        const QMap<QString, QVariant> before = valuesIn(file.path, file.codec);
+        for (const QString& key : leftOut)
+            QVERIFY2(before.contains(key), qPrintable(key));
+
+        QVERIFY(file.set("3"));
+        QCOMPARE(file.get(), QStringLiteral("3"));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(int(told.first().why), why);
+        QCOMPARE(TestFiles::read(told.first().aside), content);
+        QCOMPARE(notKept(before, file), leftOut);
+
+        QVERIFY(file.set("4"));
+        QCOMPARE(file.get(), QStringLiteral("4"));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(setAsideFiles(file.path).size(), 1);
+        QCOMPARE(notKept(before, file), leftOut);
     }
 
-    // A file QSettings reads whole but for a note, a byte-order mark or a stray line keeps every setting it holds;
-    // the original is set aside only when it held something the new file does not carry.
+    // One rule for keeping the original: whenever the new file would not hold every line of the old one as it was,
+    // but for the key changed. A note (# or ;), a byte-order mark, CR LF line ends, a stray line, a byte not in
+    // UTF-8, a key QSettings names after the mark: the original is kept aside and told as a rewrite that kept
+    // every setting. What QSettings wrote itself is kept as it stands, with no copy.
     void readSettingsKept_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("crlf");
         QTest::addColumn<bool>("setAside");
         const QByteArray bom("\xEF\xBB\xBF");
         const struct
@@ -399,35 +480,45 @@ private Q_SLOTS:
             const char* name;
             QByteArray before;
             QByteArray after;
+            bool crlf;
             bool setAside;
         } flaws[] = {
-            {"a # note line", "# my settings\n", "", true},
-            {"a UTF-8 byte-order mark", bom, "", false},
-            {"a stray line of text", "", "stray text\n", true},
-            {"a byte-order mark and a # note", bom + "# my settings\n", "", true},
-            {"a byte-order mark and a ; comment", bom + "; my settings\n", "", true},
-            {"a ; comment, read without error", "; my settings\n", "", false},
+            {"nothing but what QSettings writes", "", "", false, false},
+            {"a # note line", "# my settings\n", "", false, true},
+            {"a ; note line, read without error", "; my settings\n", "", false, true},
+            {"a ; note line at the end", "", "; my settings\n", false, true},
+            {"a UTF-8 byte-order mark", bom, "", false, true},
+            {"CR LF line ends", "", "", true, true},
+            {"a stray line of text", "", "stray text\n", false, true},
+            {"a byte-order mark and a # note", bom + "# my settings\n", "", false, true},
+            {"a byte-order mark, then a key of no section", bom + "Top=1\n", "", false, true},
         };
         for (const auto& flaw : flaws) {
             QTest::newRow(qPrintable(QStringLiteral("Macro.ini, %1").arg(flaw.name)))
-                << int(MacroLanguage) << flaw.before << flaw.after << flaw.setAside;
+                << int(MacroLanguage) << flaw.before << flaw.after << flaw.crlf << flaw.setAside;
             QTest::newRow(qPrintable(QStringLiteral("registry.ini, %1").arg(flaw.name)))
-                << int(MouseVersion) << flaw.before << flaw.after << flaw.setAside;
+                << int(MouseVersion) << flaw.before << flaw.after << flaw.crlf << flaw.setAside;
         }
+        QTest::newRow("Macro.ini, a Latin-1 name from an old editor")
+            << int(MacroLanguage) << QByteArray() << QByteArray("\n[User]\nName=M\xFCller\n") << false << true;
     }
     void readSettingsKept()
     {
         QFETCH(int, kind);
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
+        QFETCH(bool, crlf);
         QFETCH(bool, setAside);
         const Store file = store(kind);
         const QMap<QString, QString> others = otherSettings(kind);
-        const QByteArray content = before + iniBytes(others, file.codec) + after;
+        QByteArray content = before + iniBytes(others, file.codec) + after;
+        if (crlf)
+            content.replace("\n", "\r\n");
         QVERIFY(TestFiles::write(file.path, content));
         MacroIni::Instance()->Reload();
         for (auto other = others.cbegin(); other != others.cend(); ++other)
             QCOMPARE(file.read(other.key()), other.value());
+        const QMap<QString, QVariant> read = valuesIn(file.path, file.codec);
 
         QVERIFY(file.set("v1.3"));
         QCOMPARE(file.get(), QStringLiteral("v1.3"));
@@ -436,7 +527,8 @@ private Q_SLOTS:
         QSettings::Status status = QSettings::FormatError;
         const QMap<QString, QVariant> now = valuesIn(file.path, file.codec, &status);
         QCOMPARE(status, QSettings::NoError);
-        QCOMPARE(now.size(), others.size() + 1);
+        QCOMPARE(now.size(), read.size() + 1);
+        QCOMPARE(notKept(read, file), QStringList());
         const QStringList asides = setAsideFiles(file.path);
         if (setAside) {
             QCOMPARE(asides.size(), 1);
@@ -445,46 +537,113 @@ private Q_SLOTS:
             QCOMPARE(told.size(), 1);
             QCOMPARE(told.first().path, file.path);
             QCOMPARE(told.first().aside, aside);
+            QCOMPARE(told.first().why, SettingsFile::Aside::Rewritten);
         } else {
             QCOMPARE(asides, QStringList());
             QCOMPARE(told.size(), 0);
         }
     }
 
-    // A change that leaves a file as it stands writes nothing, however often it comes (a profile switch writes the
-    // mouse's version each time): no file of the user's folder is replaced or touched. A real change is written.
-    // A file with a note QSettings cannot parse is left as it stands, note and all, until a real change.
+    // An empty file, as another program may leave one, holds no line to keep: it is written with no copy.
+    void emptyFileNeedsNoCopy()
+    {
+        for (int kind : {MacroLanguage, MouseVersion}) {
+            const Store file = store(kind);
+            QVERIFY(TestFiles::write(file.path, {}));
+            MacroIni::Instance()->Reload();
+            QVERIFY(file.set("1"));
+            QCOMPARE(file.get(), QStringLiteral("1"));
+        }
+        QCOMPARE(told.size(), 0);
+        QCOMPARE(setAsideFiles(MacroIni::Instance()->Path()) + setAsideFiles(Registry::filePath()), QStringList());
+    }
+
+    // A change that leaves a file's values as they are makes, writes and removes no file anywhere, the scratch
+    // folder included, however often it comes (a profile switch writes the mouse's version each time), and whatever
+    // else the file holds. A real change is written.
     void unchangedContentWritesNothing_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("note");
-        QTest::newRow("Macro.ini") << int(MacroLanguage) << false;
-        QTest::newRow("registry.ini, a mouse's version") << int(MouseVersion) << false;
-        QTest::newRow("registry.ini, a failed update's record") << int(FailedUpdateRecord) << false;
-        QTest::newRow("Macro.ini with a # note") << int(MacroLanguage) << true;
-        QTest::newRow("registry.ini with a # note") << int(MouseVersion) << true;
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<bool>("removal");
+        QTest::newRow("Macro.ini") << int(MacroLanguage) << QByteArray() << false;
+        QTest::newRow("registry.ini, a mouse's version") << int(MouseVersion) << QByteArray() << false;
+        QTest::newRow("registry.ini, a failed update's record") << int(FailedUpdateRecord) << QByteArray() << false;
+        QTest::newRow("Macro.ini with a # note") << int(MacroLanguage) << QByteArray("# my settings\n") << false;
+        QTest::newRow("registry.ini with a ; note") << int(MouseVersion) << QByteArray("; my settings\n") << false;
+        QTest::newRow("registry.ini with a byte-order mark")
+            << int(MouseVersion) << QByteArray("\xEF\xBB\xBF") << false;
+        QTest::newRow("Macro.ini, a key removed that is not there") << int(MacroLanguage) << QByteArray() << true;
+        QTest::newRow("registry.ini, a record removed that is not there")
+            << int(FailedUpdateRecord) << QByteArray("# my settings\n") << true;
     }
     void unchangedContentWritesNothing()
     {
         QFETCH(int, kind);
-        QFETCH(bool, note);
+        QFETCH(QByteArray, extra);
+        QFETCH(bool, removal);
         const Store file = store(kind);
         QVERIFY(file.set("7"));
-        if (note) {
-            QVERIFY(TestFiles::write(file.path, "# my settings\n" + TestFiles::read(file.path)));
+        if (!extra.isEmpty()) {
+            QVERIFY(TestFiles::write(file.path, extra + TestFiles::read(file.path)));
             MacroIni::Instance()->Reload();
         }
+        QVERIFY(QDir(scratchFolder()).removeRecursively());
         const QStringList before = TestFiles::writeStampsUnder(AppDataFolder());
-        QVERIFY(!before.filter(QFileInfo(file.path).fileName() + ":").isEmpty());
+        FolderEvents events(AppDataFolder());
+        QVERIFY(events.watching());
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(file.set("7"));
-            QCOMPARE(TestFiles::writeStampsUnder(AppDataFolder()), before);
+            if (removal) {
+                QVERIFY(kind == MacroLanguage ? MacroIni::Instance()->RemoveKey("Language", "Other")
+                                              : Registry::remove(MouseDriveTestKey(), "NotThere"));
+            } else {
+                QVERIFY(file.set("7"));
+            }
+            QCOMPARE(events.take(), QStringList());
         }
+        QCOMPARE(TestFiles::writeStampsUnder(AppDataFolder()), before);
+        QVERIFY(!QFileInfo::exists(scratchFolder()));
         QCOMPARE(told.size(), 0);
         QVERIFY(file.set("8"));
         QCOMPARE(file.get(), QStringLiteral("8"));
-        QVERIFY(TestFiles::writeStampsUnder(AppDataFolder()) != before);
-        QCOMPARE(told.size(), note ? 1 : 0);
+        QVERIFY(!events.take().isEmpty());
+        QCOMPARE(told.size(), extra.isEmpty() ? 0 : 1);
+    }
+
+    // Only the system's refusal fails a change (a full disk, a read-only disk), and then the reason names the file
+    // and says why; the file keeps its bytes and nothing is left behind. A change that leaves the values as they
+    // are goes through there, silently, since it writes nothing.
+    void refusalNamesTheFile_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << false << "No space left on device";
+        QTest::newRow("read-only disk") << true << "Read-only file system";
+    }
+    void refusalNamesTheFile()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        FullDisk disk;
+        if (!disk.available())
+            QSKIP(qPrintable(disk.reason()));
+        const QString path = disk.path() + "/Macro.ini";
+        QVERIFY(SettingsFile::setValue(path, "UTF-8", "Language/Language", "2"));
+        QVERIFY(QDir(disk.path() + "/.vorn-vuzoza-mouse-scratch").removeRecursively());
+        const QMap<QString, QByteArray> before = TestFiles::contentsUnder(disk.path());
+        QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill());
+        FolderEvents events(disk.path());
+
+        QString error = "not cleared";
+        QVERIFY(SettingsFile::setValue(path, "UTF-8", "Language/Language", "2", &error));
+        QCOMPARE(error, QString());
+        QCOMPARE(events.take(), QStringList());
+        QVERIFY(!SettingsFile::setValue(path, "UTF-8", "Language/Language", "3", &error));
+        QCOMPARE(error, path + ": " + reason);
+        QCOMPARE(TestFiles::read(path), before.value("Macro.ini"));
+        QCOMPARE(QDir(disk.path() + "/.vorn-vuzoza-mouse-scratch").entryList(QDir::Files | QDir::Hidden),
+                 QStringList());
+        QCOMPARE(told.size(), 0);
     }
 
     // Only the final replace fails (another user's file took the place of the file while the change was made):
@@ -497,18 +656,44 @@ private Q_SLOTS:
         const QByteArray content("[Language]\nLanguage=1\n");
         QVERIFY(TestFiles::write(path, content));
         const auto restore = qScopeGuard([&] { QFile::remove(path); });
-        QString error;
-        QVERIFY(!SettingsFile::change(
-            path, "UTF-8",
-            [&path](QSettings& settings) {
-                settings.setValue("Language/Language", "2");
+        const SettingsFile::AtStep taken([&path](SettingsFile::Step step, const QString&) {
+            if (step == SettingsFile::Step::Written)
                 QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
-            },
-            &error));
+        });
+        QString error;
+        QVERIFY(!SettingsFile::setValue(path, "UTF-8", "Language/Language", "2", &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(TestFiles::read(path), content);
         QCOMPARE(QFileInfo(path).ownerId(), 65534u);
         QCOMPARE(setAsideFiles(path), QStringList());
+        QCOMPARE(told.size(), 0);
+    }
+
+    // Settings files kept elsewhere and linked into the per-user folder (a dotfile manager) are read, changed and
+    // cleared through the link: the saved language and a failed update's record are found, and the record's
+    // removal takes it from the file at the link's end, which stays a link's end.
+    void linkedFilesReadAndChanged()
+    {
+        QTemporaryDir dotfiles;
+        QVERIFY(dotfiles.isValid());
+        const QString macros = dotfiles.filePath("Macro.ini");
+        const QString registry = dotfiles.filePath("registry.ini");
+        QVERIFY(TestFiles::write(macros, "[Language]\nLanguage=4\n"));
+        QVERIFY(QFile::link(macros, MacroIni::Instance()->Path()));
+        QVERIFY(TestFiles::write(registry, "[Software]\nOther=1\n"));
+        QVERIFY(QFile::link(registry, Registry::filePath()));
+        QVERIFY(WriteUpdateFailInfo(211, 4, 43, 17));
+        MacroIni::Instance()->Reload();
+
+        QCOMPARE(MacroIni::Instance()->GetValue("Language", "Language"), QStringLiteral("4"));
+        QCOMPARE(ReadUpdateFailInfo(), QStringLiteral("211,4,43,17"));
+        QVERIFY(TestFiles::read(registry).contains("UpdateFailInfo"));
+        QVERIFY(RemoveUpdateFailInfo());
+        QCOMPARE(ReadUpdateFailInfo(), QString());
+        QVERIFY(!TestFiles::read(registry).contains("UpdateFailInfo"));
+        QVERIFY(MacroIni::Instance()->SetValue("Language", "Language", "5"));
+        QCOMPARE(valuesIn(macros, "UTF-8").value("Language/Language").toString(), QStringLiteral("5"));
+        QVERIFY(isLink(MacroIni::Instance()->Path()) && isLink(Registry::filePath()));
         QCOMPARE(told.size(), 0);
     }
 

@@ -13,10 +13,13 @@
 #include "core/Timing.h"
 #include "core/Worker.h"
 #include "platform/Autostart.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/SignalQuit.h"
 #include "settings/FormSetting.h"
 #include "tests/support/CatalogueFixture.h"
+#include "tests/support/FolderEvents.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/gui/MenuRecorder.h"
@@ -47,9 +50,12 @@ namespace
 {
     const char* const mainKey = "HKEY_CURRENT_USER\\Software\\Vorn Vuzoza Mouse\\Vorn Vuzoza Mouse";
 
-    const QString SetAsideText =
-        QStringLiteral("Some lines of a settings file could not be read. Every setting read from it was kept; the "
-                       "original file was kept as:");
+    const QString RewrittenText =
+        QStringLiteral("A settings file was rewritten in the program's own form, with every setting it held. The file "
+                       "as it was, with all its lines, is kept as:");
+    const QString LeftOutText =
+        QStringLiteral("Some settings of a settings file could not be written back as they were and were left out of "
+                       "it. The file as it was is kept as:");
 
     QStringList setAsideFiles(const QString& path)
     {
@@ -632,58 +638,139 @@ private Q_SLOTS:
         MacroIni::Instance()->SetValue("Language", "Language", "0");
     }
 
-    // A settings file that cannot be read is kept aside and begun afresh: the user is told once, over the
-    // window, whether the change came from a page or from the device thread, and later changes are kept.
-    void damagedSettingsFileSetAside_data()
+    // A settings file takes every change whatever it holds, from a page or from the device thread: the user is told
+    // once, over the window, that its original was kept and why, and later changes are kept with nothing more to
+    // tell. A file only rewritten in the program's own form is never said to have lost anything.
+    void settingsFileTakesEveryChange_data()
     {
         QTest::addColumn<bool>("registry");
-        QTest::newRow("Macro.ini, language chosen on the selection page") << false;
-        QTest::newRow("registry.ini, a failed update's record from another thread") << true;
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("Macro.ini, a value beyond the BMP added in an editor")
+            << false << QByteArray("[FindNew]\nIsShow=0\n\n[Setting]\nText=my mouse \xF0\x9F\x98\x80\n") << LeftOutText;
+        QTest::newRow("Macro.ini, random damage")
+            << false << QByteArray("[FindNew]\nIsShow=0\n\"\"=\"\"\"\xF0\x9F\x98\x80\n") << LeftOutText;
+        QTest::newRow("Macro.ini, CR LF line ends from another editor")
+            << false << QByteArray("[FindNew]\r\nIsShow=0\r\n") << RewrittenText;
+        QTest::newRow("registry.ini, a ; note") << true << QByteArray("; kept by hand\n") << RewrittenText;
+        QTest::newRow("registry.ini, a mark, then a value not in ASCII")
+            << true << QByteArray("\xEF\xBB\xBFName=\"caf\xC3\xA9\"\n") << RewrittenText;
     }
-    void damagedSettingsFileSetAside()
+    void settingsFileTakesEveryChange()
     {
         QFETCH(bool, registry);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, told);
         const QString path = registry ? Registry::filePath() : MacroIni::Instance()->Path();
         const bool existed = QFile::exists(path);
         const QByteArray saved = TestFiles::read(path);
+        auto* settings = window->DevicePages()->findChild<FormSetting*>();
+        QVERIFY(settings);
         const auto restore = qScopeGuard([&] {
             for (const QString& aside : setAsideFiles(path))
                 QFile::remove(aside);
             restoreFile(path, saved, existed);
         });
-        QByteArray noise;
-        for (int i = 0; i < 400; ++i)
-            noise.append(char((i * 167 + 13) % 256));
-        QVERIFY(TestFiles::write(path, noise));
+        QVERIFY(TestFiles::write(path, content));
         MacroIni::Instance()->Reload();
         QStringList labels;
         ModalRecorder modal;
         modal.inspect = [&labels](QDialog& dialog) { labels << dialog.findChild<QLabel*>("label")->text(); };
-        const auto change = [&](int value) {
-            if (registry) {
-                std::thread device([value] { WriteUpdateFailInfo(211, value, 43, 17); });
-                device.join();
-            } else {
-                emit SelectionPage->findChild<QComboBox*>("comboBox")->activated(0);
-                MacroIni::Instance()->SetValue("FindNew", "IsShow", QString::number(value));
-            }
-        };
 
-        change(4);
+        // The language on the settings page, then the new-version notice's choice on the selection page; a failed
+        // update's record, twice, from the device's thread.
+        if (registry) {
+            std::thread device([] { WriteUpdateFailInfo(211, 4, 43, 17); });
+            device.join();
+        } else {
+            emit settings->findChild<QComboBox*>("comboBox")->activated(0);
+        }
         QTRY_COMPARE(modal.classNames(), QStringList{"ExeIsRun"});
         const QStringList asides = setAsideFiles(path);
         QCOMPARE(asides.size(), 1);
-        QCOMPARE(TestFiles::read(asides.first()), noise);
-        QCOMPARE(labels, QStringList{SetAsideText + "\n" + asides.first()});
-        QCOMPARE(registry ? ReadUpdateFailInfo() : MacroIni::Instance()->GetValue("FindNew", "IsShow"),
-                 registry ? QStringLiteral("211,4,43,17") : QStringLiteral("4"));
+        QCOMPARE(TestFiles::read(asides.first()), content);
+        QCOMPARE(labels, QStringList{told + "\n" + asides.first()});
+        QCOMPARE(registry ? ReadUpdateFailInfo() : MacroIni::Instance()->GetValue("Language", "Language"),
+                 registry ? QStringLiteral("211,4,43,17") : QStringLiteral("0"));
 
-        change(8);
+        if (registry) {
+            std::thread device([] { WriteUpdateFailInfo(211, 8, 43, 17); });
+            device.join();
+        } else {
+            emit SelectionPage->findChild<QCheckBox*>("NoApear")->clicked(true);
+        }
         QCoreApplication::processEvents();
         QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
         QCOMPARE(setAsideFiles(path), asides);
         QCOMPARE(registry ? ReadUpdateFailInfo() : MacroIni::Instance()->GetValue("FindNew", "IsShow"),
-                 registry ? QStringLiteral("211,8,43,17") : QStringLiteral("8"));
+                 registry ? QStringLiteral("211,8,43,17") : QStringLiteral("1"));
+    }
+
+    // A registry.ini that begins with a byte-order mark and a value not in ASCII takes the old language index's
+    // move, the firmware version seen and a failed update's record and its removal: each is done once, not again
+    // at every start.
+    void markedRegistryTakesEveryChange()
+    {
+        const QString path = Registry::filePath();
+        const QByteArray saved = TestFiles::read(path);
+        const bool existed = QFile::exists(path);
+        const auto restore = qScopeGuard([&] {
+            for (const QString& aside : setAsideFiles(path))
+                QFile::remove(aside);
+            restoreFile(path, saved, existed);
+            MacroIni::Instance()->SetValue("Language", "Language", "0");
+        });
+        QFile::remove(path);
+        QVERIFY(Registry::setValue(mainKey, "LanguageIndex", 3));
+        QVERIFY(TestFiles::write(path, "\xEF\xBB\xBFName=\"caf\xC3\xA9\"\n" + TestFiles::read(path)));
+        ModalRecorder modal;
+
+        DialogMain::MigrateLanguageIndex();
+        QCOMPARE(MacroIni::Instance()->GetValue("Language", "Language"), QStringLiteral("3"));
+        QVERIFY(!Registry::value(mainKey, "LanguageIndex").isValid());
+        QVERIFY(!TestFiles::read(path).contains("LanguageIndex"));
+        std::thread device([] {
+            WriteMouseVersion(0, "v1.4");
+            WriteUpdateFailInfo(211, 4, 43, 17);
+        });
+        device.join();
+        QCOMPARE(ReadMouseVersion(0), QStringLiteral("v1.4"));
+        QCOMPARE(ReadUpdateFailInfo(), QStringLiteral("211,4,43,17"));
+        QVERIFY(RemoveUpdateFailInfo());
+        QCOMPARE(ReadUpdateFailInfo(), QString());
+        QVERIFY(!TestFiles::read(path).contains("UpdateFailInfo"));
+        QTRY_COMPARE(modal.classNames(), QStringList{"ExeIsRun"});
+        QCOMPARE(setAsideFiles(path).size(), 1);
+    }
+
+    // On a full disk, choosing again the language already saved writes nothing and says nothing; another
+    // language cannot be kept, and the notice names the file and the system's reason.
+    void languageOnAFullDisk()
+    {
+        auto* languages = window->DevicePages()->findChild<FormSetting*>()->findChild<QComboBox*>("comboBox");
+        QVERIFY(languages);
+        const QString path = MacroIni::Instance()->Path();
+        {
+            FullDisk disk(AppDataFolder());
+            if (!disk.available())
+                QSKIP(qPrintable(disk.reason()));
+            const auto reload = qScopeGuard([] { MacroIni::Instance()->Reload(); });
+            QVERIFY(MacroIni::Instance()->SetValue("Language", "Language", "0"));
+            const QByteArray before = TestFiles::read(path);
+            QVERIFY(disk.fill());
+            FolderEvents events(AppDataFolder());
+            QVERIFY(events.watching());
+            ModalRecorder modal;
+
+            emit languages->activated(0);
+            QCOMPARE(modal.shown.size(), 0);
+            QCOMPARE(events.take(), QStringList());
+            emit languages->activated(1);
+            QCOMPARE(modal.classNames(), QStringList{"ExeIsRun"});
+            QCOMPARE(modal.shown.first().label, "The file could not be saved\n" + path + ": No space left on device");
+            QCOMPARE(TestFiles::read(path), before);
+        }
+        emit languages->activated(0);
     }
 
     // A change the user asked for that cannot be kept (something other than a file stands at Macro.ini's

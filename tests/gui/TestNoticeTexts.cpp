@@ -146,6 +146,9 @@ namespace
             {"ExeIsRun, set aside", with<ExeIsRun>([](ExeIsRun& dialog) {
                  dialog.SetSetAsideText(userPath(QStringLiteral("Macro.ini.damaged-20261216-045500")));
              })},
+            {"ExeIsRun, values left out", with<ExeIsRun>([](ExeIsRun& dialog) {
+                 dialog.SetLeftOutText(userPath(QStringLiteral("registry.ini.damaged-20261216-045500")));
+             })},
             {"Progress, under way", with<Progress>([](Progress& dialog) { dialog.SlotProgress(57, 0); })},
             {"Progress, failed", with<Progress>([](Progress& dialog) { dialog.SlotProgress(30, 1); })},
             {"Progress, succeeded", with<Progress>([](Progress& dialog) { dialog.SlotProgress(57, 2); })},

@@ -601,7 +601,7 @@ void TestNotices::exeIsRunFile()
         while (reader.readNextStartElement())
             expected.insert(reader.name().toString(), reader.readElementText());
     }
-    QCOMPARE(expected.size(), 10);
+    QCOMPARE(expected.size(), 11);
 
     if (saved.isNull())
         MacroIni::Instance()->RemoveKey("Language", "Language");
@@ -628,6 +628,8 @@ void TestNotices::exeIsRunFile()
     QCOMPARE(text(&notice, "label"), expected.value("DeleteFail") + "\nIs a directory");
     notice.SetSetAsideText("/home/u/Macro.ini.damaged-20261216-045500");
     QCOMPARE(text(&notice, "label"), expected.value("SetAside") + "\n/home/u/Macro.ini.damaged-20261216-045500");
+    notice.SetLeftOutText("/home/u/registry.ini.damaged-20261216-045500");
+    QCOMPARE(text(&notice, "label"), expected.value("LeftOut") + "\n/home/u/registry.ini.damaged-20261216-045500");
     MacroIni::Instance()->RemoveKey("Language", "Language");
 }
 

@@ -5,11 +5,11 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLibrary>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -335,8 +335,9 @@ private Q_SLOTS:
         QStringList after;
         QProcess::ProcessState secondState = QProcess::Running;
         int exitCode = -1;
-        const bool changed = SettingsFile::change(userFolder.filePath("Macro.ini"), "UTF-8", [&](QSettings& settings) {
-            settings.setValue("Test/changed", 1);
+        SettingsFile::AtStep during([&](SettingsFile::Step step, const QString&) {
+            if (step != SettingsFile::Step::Written)
+                return;
             before = TestFiles::filesUnder(userFolder.path());
             QProcess process;
             start(process, true, second);
@@ -347,6 +348,9 @@ private Q_SLOTS:
             process.kill();
             process.waitForFinished();
         });
+        // A value of its own, so the file really changes.
+        const bool changed = SettingsFile::setValue(userFolder.filePath("Macro.ini"), "UTF-8", "Test/changed",
+                                                    QDateTime::currentMSecsSinceEpoch());
         QCOMPARE(secondState, QProcess::NotRunning);
         QCOMPARE(exitCode, 0);
         QCOMPARE(after, before);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -43,17 +44,19 @@ namespace
     }
 } // namespace
 
-FullDisk::FullDisk()
-    : m_folder(QDir::homePath() + QStringLiteral("/full-disk-XXXXXX"))
+FullDisk::FullDisk(const QString& over)
+    : m_folder(over.isEmpty() ? std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/full-disk-XXXXXX"))
+                              : nullptr)
+    , m_path(m_folder ? m_folder->path() : over)
 {
-    if (!m_folder.isValid()) {
+    if (m_folder ? !m_folder->isValid() : !QFileInfo(over).isDir()) {
         m_reason = QStringLiteral("no folder for the mount");
         return;
     }
     m_reason = enterPrivateMounts();
     if (!m_reason.isEmpty())
         return;
-    const QByteArray target = QFile::encodeName(m_folder.path());
+    const QByteArray target = QFile::encodeName(m_path);
     if (mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0) {
         m_reason = QStringLiteral("tmpfs not mounted: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return;
@@ -64,7 +67,7 @@ FullDisk::FullDisk()
 FullDisk::~FullDisk()
 {
     if (m_mounted)
-        umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
+        umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
 }
 
 bool FullDisk::available() const
@@ -79,24 +82,24 @@ QString FullDisk::reason() const
 
 QString FullDisk::path() const
 {
-    return m_folder.path();
+    return m_path;
 }
 
 bool FullDisk::makeReadOnly()
 {
-    const QByteArray target = QFile::encodeName(m_folder.path());
+    const QByteArray target = QFile::encodeName(m_path);
     return mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }
 
 bool FullDisk::makeWritable()
 {
-    const QByteArray target = QFile::encodeName(m_folder.path());
+    const QByteArray target = QFile::encodeName(m_path);
     return mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }
 
 bool FullDisk::fill(qint64 spare)
 {
-    const QByteArray filler = QFile::encodeName(m_folder.path() + QStringLiteral("/.filler"));
+    const QByteArray filler = QFile::encodeName(m_path + QStringLiteral("/.filler"));
     const int fd = open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;

@@ -3,14 +3,17 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // A small filesystem of its own, mounted in a mount namespace private to the calling thread, that fill()
 // leaves without a free byte (writes below path() then fail with "No space left on device") and
 // makeReadOnly() leaves unwritable until makeWritable(). Files a test wants kept are made before. Where the
-// machine allows no such mount, available() is false and reason() says why, so the test can skip.
+// machine allows no such mount, available() is false and reason() says why, so the test can skip. Mounted on a
+// new folder of its own, or over a folder that exists (the per-user folder), whose files it hides while it lives.
 class FullDisk
 {
 public:
-    FullDisk();
+    explicit FullDisk(const QString& over = QString());
     ~FullDisk();
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
@@ -24,7 +27,8 @@ public:
     bool makeWritable();
 
 private:
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder; // none when mounted over a folder given
+    QString m_path;
     bool m_mounted = false;
     QString m_reason;
 };
