@@ -102,18 +102,47 @@ namespace FuzzInput
         return values;
     }
 
-    void requireKept(const QMap<QString, QVariant>& before, const QString& path, const char* codec,
-                     const QString& changedKey, const QVariant& value)
+    void fail(const QString& what)
     {
+        std::fprintf(stderr, "fuzz: %s\n", qPrintable(what));
+        std::abort();
+    }
+
+    void requireChange(bool changed, const QMap<QString, QVariant>& before, const QString& path, const char* codec,
+                       const QString& changedKey, const QVariant& value, const QByteArray& original)
+    {
+        const auto stop = [](const char* what, const QString& key) {
+            fail(QLatin1String(what) + QLatin1Char(' ') + key);
+        };
+        if (!changed)
+            stop("the change failed in a writable folder:", path);
+        const QFileInfo info(path);
+        const QStringList asides =
+            info.absoluteDir().entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files | QDir::Hidden);
+        bool keptAside = false;
+        for (const QString& aside : asides) {
+            QFile copy(info.absoluteDir().filePath(aside));
+            keptAside = keptAside || (copy.open(QIODevice::ReadOnly) && copy.readAll() == original);
+            copy.remove();
+        }
         readSettings(path, codec, [&](QSettings& after) {
+            bool found = false;
+            for (const QString& key : after.allKeys()) {
+                if (key.section(QLatin1Char('/'), -1) == changedKey && after.value(key) == value)
+                    found = true;
+            }
+            if (!found)
+                stop("the changed value does not read back:", changedKey);
             for (auto kept = before.cbegin(); kept != before.cend(); ++kept) {
-                const bool changed = kept.key().section(QLatin1Char('/'), -1) == changedKey;
-                // Asked for as a reader asks: a key QSettings spells otherwise ("a//b") is the same key.
-                const QVariant now = after.value(kept.key());
-                if (after.contains(kept.key()) && (now == kept.value() || (changed && now == value)))
+                if (kept.key().section(QLatin1Char('/'), -1) == changedKey)
                     continue;
-                std::fprintf(stderr, "fuzz: the change lost the key %s\n", qPrintable(kept.key()));
-                std::abort();
+                // Asked for as a reader asks: a key QSettings spells otherwise ("a//b") is the same key.
+                if (!after.contains(kept.key())) {
+                    if (!keptAside)
+                        stop("the change lost, with no copy of the file, the key", kept.key());
+                } else if (after.value(kept.key()) != kept.value()) {
+                    stop("the change altered the key", kept.key());
+                }
             }
         });
     }

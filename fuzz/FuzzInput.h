@@ -22,9 +22,13 @@ namespace FuzzInput
     void write(const QString& path, const uint8_t* data, std::size_t size);
     // Every key QSettings reads of the INI file at path that a reader can ask for, with its value.
     QMap<QString, QVariant> settingsValues(const QString& path, const char* codec);
-    // Aborts unless every key of before reads the same from the INI file at path, but for the changed key (the
-    // last part of its path), which may hold the value set instead: a settings change loses no key it could
-    // read. Keys are asked for as a reader asks, so one QSettings spells otherwise ("a//b") still counts.
-    void requireKept(const QMap<QString, QVariant>& before, const QString& path, const char* codec,
-                     const QString& changedKey, const QVariant& value);
+    // Says what went wrong and aborts: the fuzzer keeps the input.
+    [[noreturn]] void fail(const QString& what);
+    // Aborts unless a settings change of the INI file at path went through (changed) and kept what it must,
+    // whatever the file held (original): the changed key (the last part of its path) reads value, and every other
+    // key of before reads the same, or is gone with the original kept aside whole ("<path>.damaged-*"); never
+    // altered. Keys are asked for as a reader asks, so one QSettings spells otherwise ("a//b") still counts. The
+    // copies kept aside are removed afterwards.
+    void requireChange(bool changed, const QMap<QString, QVariant>& before, const QString& path, const char* codec,
+                       const QString& changedKey, const QVariant& value, const QByteArray& original);
 } // namespace FuzzInput

@@ -1,5 +1,5 @@
-// Macro.ini: read again after each input, the values the program reads, and a write that makes the
-// settings object write back what it read, losing no key it could read.
+// Macro.ini: read again after each input, the values the program reads, and a change that goes through
+// whatever the file holds, altering no key it could read and losing none without a copy of the file.
 
 #include "core/MacroIni.h"
 #include "fuzz/FuzzInput.h"
@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     macros->GetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"));
     macros->GetValue(QStringLiteral("Start"), QStringLiteral("Start"));
     const QMap<QString, QVariant> before = FuzzInput::settingsValues(macros->Path(), "UTF-8");
-    macros->SetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"), QStringLiteral("1"));
-    FuzzInput::requireKept(before, macros->Path(), "UTF-8", QStringLiteral("IsShow"), QStringLiteral("1"));
+    const bool changed = macros->SetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"), QStringLiteral("1"));
+    FuzzInput::requireChange(changed, before, macros->Path(), "UTF-8", QStringLiteral("IsShow"), QStringLiteral("1"),
+                             QByteArray(reinterpret_cast<const char*>(data), int(size)));
     macros->Reload();
     return 0;
 }

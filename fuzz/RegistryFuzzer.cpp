@@ -1,5 +1,6 @@
-// registry.ini: the values the program reads, by key paths with and without the hive, and a write
-// and a removal that make the settings object write back what it read, losing no key it could read.
+// registry.ini: the values the program reads, by key paths with and without the hive, and a write and a
+// removal that go through whatever the file holds, altering no key it could read and losing none without a
+// copy of the file.
 
 #include "core/FirmwareFiles.h"
 #include "core/FirmwareUpdatePlan.h"
@@ -17,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Registry::value(QStringLiteral("Software\\Vorn Vuzoza Mouse"), QString()).toInt();
     Registry::value(QStringLiteral("HKEY_CURRENT_USER/Software"), QStringLiteral("a/b")).toString();
     const QMap<QString, QVariant> before = FuzzInput::settingsValues(Registry::filePath(), nullptr);
-    Registry::setValue(key, QStringLiteral("MouseVer4318"), QStringLiteral("v1.2"));
-    FuzzInput::requireKept(before, Registry::filePath(), nullptr, QStringLiteral("MouseVer4318"),
-                           QStringLiteral("v1.2"));
-    RemoveUpdateFailInfo();
+    const bool changed = Registry::setValue(key, QStringLiteral("MouseVer4318"), QStringLiteral("v1.2"));
+    FuzzInput::requireChange(changed, before, Registry::filePath(), nullptr, QStringLiteral("MouseVer4318"),
+                             QStringLiteral("v1.2"), QByteArray(reinterpret_cast<const char*>(data), int(size)));
+    if (!RemoveUpdateFailInfo() || !ReadUpdateFailInfo().isEmpty())
+        FuzzInput::fail(QStringLiteral("the failed update's record was not removed"));
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "macro/Macro.h"
 #include "platform/Paths.h"
 #include "tests/support/DataHome.h"
+#include "tests/support/FolderEvents.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/RecordCompare.h"
 #include "tests/support/TestFiles.h"
@@ -334,11 +335,15 @@ private Q_SLOTS:
         verifyFilled();
         const QHash<QString, FileStamp> filled = macroStamps();
         const QStringList everyFile = TestFiles::writeStampsUnder(AppDataFolder());
+        // Not even a scratch file is made and removed meanwhile.
+        FolderEvents events(AppDataFolder());
+        QVERIFY(events.watching());
         for (int profile : {1, 2, 0}) {
             switchOnMouse(profile);
             verifyFilled();
             QCOMPARE(macroStamps(), filled);
             QCOMPARE(TestFiles::writeStampsUnder(AppDataFolder()), everyFile);
+            QCOMPARE(events.take(), QStringList());
         }
 
         // Button 1's macro in profile 1 changed on the mouse: its file alone is written.

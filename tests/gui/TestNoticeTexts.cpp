@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTextLayout>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -73,9 +74,10 @@ namespace
         };
     }
 
-    // A deep per-user folder: the paths its notices name are long and hold no space.
+    // A deep per-user folder: the paths its notices name are long and hold no space, and one of its folders is
+    // wider than a notice's line with no place to break a line at.
     const QString DeepHome = QStringLiteral("/home/user-with-a-long-name/Documents/settings-of-several-programs/"
-                                            "kept-for-later-on-another-disk/.local/share");
+                                            "kept_for_later_on_another_disk_of_the_household/.local/share");
 
     QString userPath(const QString& file)
     {
@@ -176,6 +178,41 @@ namespace
         layout.endLayout();
         return fits;
     }
+    // How much of image is covered, in pixels: each pixel counts as far as it is opaque (a glyph's edge in part), so
+    // where the glyphs fall between pixels does not matter.
+    qreal inkOf(const QImage& image)
+    {
+        const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        qreal ink = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            for (int x = 0; x < pixels.width(); ++x)
+                ink += qAlpha(row[x]) / 255.0;
+        }
+        return ink;
+    }
+
+    // What the label paints of itself, on nothing.
+    QImage painted(QLabel& label)
+    {
+        QImage image(label.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+
+    // The label's text as Qt's own label draws it on no more lines than its own line breaks make, in the label's
+    // font and colours: every character of it.
+    QImage wholeText(const QLabel& label)
+    {
+        QLabel whole;
+        whole.setFont(label.font());
+        whole.setPalette(label.palette());
+        whole.setTextFormat(Qt::PlainText);
+        whole.setText(label.text());
+        whole.resize(whole.sizeHint());
+        return painted(whole);
+    }
 } // namespace
 
 void TestNoticeTexts::initTestCase()
@@ -245,6 +282,14 @@ void TestNoticeTexts::wholeTextShown()
             QVERIFY2(!place.intersects(placed), qPrintable(other->objectName()));
     }
     QVERIFY(notice->screen()->availableGeometry().contains(notice->frameGeometry()));
+
+    // What is drawn: the ink of the whole text, none of it cut off at the label's edge (a folder's name with no
+    // place to break at), none of it drawn twice. The same glyphs cover the same area wherever they stand.
+    auto* shownLabel = DialogProbe::child<QLabel>(notice.get(), "label");
+    const qreal drawn = inkOf(painted(*shownLabel));
+    const qreal whole = inkOf(wholeText(*shownLabel));
+    QVERIFY2(whole > 0 && std::abs(drawn - whole) <= whole * 0.01,
+             qPrintable(QStringLiteral("%1 of %2 pixels of ink drawn: %3").arg(drawn).arg(whole).arg(label->text())));
 }
 
 VVM_TEST_MAIN(TestNoticeTexts)
