@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -138,11 +140,19 @@ namespace
         }
     }
 
-    // The same for a reader: equal, or the same text where one of them is that text.
+    bool isList(const QVariant& value)
+    {
+        return value.userType() == QMetaType::QStringList || value.userType() == QMetaType::QVariantList;
+    }
+
+    // The same for a reader: equal, or the same text where one of them is that text, or lists of the same texts (a
+    // text with a NUL comes back in a list of variants).
     bool sameValue(const QVariant& a, const QVariant& b)
     {
         if (a.userType() == b.userType())
             return a == b;
+        if (isList(a) && isList(b))
+            return a.toStringList() == b.toStringList();
         return !isContainer(a) && !isContainer(b) && a.toString() == b.toString();
     }
 
@@ -200,9 +210,10 @@ namespace
         return true;
     }
 
-    // What QSettings reads of bytes, parsed from memory: a file in no folder, under a time of its own, since
-    // QSettings keeps what it parsed of a name while the file's size and time stay.
-    bool parse(const QByteArray& bytes, const char* codec, Values& values, QString* reason)
+    // A QSettings over bytes in memory: a file in no folder, under a time of its own, since QSettings keeps what it
+    // parsed of a name while the file's size and time stay.
+    bool withSettings(const QByteArray& bytes, const char* codec, const std::function<void(QSettings&)>& use,
+                      QString* reason)
     {
         const int fd = ::memfd_create("settings", MFD_CLOEXEC);
         if (fd < 0)
@@ -219,96 +230,190 @@ namespace
         QSettings settings(name, QSettings::IniFormat);
         if (codec)
             settings.setIniCodec(codec);
-        values = askable(settings);
+        use(settings);
         return true;
     }
 
-    QList<QByteArray> linesOf(const QByteArray& bytes)
+    // Every value QSettings reads of bytes that a reader can ask for.
+    bool parse(const QByteArray& bytes, const char* codec, Values& values, QString* reason)
     {
-        if (bytes.isEmpty())
-            return {};
-        QList<QByteArray> lines = bytes.split('\n');
-        if (bytes.endsWith('\n'))
-            lines.removeLast();
+        return withSettings(
+            bytes, codec, [&values](QSettings& settings) { values = askable(settings); }, reason);
+    }
+
+    // What the edited key holds in bytes: QSettings parses the key's section alone.
+    struct Current
+    {
+        bool present = false;
+        QVariant value;
+        bool below = false; // keys below it
+    };
+
+    bool lookUp(const QByteArray& bytes, const char* codec, const Edit& edit, Current& current, QString* reason)
+    {
+        return withSettings(
+            bytes, codec,
+            [&](QSettings& settings) {
+                current.present = settings.contains(edit.key);
+                current.value = settings.value(edit.key);
+                settings.beginGroup(edit.key);
+                current.below = !settings.allKeys().isEmpty();
+                settings.endGroup();
+            },
+            reason);
+    }
+
+    bool unchanged(const Current& current, const Edit& edit)
+    {
+        if (edit.value)
+            return current.present && sameValue(current.value, asRead(*edit.value));
+        return !current.present && !current.below;
+    }
+
+    // The lines of bytes without their line feeds (a carriage return stays), as views into bytes.
+    std::vector<QByteArray> linesOf(const QByteArray& bytes)
+    {
+        std::vector<QByteArray> lines;
+        int start = 0;
+        while (start < bytes.size()) {
+            int end = bytes.indexOf('\n', start);
+            if (end < 0)
+                end = bytes.size();
+            lines.push_back(QByteArray::fromRawData(bytes.constData() + start, end - start));
+            start = end + 1;
+        }
         return lines;
     }
 
     bool isHeader(const QByteArray& line)
     {
-        const QByteArray trimmed = line.trimmed();
-        return trimmed.startsWith('[');
+        return line.trimmed().startsWith('[');
     }
 
-    // The keys a line defines under its section's header line (none for a line before any header).
-    QStringList keysOfLine(const QByteArray& header, const QByteArray& line, const char* codec)
+    QString sectionOf(const QString& key)
+    {
+        return key.contains(QLatin1Char('/')) ? key.section(QLatin1Char('/'), 0, 0) : QString();
+    }
+
+    // What a line defines under its section's header line (none for a line before any header).
+    Values valuesOfLine(const QByteArray& header, const QByteArray& line, const char* codec)
     {
         Values values;
-        if (!parse(header + '\n' + line + '\n', codec, values, nullptr))
-            return {};
-        return values.keys();
+        parse(header + '\n' + line + '\n', codec, values, nullptr);
+        return values;
     }
 
-    bool hasSection(const Values& values, const QString& section)
+    // The section a header line opens; "/" when it opens none that QSettings reads.
+    QString sectionOfHeader(const QByteArray& header, const char* codec)
     {
-        for (auto value = values.cbegin(); value != values.cend(); ++value) {
-            if (section.isEmpty() ? !value.key().contains(QLatin1Char('/'))
-                                  : value.key().startsWith(section + QLatin1Char('/')))
-                return true;
-        }
-        return false;
+        const QStringList keys = valuesOfLine(header, QByteArrayLiteral("x=1"), codec).keys();
+        return keys.size() == 1 ? keys.first().chopped(2) : QStringLiteral("/");
     }
 
-    // True when the new file (now, whose values are nowValues) holds every line of the old one as it was, in order,
-    // apart from the lines of the edited key (and, where a removal emptied its section, the section's header and
-    // the blank line before it).
-    bool linesHeld(const QByteArray& old, const QByteArray& now, const Values& nowValues, const char* codec,
-                   const Edit& edit)
+    // How the lines of a new file stand to those of the old one it was made from by an edit.
+    struct LineDiff
     {
-        const QList<QByteArray> before = linesOf(old);
-        const QList<QByteArray> after = linesOf(now);
-        const QString section =
-            edit.key.contains(QLatin1Char('/')) ? edit.key.section(QLatin1Char('/'), 0, 0) : QString();
-        int at = 0;
-        int notHeld = 0;
+        // Every line of the old file is in the new one as it was, in order, apart from the edited key's lines
+        // (and where a removal emptied its section, the section's header and the blank line beside it).
+        bool oldHeld = false;
+        // Besides, the new file holds nothing else but the edited key's new line (and a new section for it).
+        bool onlyEdit = false;
+    };
+
+    LineDiff compareLines(const QByteArray& old, const QByteArray& now, const char* codec, const Edit& edit)
+    {
+        const std::vector<QByteArray> before = linesOf(old);
+        const std::vector<QByteArray> after = linesOf(now);
+        const QString section = sectionOf(edit.key);
+        int looked = 0; // lines looked at closer, a few at most
         int headersGone = 0;
         int blanksGone = 0;
-        QByteArray header;
+        int headersNew = 0;
+        int blanksNew = 0;
+        bool onlyEdit = true;
+        bool editSeen = false; // the new value's line, or a line of the removed key not held
+        QStringList sectionsNow;
+        bool sectionsRead = false;
+        QByteArray header;    // of the old file
+        QByteArray newHeader; // of the new file
+        // A line of the new file the old one does not hold.
+        const auto added = [&](const QByteArray& line) {
+            if (!onlyEdit)
+                return;
+            if (++looked > MaxLinesNotHeld) {
+                onlyEdit = false;
+            } else if (line.isEmpty()) {
+                ++blanksNew;
+            } else if (isHeader(line)) {
+                onlyEdit = edit.value && sectionOfHeader(line, codec) == section;
+                ++headersNew;
+            } else {
+                const Values values = valuesOfLine(newHeader, line, codec);
+                onlyEdit = edit.value && values.size() == 1 && values.firstKey() == edit.key
+                           && sameValue(values.first(), asRead(*edit.value));
+                editSeen = onlyEdit;
+            }
+        };
+        const auto passed = [&](const QByteArray& line) {
+            if (isHeader(line))
+                newHeader = line;
+        };
+        size_t at = 0;
         for (const QByteArray& line : before) {
-            int found = at;
-            while (found < after.size() && after.at(found) != line)
+            size_t found = at;
+            while (found < after.size() && after[found] != line)
                 ++found;
-            const bool header_ = isHeader(line);
             const QByteArray under = header;
-            if (header_)
+            if (isHeader(line))
                 header = line;
             if (found < after.size()) {
-                at = found + 1;
+                for (; at < found; ++at) {
+                    added(after[at]);
+                    passed(after[at]);
+                }
+                passed(after[at++]);
                 continue;
             }
-            if (++notHeld > MaxLinesNotHeld)
-                return false;
+            if (++looked > MaxLinesNotHeld)
+                return {};
             if (line.isEmpty()) {
                 ++blanksGone;
-            } else if (header_) {
+            } else if (isHeader(line)) {
                 // A header the new file lacks: the removal emptied the section.
-                const QStringList keys = keysOfLine(line, QByteArrayLiteral("x=1"), codec);
-                if (edit.value || keys.size() != 1)
-                    return false;
-                const QString gone = keys.first().chopped(2);
-                if ((gone != section && gone != edit.key) || hasSection(nowValues, gone))
-                    return false;
+                const QString gone = sectionOfHeader(line, codec);
+                if (!sectionsRead) {
+                    QByteArray headers;
+                    for (const QByteArray& kept : after) {
+                        if (isHeader(kept))
+                            headers += kept + "\nx=1\n";
+                    }
+                    for (const QString& key : valuesOfLine(QByteArray(), headers, codec).keys())
+                        sectionsNow << key.chopped(2);
+                    sectionsRead = true;
+                }
+                if (edit.value || (gone != section && gone != edit.key) || sectionsNow.contains(gone))
+                    return {};
                 ++headersGone;
             } else {
-                const QStringList keys = keysOfLine(under, line, codec);
-                if (keys.isEmpty())
-                    return false;
-                for (const QString& key : keys) {
-                    if (!edit.changes(key))
-                        return false;
+                const Values values = valuesOfLine(under, line, codec);
+                if (values.isEmpty())
+                    return {};
+                for (auto value = values.cbegin(); value != values.cend(); ++value) {
+                    if (!edit.changes(value.key()))
+                        return {};
                 }
+                editSeen = editSeen || !edit.value;
             }
         }
-        return blanksGone <= headersGone;
+        for (; at < after.size(); ++at) {
+            added(after[at]);
+            passed(after[at]);
+        }
+        LineDiff diff;
+        diff.oldHeld = blanksGone <= headersGone;
+        // A short file QSettings left on a full disk lacks the edit.
+        diff.onlyEdit = diff.oldHeld && onlyEdit && editSeen && blanksNew <= headersNew;
+        return diff;
     }
 
     // The program's scratch folder beside path, made when missing; empty, with the reason, when what stands
@@ -335,8 +440,9 @@ namespace
         return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
     }
 
-    // The system's reason QSettings could not write a file of about size bytes in folder (it gives none): what a
-    // write of as many bytes there is told.
+    // The system's reason, if it has one, that QSettings could not write a file of about size bytes in folder
+    // (QSettings gives none, and on a full disk may even leave a short file as written): what a write there of as
+    // many bytes and QSettings' lock file is told. Empty when the system takes such a write.
     QString writeRefusal(const QString& folder, qint64 size)
     {
         QTemporaryFile probe(folder + QStringLiteral("/probe.XXXXXX"));
@@ -344,9 +450,9 @@ namespace
             return probe.errorString();
         probe.close();
         QString reason;
-        if (!WholeFile::write(probe.fileName(), QByteArray(int(std::max<qint64>(size, 1)), '\n'), &reason))
+        if (!WholeFile::write(probe.fileName(), QByteArray(int(size + 8192), '\n'), &reason))
             return reason;
-        return QStringLiteral("QSettings could not write the settings");
+        return {};
     }
 
     // The new file of a change, made by QSettings in the scratch folder.
@@ -367,7 +473,7 @@ namespace
             m_file.setAutoRemove(false);
         }
 
-        // From the old file's bytes, or from the values alone, with left out taken out of it, then the edit.
+        // From the old file's bytes, or from the values read alone, with left out taken out of it, then the edit.
         bool make(const QByteArray* old, const Values& values, const QSet<QString>& leftOut, const char* codec,
                   const Edit& edit, QString* reason)
         {
@@ -383,6 +489,9 @@ namespace
                     settings.setIniCodec(codec);
                 settings.setAtomicSyncRequired(true);
                 if (old) {
+                    // Every section parsed first: a key of no section with a slash in its name is found by its
+                    // removal only so.
+                    settings.allKeys();
                     for (const QString& key : leftOut)
                         settings.remove(key);
                     // A key removed takes those below it along.
@@ -405,8 +514,10 @@ namespace
                 settings.sync();
             }
             // QSettings writes a new file and renames it over the name; its status keeps an earlier parse error.
-            if (inodeOf(name()) == before)
-                return fail(reason, writeRefusal(QFileInfo(name()).absolutePath(), old ? old->size() : 0));
+            if (inodeOf(name()) == before) {
+                const QString refused = writeRefusal(QFileInfo(name()).absolutePath(), old ? old->size() : 0);
+                return fail(reason, refused.isEmpty() ? QStringLiteral("QSettings could not write it") : refused);
+            }
             WholeFile::stampAsWritten(name());
             return true;
         }
@@ -517,14 +628,13 @@ namespace
                 readable = false;
             }
         }
-        Values read;
+        Current current;
         QString reason;
-        if (readable && !parse(old, codec, read, &reason))
+        if (readable && !lookUp(old, codec, edit, current, &reason))
             return fail(error, about(path, reason));
         // Nothing to change: no file is made, written or removed. A key of a file that cannot be read is gone
         // for every reader already.
-        const Values wanted = applied(read, edit);
-        if (readable ? differing(read, wanted).isEmpty() : !edit.value)
+        if (readable ? unchanged(current, edit) : !edit.value)
             return true;
 
         const QString folder = scratchFolder(path, error);
@@ -534,31 +644,51 @@ namespace
         // QSettings made from the bytes keeps the file's order; a file it cannot read, or one whose byte-order mark
         // it would write no more (its values would come back in another codec), is made from the values read.
         bool fromBytes = readable && (codec || !old.startsWith(ByteOrderMark));
+        // Every value read, parsed whole only when the new file is more than the old one with the edit.
+        Values read;
+        bool readWhole = !readable;
         QSet<QString> leftOut;
         std::unique_ptr<NewFile> staged;
         QByteArray bytes;
-        Values now;
+        LineDiff lines;
         for (int round = 0;; ++round) {
             if (round == MaxRounds)
                 return fail(error, about(path, QStringLiteral("the new settings do not read back")));
+            if (!readWhole && (!fromBytes || !leftOut.isEmpty())) {
+                if (!parse(old, codec, read, &reason))
+                    return fail(error, about(path, reason));
+                readWhole = true;
+            }
             staged = std::make_unique<NewFile>(pattern);
-            if (!staged->make(fromBytes ? &old : nullptr, fromBytes ? wanted : read, leftOut, codec, edit, &reason))
+            if (!staged->make(fromBytes ? &old : nullptr, read, leftOut, codec, edit, &reason))
                 return fail(error, about(path, reason));
             runStep(SettingsFile::Step::Written, path);
-            if (!RegularFile::read(staged->name(), bytes, &reason) || !parse(bytes, codec, now, &reason))
+            if (!RegularFile::read(staged->name(), bytes, &reason))
                 return fail(error, about(path, reason));
-            Values expected = wanted;
+            lines = compareLines(old, bytes, codec, edit);
+            // The old file's lines as they were and the edited key's: it reads back what was read, and the edit.
+            if (fromBytes && lines.onlyEdit)
+                break;
+            Values now;
+            if ((!readWhole && !parse(old, codec, read, &reason)) || !parse(bytes, codec, now, &reason))
+                return fail(error, about(path, reason));
+            readWhole = true;
+            Values expected = applied(read, edit);
             for (const QString& key : qAsConst(leftOut))
                 expected.remove(key);
             const QSet<QString> astray = differing(expected, now);
             if (astray.isEmpty())
                 break;
+            // What QSettings wrote may have been cut short by the system.
+            const QString refused = writeRefusal(folder, std::max(old.size(), bytes.size()));
+            if (!refused.isEmpty())
+                return fail(error, about(path, refused));
             if (astray.contains(edit.key))
                 return fail(error, about(path, QStringLiteral("%1 cannot be written as it is").arg(edit.key)));
             // A value that does not read back as it was is left out; a key that comes from nowhere asks for a
             // file made from the values alone.
             for (const QString& key : astray) {
-                if (wanted.contains(key))
+                if (expected.contains(key))
                     leftOut.insert(key);
                 else
                     fromBytes = false;
@@ -566,7 +696,7 @@ namespace
         }
         const bool valuesLeftOut = !readable || !leftOut.isEmpty();
         std::optional<SettingsFile::Aside> keep;
-        if (existed && (valuesLeftOut || !linesHeld(old, bytes, now, codec, edit)))
+        if (existed && (valuesLeftOut || !lines.oldHeld))
             keep = valuesLeftOut ? SettingsFile::Aside::ValuesLeftOut : SettingsFile::Aside::Rewritten;
         return replace(path, *staged, bytes, keep, error);
     }

@@ -616,31 +616,39 @@ private Q_SLOTS:
     void refusalNamesTheFile_data()
     {
         QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("spare");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("full disk") << false << "No space left on device";
-        QTest::newRow("read-only disk") << true << "Read-only file system";
+        const QByteArray saved("[Language]\nLanguage=2\n");
+        QTest::newRow("full disk") << false << 0 << saved << "No space left on device";
+        // QSettings' lock file takes the free block, and QSettings puts a short file in place as written.
+        QTest::newRow("room for a lock file alone, an empty file")
+            << false << 4096 << QByteArray() << "No space left on device";
+        QTest::newRow("read-only disk") << true << 0 << saved << "Read-only file system";
     }
     void refusalNamesTheFile()
     {
         QFETCH(bool, readOnly);
+        QFETCH(int, spare);
+        QFETCH(QByteArray, content);
         QFETCH(QString, reason);
         FullDisk disk;
         if (!disk.available())
             QSKIP(qPrintable(disk.reason()));
         const QString path = disk.path() + "/Macro.ini";
-        QVERIFY(SettingsFile::setValue(path, "UTF-8", "Language/Language", "2"));
-        QVERIFY(QDir(disk.path() + "/.vorn-vuzoza-mouse-scratch").removeRecursively());
-        const QMap<QString, QByteArray> before = TestFiles::contentsUnder(disk.path());
-        QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill());
+        QVERIFY(TestFiles::write(path, content));
+        QVERIFY(readOnly ? disk.makeReadOnly() : disk.fill(spare));
         FolderEvents events(disk.path());
 
         QString error = "not cleared";
-        QVERIFY(SettingsFile::setValue(path, "UTF-8", "Language/Language", "2", &error));
-        QCOMPARE(error, QString());
-        QCOMPARE(events.take(), QStringList());
+        if (!content.isEmpty()) {
+            QVERIFY(SettingsFile::setValue(path, "UTF-8", "Language/Language", "2", &error));
+            QCOMPARE(error, QString());
+            QCOMPARE(events.take(), QStringList());
+        }
         QVERIFY(!SettingsFile::setValue(path, "UTF-8", "Language/Language", "3", &error));
         QCOMPARE(error, path + ": " + reason);
-        QCOMPARE(TestFiles::read(path), before.value("Macro.ini"));
+        QCOMPARE(TestFiles::read(path), content);
         QCOMPARE(QDir(disk.path() + "/.vorn-vuzoza-mouse-scratch").entryList(QDir::Files | QDir::Hidden),
                  QStringList());
         QCOMPARE(told.size(), 0);
