@@ -15,13 +15,27 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # Stands in for cmake: logs each call, a build prints its progress, and a configuration writes the -D options into the folder's cache as
-# cmake does (NAME:TYPE=VALUE), over what it held.
+# cmake does (NAME:TYPE=VALUE), over what it held, with its generator, then the generator's build file. A build
+# fails as the generator does where that file is missing. FAKE_STOP stops a configuration after the cache is
+# written, before the build file, as a Ctrl-C there does.
 FAKE_CMAKE = r'''#!/usr/bin/env python3
 import os, sys
 args = sys.argv[1:]
 with open(os.environ["FAKE_LOG"], "a") as log:
     log.write(" ".join(args) + "\n")
+
+def build_file(cache):
+    for line in open(cache):
+        if line.startswith("CMAKE_GENERATOR:INTERNAL="):
+            return "build.ninja" if line.startswith("CMAKE_GENERATOR:INTERNAL=Ninja") else "Makefile"
+    return "Makefile"
+
 if "--build" in args:
+    folder = args[args.index("--build") + 1]
+    name = build_file(os.path.join(folder, "CMakeCache.txt"))
+    if not os.path.exists(os.path.join(folder, name)):
+        sys.exit("ninja: error: loading 'build.ninja': No such file or directory" if name == "build.ninja"
+                 else "make: *** No targets specified and no makefile found.  Stop.")
     print("[1/1] Linking CXX executable program/VornVuzozaMouse")
 if "-B" in args:
     folder = args[args.index("-B") + 1]
@@ -37,9 +51,15 @@ if "-B" in args:
             key, value = arg[2:].split("=", 1)
             name = key.split(":")[0]
             held[name] = (key if ":" in key else name + ":STRING", value)
+    if "-G" in args:
+        held["CMAKE_GENERATOR"] = ("CMAKE_GENERATOR:INTERNAL", args[args.index("-G") + 1])
+    held.setdefault("CMAKE_GENERATOR", ("CMAKE_GENERATOR:INTERNAL", "Unix Makefiles"))
     with open(cache, "w") as f:
         for key, value in held.values():
             f.write(key + "=" + value + "\n")
+    if os.environ.get("FAKE_STOP"):
+        sys.exit(130)
+    open(os.path.join(folder, build_file(cache)), "w").close()
 '''
 
 
@@ -80,13 +100,17 @@ class TestBuildScripts(unittest.TestCase):
             return f.read()
 
     def configured(self, folder, cache):
+        # As cmake leaves a folder it configured with build.sh: the cache names the generator, and its build file.
+        cache += "CMAKE_GENERATOR:INTERNAL=Ninja\n"
         self.write(folder + "/CMakeCache.txt", cache)
+        self.write(folder + "/build.ninja", "")
         self.write(folder + "/program/VornVuzozaMouse", "#!/bin/sh\nexit 0\n")
+        return cache
 
-    def run_script(self, *command, **env):
+    def run_script(self, *command, status=0, **env):
         result = subprocess.run(command, cwd=self.tree, env=dict(self.env, **env), capture_output=True,
                                 text=True, timeout=60)
-        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.returncode, status, result.stderr)
         calls = self.read(self.log).splitlines() if os.path.exists(self.log) else []
         self.last_stderr = result.stderr
         return result.stdout, calls
@@ -109,11 +133,11 @@ class TestBuildScripts(unittest.TestCase):
                 shutil.rmtree(os.path.join(self.tree, folder), ignore_errors=True)
                 if os.path.exists(self.log):
                     os.remove(self.log)
-                self.configured(folder, test_build)
+                cache = self.configured(folder, test_build)
                 _, calls = self.run_script(*command, **env)
                 # Built whole (the tests with the program), never configured again.
                 self.assertEqual(calls, ["--build " + folder + " --parallel " + str(os.cpu_count())], calls)
-                self.assertEqual(self.cache(folder), test_build)
+                self.assertEqual(self.cache(folder), cache)
 
     def test_new_folder_without_tests(self):
         for command, env, folder in [(["./run.sh"], {}, "build"), (["./scripts/bench-probe.sh"], {}, "build-bench"),
@@ -139,6 +163,31 @@ class TestBuildScripts(unittest.TestCase):
                 self.assertEqual(len(calls), 2, calls)
                 self.assertTrue(calls[0].endswith(" ".join(options)), calls)
                 self.assertTrue(calls[1].startswith("--build build"), calls)
+
+    def test_configure_stopped_before_build_files_configures_again(self):
+        # (the first configure, stopped after writing the cache; what runs next; the generator's build file)
+        cases = [
+            (["./scripts/build.sh", "build", "-DVVM_TESTS=ON"], ["./scripts/build.sh", "build", "-DVVM_TESTS=ON"],
+             "build.ninja"),
+            (["./scripts/build.sh", "build", "-DVVM_TESTS=ON"], ["./run.sh"], "build.ninja"),
+            (["./run.sh"], ["./run.sh"], "build.ninja"),
+            (["cmake", "-S", ".", "-B", "build", "-G", "Unix Makefiles"], ["./scripts/build.sh", "build"], "Makefile"),
+        ]
+        for first, then, build_file in cases:
+            with self.subTest(" ".join(first) + "; " + " ".join(then)):
+                shutil.rmtree(os.path.join(self.tree, "build"), ignore_errors=True)
+                self.run_script(*first, status=130, FAKE_STOP="1")
+                cache = self.cache("build")
+                self.assertFalse(os.path.exists(os.path.join(self.tree, "build", build_file)))
+                os.remove(self.log)
+                self.write("build/program/VornVuzozaMouse", "#!/bin/sh\nexit 0\n")
+                _, calls = self.run_script(*then)
+                # Configured again with what the cache holds (its generator too), then built.
+                self.assertEqual(len(calls), 2, calls)
+                self.assertTrue(calls[0].startswith("-S ") and "-B build" in calls[0] and "-G" not in calls[0], calls)
+                self.assertEqual(calls[1], "--build build --parallel " + str(os.cpu_count()))
+                self.assertTrue(os.path.exists(os.path.join(self.tree, "build", build_file)))
+                self.assertEqual(self.cache("build"), cache)
 
     def test_benchmark_shows_build_progress_and_memory_in_one_unit(self):
         # A built folder whose programs print what the real ones do, in KiB.
