@@ -220,7 +220,15 @@ class TestCiRun(unittest.TestCase):
         self.given = os.path.join(self.tree, "given-tmp")
         os.makedirs(self.given)
         self.seen = os.path.join(self.tree, "seen")
-        self.env = dict(os.environ, TMPDIR=self.given, SEEN=self.seen, HOME=os.path.join(self.tree, "home"))
+        # Each process of the run says its id here, outside the folders the run removes.
+        self.pids = os.path.join(self.tree, "pids")
+        self.env = dict(os.environ, TMPDIR=self.given, SEEN=self.seen, PIDS=self.pids,
+                        HOME=os.path.join(self.tree, "home"))
+        scripts = os.path.join(self.tree, "scripts")
+        os.makedirs(scripts)
+        with open(os.path.join(scripts, "install-deps.sh"), "w") as f:
+            f.write("#!/bin/sh\nexit 0\n")
+        os.chmod(os.path.join(scripts, "install-deps.sh"), 0o755)
 
     def fake_tests(self, body):
         # Stands in for ./test.sh: says where it runs and its process id, then does what the case asks.
@@ -248,6 +256,15 @@ class TestCiRun(unittest.TestCase):
         # A test runner may start its tests with SIGINT ignored or blocked, which a shell keeps.
         signal.signal(signal.SIGINT, signal.SIG_DFL)
         signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGINT, signal.SIGTERM})
+
+    @staticmethod
+    def running(pid):
+        # A zombie has ended: only its parent can clear it, and some inits never do.
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except FileNotFoundError:
+            return False
 
     def check_folders(self, home, tmp):
         for folder in (home, tmp):
@@ -290,6 +307,49 @@ class TestCiRun(unittest.TestCase):
                 run.send_signal(sig)
                 # Handled at once, not when the tests would have ended.
                 self.assertEqual(run.wait(timeout=30), 128 + sig)
+                self.check_folders(home, tmp)
+
+    def test_stop_ends_every_process_of_the_run(self):
+        # As the real tests.sh: a script running tools (the build, ctest) that run programs, one in the background,
+        # each writing into the run's folders until it ends; one ends only a while after it is told to, as a
+        # build waits for its compile jobs.
+        self.fake_tests(r'''
+echo $$ >> "$PIDS"
+write() { while :; do touch "$HOME/$1" "$TMPDIR/$1"; sleep 0.1; done; }
+export -f write
+write background &
+echo $! >> "$PIDS"
+bash -c 'echo $$ >> "$PIDS"; (trap "sleep 0.5; exit 0" TERM INT HUP; write slow) & echo $! >> "$PIDS"; wait'
+''')
+        # (the signal, sent to the script alone as a runner's time limit or kill does, or to its whole process group
+        # as a terminal does on Ctrl-C or when it closes)
+        cases = [(signal.SIGTERM, False), (signal.SIGINT, True), (signal.SIGHUP, True)]
+        for sig, whole_group in cases:
+            with self.subTest(sig.name, whole_group=whole_group):
+                for name in (self.seen, self.pids):
+                    if os.path.exists(name):
+                        os.remove(name)
+                run = subprocess.Popen([".ci/run"], cwd=self.tree, env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, process_group=0,
+                                       preexec_fn=self.as_from_a_terminal)
+                self.addCleanup(run.kill)
+                pids = []
+                deadline = time.monotonic() + 30
+                while len(pids) < 4 and time.monotonic() < deadline and run.poll() is None:
+                    time.sleep(0.05)
+                    if os.path.exists(self.pids):
+                        with open(self.pids) as f:
+                            pids = [int(line) for line in f.read().split("\n")[:-1]]
+                for pid in pids:
+                    self.addCleanup(self.end, pid)
+                self.assertEqual(len(pids), 4, pids)
+                home, tmp = self.folders()
+                if whole_group:
+                    os.killpg(run.pid, sig)
+                else:
+                    run.send_signal(sig)
+                self.assertEqual(run.wait(timeout=30), 128 + sig)
+                self.assertEqual([pid for pid in pids if self.running(pid)], [])
                 self.check_folders(home, tmp)
 
 
