@@ -29,8 +29,8 @@ bool InstanceLock::tryLock()
     // two locks in one process exclude each other as two processes do.
     const QByteArray path = QFile::encodeName(m_path);
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    // A link at the folder's name leads to a folder the user keeps for others too (a team's): locked where it
-    // leads, its rights are not ours to change.
+    // A link at the folder's name leads to a folder that is not this program's own (one the user shares with a
+    // team, say): it is locked all the same, and keeps its rights.
     int fd = open(path.constData(), flags | O_NOFOLLOW);
     const bool ownFolder = fd >= 0;
     if (fd < 0 && (errno == ELOOP || errno == ENOTDIR))
