@@ -27,13 +27,20 @@ bool InstanceLock::tryLock()
         return false;
     // Close-on-exec: a program we start must not keep the lock after we end. Each open is its own holder, so
     // two locks in one process exclude each other as two processes do.
-    const int fd = open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray path = QFile::encodeName(m_path);
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    // A link at the folder's name leads to a folder that is not this program's own (one the user shares with a
+    // team, say): it is locked all the same, and keeps its rights.
+    int fd = open(path.constData(), flags | O_NOFOLLOW);
+    const bool ownFolder = fd >= 0;
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR))
+        fd = open(path.constData(), flags);
     if (fd < 0)
         return false;
     struct stat status = {};
     // Only this program's settings lie there: nobody else needs to open it, and whoever cannot open it cannot
     // hold its lock. A read-only disk keeps the rights it has.
-    if (fstat(fd, &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 077) != 0)
+    if (ownFolder && fstat(fd, &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 077) != 0)
         fchmod(fd, status.st_mode & ~mode_t(077) & 07777);
     int locked = 0;
     do

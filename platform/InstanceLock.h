@@ -22,7 +22,7 @@ public:
 
     // Never waits: false when the lock is held elsewhere or cannot be had (error() says which). A folder of
     // this user's that others may open loses its group and other rights first, so no other user can open it
-    // to hold the lock.
+    // to hold the lock; one reached through a link at the folder's name keeps its rights.
     bool tryLock();
     void unlock();
     bool isLocked() const;

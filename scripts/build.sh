@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# build.sh <build dir> [cmake options...]: configures (again when an option given differs from the folder's)
-# and builds every target of the folder.
+# build.sh <build dir> [cmake options...]: configures (again when an option given differs from the folder's, or
+# when an earlier configure was stopped before it generated the build files) and builds every target of the folder.
 set -euo pipefail
 dir=$1; shift
 # Lets ccache share objects between checkouts of the tree.
@@ -21,9 +21,21 @@ options_held() {
     done
 }
 
+# True when the folder has the file its generator builds from. A configure stopped before it generated leaves a
+# cache without one.
+generated() {
+    local generator
+    generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$dir/CMakeCache.txt")
+    case $generator in
+    Ninja*) [ -f "$dir/build.ninja" ] ;;
+    *Makefiles) [ -f "$dir/Makefile" ] ;;
+    *) true ;;
+    esac
+}
+
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$(dirname "$0")/.." -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-elif [ $# -gt 0 ] && ! options_held "$@"; then
+elif ! generated || { [ $# -gt 0 ] && ! options_held "$@"; }; then
     cmake -S "$(dirname "$0")/.." -B "$dir" "$@"
 fi
 # VVM_JOBS limits the build jobs where several builds share the machine.

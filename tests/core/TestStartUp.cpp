@@ -643,6 +643,40 @@ private Q_SLOTS:
         QCOMPARE(int(StartUp::claimInstance(next)), int(StartUp::InstanceClaim::Claimed));
     }
 
+    // A start takes the group and other rights from the per-user folder it made (or an older version did), and
+    // from no folder behind a link at its name: a team's folder keeps its rights and its notes, and the lock holds
+    // there all the same.
+    void onlyItsOwnFolderMadePrivate_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<int>("mode"); // of the folder after the claim
+        QTest::newRow("own folder left open to its group") << false << 02700;
+        QTest::newRow("team folder behind a link") << true << 02775;
+    }
+    void onlyItsOwnFolderMadePrivate()
+    {
+        QFETCH(bool, throughLink);
+        QFETCH(int, mode);
+        QTemporaryDir dataHome;
+        const DataHome home(dataHome.path());
+        const QString folder = AppDataFolder();
+        const QString team = throughLink ? dataHome.filePath("team") : folder;
+        QVERIFY(QDir().mkpath(team));
+        QVERIFY(TestFiles::write(team + "/notes.txt", "x"));
+        QCOMPARE(chmod(QFile::encodeName(team).constData(), 02775), 0);
+        if (throughLink)
+            QVERIFY(QFile::link(team, folder));
+        StartUp::prepareUserFolders();
+        InstanceLock lock(folder);
+        QCOMPARE(int(StartUp::claimInstance(lock)), int(StartUp::InstanceClaim::Claimed));
+        struct stat status = {};
+        QCOMPARE(stat(QFile::encodeName(team).constData(), &status), 0);
+        QCOMPARE(QString::number(status.st_mode & 07777, 8), QString::number(mode, 8));
+        QCOMPARE(TestFiles::read(team + "/notes.txt"), QByteArray("x"));
+        InstanceLock next(team);
+        QCOMPARE(int(StartUp::claimInstance(next)), int(StartUp::InstanceClaim::HeldElsewhere));
+    }
+
     // Earlier versions locked a file in the runtime folder, or without one in a folder of theirs in the temporary
     // folder: whatever lies there, or whatever those folders are, one claim holds the per-user folder and the
     // next is refused; nothing is made, changed or removed there.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -37,6 +38,7 @@ namespace
 TestHome::TestHome()
     : m_oldHome(qgetenv("HOME"))
     , m_oldTmp(qgetenv("TMPDIR"))
+    , m_maker(getpid())
 {
     m_dir.setAutoRemove(true);
     qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
@@ -57,6 +59,10 @@ TestHome::TestHome()
 
 TestHome::~TestHome()
 {
+    if (getpid() != m_maker) {
+        m_dir.setAutoRemove(false);
+        m_tmp.setAutoRemove(false);
+    }
     qputenv("HOME", m_oldHome);
     if (m_oldTmp.isNull())
         qunsetenv("TMPDIR");

@@ -6,7 +6,8 @@
 
 // A temporary HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR for one test process, whose simulated library
 // records its calls and the records sent (VVM_SIM_RECORD), and a temporary folder (TMPDIR) beside it for the
-// test and the processes it starts: what they leave there, a crashed child's home included, goes with it.
+// test and the processes it starts: what they leave there, a crashed child's home included, goes with it. Only
+// the process that made them removes them: a forked child that ends with exit() leaves them.
 class TestHome
 {
 public:
@@ -27,4 +28,5 @@ private:
     QTemporaryDir m_tmp;
     QByteArray m_oldHome;
     QByteArray m_oldTmp;
+    qint64 m_maker; // the process that made the folders
 };

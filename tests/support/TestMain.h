@@ -8,10 +8,12 @@
 // Each test runs with its own temporary home, set before anything reads a path, and fails on
 // the run-time warnings that string-based connections and queued arguments hide. Once the tests
 // have run, it ends as the program does: the device threads end before anything is destroyed.
+// The home is static: Qt Test ends -functions, -help and a wrong argument with exit(), which
+// skips main's own objects, and the home must go however the process ends.
 #define VVM_TEST_MAIN_IMPL(AppType, TestObject)                                                                        \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
-        TestHome home;                                                                                                 \
+        static TestHome home;                                                                                          \
         AppType app(argc, argv);                                                                                       \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestHome::installStrictMessageHandler();                                                                       \
