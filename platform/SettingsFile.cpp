@@ -34,7 +34,7 @@ namespace
     // Beside the settings files; the program makes it and keeps nothing but scratch files in it.
     const char ScratchFolderName[] = ".vorn-vuzoza-mouse-scratch";
     const char ByteOrderMark[] = "\xEF\xBB\xBF";
-    // Lines of the old file the new one may lack before it is kept aside without a closer look.
+    // Lines the old and the new file may differ in before no closer look is taken (the original is then kept aside).
     constexpr int MaxLinesNotHeld = 16;
     // Rounds of leaving out values that do not read back, before the change gives up.
     constexpr int MaxRounds = 8;
