@@ -303,11 +303,20 @@ namespace
         return values;
     }
 
+    // The section of the key "x" a header line was read with: empty for none (a header QSettings reads as
+    // "[General]", or as no section at all); "/" when the key is not found.
+    QString sectionOfProbe(const QString& key)
+    {
+        if (key == QLatin1String("x"))
+            return QString();
+        return key.endsWith(QLatin1String("/x")) ? key.chopped(2) : QStringLiteral("/");
+    }
+
     // The section a header line opens; "/" when it opens none that QSettings reads.
     QString sectionOfHeader(const QByteArray& header, const char* codec)
     {
         const QStringList keys = valuesOfLine(header, QByteArrayLiteral("x=1"), codec).keys();
-        return keys.size() == 1 ? keys.first().chopped(2) : QStringLiteral("/");
+        return keys.size() == 1 ? sectionOfProbe(keys.first()) : QStringLiteral("/");
     }
 
     // How the lines of a new file stand to those of the old one it was made from by an edit.
@@ -388,7 +397,7 @@ namespace
                             headers += kept + "\nx=1\n";
                     }
                     for (const QString& key : valuesOfLine(QByteArray(), headers, codec).keys())
-                        sectionsNow << key.chopped(2);
+                        sectionsNow << sectionOfProbe(key);
                     sectionsRead = true;
                 }
                 if (edit.value || (gone != section && gone != edit.key) || sectionsNow.contains(gone))
