@@ -156,58 +156,30 @@ namespace
         return !isContainer(a) && !isContainer(b) && a.toString() == b.toString();
     }
 
-    // The keys that differ between a and b: missing from one of them, or with another value.
-    QSet<QString> differing(const Values& a, const Values& b)
+    bool isNormalized(const QString& key)
     {
-        QSet<QString> keys;
-        for (auto value = a.cbegin(); value != a.cend(); ++value) {
-            const auto other = b.constFind(value.key());
-            if (other == b.cend() || !sameValue(value.value(), other.value()))
-                keys.insert(value.key());
-        }
-        for (auto value = b.cbegin(); value != b.cend(); ++value) {
-            if (!a.contains(value.key()))
-                keys.insert(value.key());
-        }
-        return keys;
+        return !key.isEmpty() && !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'))
+               && !key.contains(QLatin1String("//"));
     }
 
-    Values applied(Values values, const Edit& edit)
+    // Calls use with every key of the settings a reader can ask for, as a reader asks for it, and its value:
+    // QSettings lists keys it cannot find again (the empty key, "a//b").
+    void forEachAskable(QSettings& settings, const std::function<void(const QString&, const QVariant&)>& use)
     {
-        if (edit.value) {
-            values.insert(edit.key, asRead(*edit.value));
-            return values;
+        const QStringList keys = settings.allKeys();
+        for (const QString& key : keys) {
+            if (isNormalized(key))
+                use(key, settings.value(key));
+            else if (!key.isEmpty() && settings.contains(key))
+                use(normalizedKey(key), settings.value(key));
         }
-        for (auto value = values.begin(); value != values.end();)
-            value = edit.changes(value.key()) ? values.erase(value) : std::next(value);
-        return values;
     }
 
-    // Every key of the settings a reader can ask for, with its value: QSettings lists keys it cannot find again
-    // (the empty key, "a//b").
     Values askable(QSettings& settings)
     {
         Values values;
-        const QStringList keys = settings.allKeys();
-        for (const QString& key : keys) {
-            if (!key.isEmpty() && settings.contains(key))
-                values.insert(normalizedKey(key), settings.value(key));
-        }
+        forEachAskable(settings, [&values](const QString& key, const QVariant& value) { values.insert(key, value); });
         return values;
-    }
-
-    bool writeAll(int fd, const QByteArray& bytes)
-    {
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            done += written;
-        }
-        return true;
     }
 
     // A QSettings over bytes in memory: a file in no folder, under a time of its own, since QSettings keeps what it
@@ -219,8 +191,12 @@ namespace
         if (fd < 0)
             return fail(reason, qt_error_string(errno));
         const auto close = qScopeGuard([fd] { ::close(fd); });
-        if (!writeAll(fd, bytes))
-            return fail(reason, qt_error_string(errno));
+        {
+            QFile memory;
+            if (!memory.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+                || memory.write(bytes) != bytes.size() || !memory.flush())
+                return fail(reason, memory.errorString());
+        }
         static std::atomic<qint64> parses{0};
         const qint64 stamp = ++parses;
         const struct timespec times[2] = {{0, UTIME_OMIT}, {946684800 + stamp / 1000, (stamp % 1000) * 1000000}};
@@ -239,6 +215,57 @@ namespace
     {
         return withSettings(
             bytes, codec, [&values](QSettings& settings) { values = askable(settings); }, reason);
+    }
+
+    // The keys whose value a reader of bytes gets otherwise than read, with the edit and without the keys left out,
+    // says: missing, with another value, or not expected at all.
+    bool astrayKeys(const QByteArray& bytes, const char* codec, const Values& read, const Edit& edit,
+                    const QSet<QString>& leftOut, QSet<QString>& astray, QString* reason)
+    {
+        const auto expected = [&](const QString& key, QVariant& value) {
+            if (leftOut.contains(key))
+                return false;
+            if (edit.changes(key)) {
+                if (!edit.value)
+                    return false;
+                value = asRead(*edit.value);
+                return true;
+            }
+            const auto found = read.constFind(key);
+            if (found == read.cend())
+                return false;
+            value = found.value();
+            return true;
+        };
+        int found = 0;
+        const bool parsed = withSettings(
+            bytes, codec,
+            [&](QSettings& now) {
+                forEachAskable(now, [&](const QString& key, const QVariant& value) {
+                    QVariant wanted;
+                    if (!expected(key, wanted) || !sameValue(wanted, value))
+                        astray.insert(key);
+                    else
+                        ++found;
+                });
+                // Keys expected that the new file lacks.
+                int expectedCount = 0;
+                QVariant unused;
+                for (auto value = read.cbegin(); value != read.cend(); ++value)
+                    expectedCount += expected(value.key(), unused);
+                if (edit.value && !read.contains(edit.key))
+                    ++expectedCount;
+                if (found == expectedCount)
+                    return;
+                for (auto value = read.cbegin(); value != read.cend(); ++value) {
+                    if (expected(value.key(), unused) && !now.contains(value.key()))
+                        astray.insert(value.key());
+                }
+                if (edit.value && !now.contains(edit.key))
+                    astray.insert(edit.key);
+            },
+            reason);
+        return parsed;
     }
 
     // What the edited key holds in bytes: QSettings parses the key's section alone.
@@ -488,9 +515,10 @@ namespace
         {
             if (!m_file.open())
                 return fail(reason, m_file.errorString());
-            m_file.close();
-            if (old && !WholeFile::write(name(), *old, reason))
+            // A scratch copy QSettings reads: written, not synced.
+            if (old && !WholeFile::writeScratch(int(m_file.handle()), *old, reason))
                 return false;
+            m_file.close();
             const ino_t before = inodeOf(name());
             {
                 QSettings settings(name(), QSettings::IniFormat);
@@ -678,14 +706,11 @@ namespace
             // The old file's lines as they were and the edited key's: it reads back what was read, and the edit.
             if (fromBytes && lines.onlyEdit)
                 break;
-            Values now;
-            if ((!readWhole && !parse(old, codec, read, &reason)) || !parse(bytes, codec, now, &reason))
+            QSet<QString> astray;
+            if ((!readWhole && !parse(old, codec, read, &reason))
+                || !astrayKeys(bytes, codec, read, edit, leftOut, astray, &reason))
                 return fail(error, about(path, reason));
             readWhole = true;
-            Values expected = applied(read, edit);
-            for (const QString& key : qAsConst(leftOut))
-                expected.remove(key);
-            const QSet<QString> astray = differing(expected, now);
             if (astray.isEmpty())
                 break;
             // What QSettings wrote may have been cut short by the system.
@@ -694,10 +719,10 @@ namespace
                 return fail(error, about(path, refused));
             if (astray.contains(edit.key))
                 return fail(error, about(path, QStringLiteral("%1 cannot be written as it is").arg(edit.key)));
-            // A value that does not read back as it was is left out; a key that comes from nowhere asks for a
-            // file made from the values alone.
+            // A value that does not read back as it was is left out; a key that comes from nowhere, or stays though
+            // left out, asks for a file made from the values alone.
             for (const QString& key : astray) {
-                if (expected.contains(key))
+                if (read.contains(key) && !leftOut.contains(key))
                     leftOut.insert(key);
                 else
                     fromBytes = false;

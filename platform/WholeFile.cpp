@@ -33,8 +33,7 @@ namespace WholeFile
                 && end.st_uid == ::geteuid())
                 return true;
             reason = QStringLiteral("%1 is a link to no file of this user; it is not followed").arg(path);
-        }
-        else if (!S_ISREG(status.st_mode))
+        } else if (!S_ISREG(status.st_mode))
             reason = QStringLiteral("%1 is not a regular file").arg(path);
         else if (status.st_uid != ::geteuid())
             reason = QStringLiteral("%1 belongs to another user").arg(path);
@@ -111,6 +110,29 @@ namespace WholeFile
         QFile written(path);
         if (written.open(QIODevice::Append))
             written.setFileTime(QDateTime::fromMSecsSinceEpoch(frozen), QFileDevice::FileModificationTime);
+    }
+
+    bool writeScratch(int fd, const QByteArray& bytes, QString* error)
+    {
+        const auto fail = [error](int code) {
+            if (error)
+                *error = qt_error_string(code);
+            return false;
+        };
+        if (failingWrites.load() > 0)
+            return fail(ENOSPC);
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return fail(errno);
+            if (written == 0)
+                return fail(ENOSPC);
+            done += written;
+        }
+        return true;
     }
 
     FailingWrites::FailingWrites()

@@ -27,6 +27,9 @@ namespace WholeFile
     bool write(const QString& path, const std::function<bool(QIODevice&)>& fill, QString* error = nullptr);
     // Gives a file this process has just written the time a FrozenFileTime holds, if one lives.
     void stampAsWritten(const QString& path);
+    // Writes bytes into a scratch file this process made for itself and holds open (no other file is replaced,
+    // nothing is synced to the disk); false with the system's reason otherwise.
+    bool writeScratch(int fd, const QByteArray& bytes, QString* error = nullptr);
 
     // While one lives, every write of this process fails as on a full disk, after the data was handed over.
     class FailingWrites
