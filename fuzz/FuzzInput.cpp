@@ -93,9 +93,10 @@ namespace FuzzInput
     {
         QMap<QString, QVariant> values;
         readSettings(path, codec, [&values](QSettings& settings) {
-            // Only what a reader can ask for: QSettings lists keys it cannot find again (the empty key, "a//b").
+            // Only what a reader can ask for: QSettings lists keys it cannot find again (the empty key, "a//b"), and
+            // refuses to be asked for one of slashes alone.
             for (const QString& key : settings.allKeys()) {
-                if (!key.isEmpty() && settings.contains(key))
+                if (!key.split(QLatin1Char('/'), Qt::SkipEmptyParts).isEmpty() && settings.contains(key))
                     values.insert(key, settings.value(key));
             }
         });

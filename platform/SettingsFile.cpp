@@ -163,15 +163,19 @@ namespace
     }
 
     // Calls use with every key of the settings a reader can ask for, as a reader asks for it, and its value:
-    // QSettings lists keys it cannot find again (the empty key, "a//b").
+    // QSettings lists keys it cannot find again (the empty key, "/", "a//b").
     void forEachAskable(QSettings& settings, const std::function<void(const QString&, const QVariant&)>& use)
     {
         const QStringList keys = settings.allKeys();
         for (const QString& key : keys) {
-            if (isNormalized(key))
+            if (isNormalized(key)) {
                 use(key, settings.value(key));
-            else if (!key.isEmpty() && settings.contains(key))
-                use(normalizedKey(key), settings.value(key));
+                continue;
+            }
+            // A key of slashes alone is no key: QSettings refuses to be asked for it.
+            const QString normalized = normalizedKey(key);
+            if (!normalized.isEmpty() && settings.contains(key))
+                use(normalized, settings.value(key));
         }
     }
 
