@@ -179,13 +179,6 @@ namespace
         }
     }
 
-    Values askable(QSettings& settings)
-    {
-        Values values;
-        forEachAskable(settings, [&values](const QString& key, const QVariant& value) { values.insert(key, value); });
-        return values;
-    }
-
     // A QSettings over bytes in memory: a file in no folder, under a time of its own, since QSettings keeps what it
     // parsed of a name while the file's size and time stay.
     bool withSettings(const QByteArray& bytes, const char* codec, const std::function<void(QSettings&)>& use,
@@ -218,7 +211,12 @@ namespace
     bool parse(const QByteArray& bytes, const char* codec, Values& values, QString* reason)
     {
         return withSettings(
-            bytes, codec, [&values](QSettings& settings) { values = askable(settings); }, reason);
+            bytes, codec,
+            [&values](QSettings& settings) {
+                forEachAskable(settings,
+                               [&values](const QString& key, const QVariant& value) { values.insert(key, value); });
+            },
+            reason);
     }
 
     // The keys whose value a reader of bytes gets otherwise than read, with the edit and without the keys left out,
@@ -520,7 +518,7 @@ namespace
             if (!m_file.open())
                 return fail(reason, m_file.errorString());
             // A scratch copy QSettings reads: written, not synced.
-            if (old && !WholeFile::writeScratch(int(m_file.handle()), *old, reason))
+            if (old && !WholeFile::writeScratch(m_file, *old, reason))
                 return false;
             m_file.close();
             const ino_t before = inodeOf(name());

@@ -112,27 +112,18 @@ namespace WholeFile
             written.setFileTime(QDateTime::fromMSecsSinceEpoch(frozen), QFileDevice::FileModificationTime);
     }
 
-    bool writeScratch(int fd, const QByteArray& bytes, QString* error)
+    bool writeScratch(QFileDevice& file, const QByteArray& bytes, QString* error)
     {
-        const auto fail = [error](int code) {
-            if (error)
-                *error = qt_error_string(code);
-            return false;
-        };
+        QString reason;
         if (failingWrites.load() > 0)
-            return fail(ENOSPC);
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                return fail(errno);
-            if (written == 0)
-                return fail(ENOSPC);
-            done += written;
-        }
-        return true;
+            reason = qt_error_string(ENOSPC);
+        else if (file.write(bytes) != bytes.size() || !file.flush())
+            reason = file.errorString();
+        else
+            return true;
+        if (error)
+            *error = reason;
+        return false;
     }
 
     FailingWrites::FailingWrites()

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFileDevice;
 class QIODevice;
 
 // Files the program writes whole. The old file stays as it was unless every byte of the new one reached the
@@ -29,7 +30,7 @@ namespace WholeFile
     void stampAsWritten(const QString& path);
     // Writes bytes into a scratch file this process made for itself and holds open (no other file is replaced,
     // nothing is synced to the disk); false with the system's reason otherwise.
-    bool writeScratch(int fd, const QByteArray& bytes, QString* error = nullptr);
+    bool writeScratch(QFileDevice& file, const QByteArray& bytes, QString* error = nullptr);
 
     // While one lives, every write of this process fails as on a full disk, after the data was handed over.
     class FailingWrites
